@@ -44,7 +44,9 @@ void expectPlayable (const std::vector<int>& notes, const std::string& what)
         EXPECT_GE (notes[i], 24) << what;
         EXPECT_LE (notes[i], 108) << what;
         if (i > 0)
+        {
             EXPECT_LT (notes[i - 1], notes[i]) << what << " (ascending, unique)";
+        }
     }
 }
 
@@ -134,7 +136,9 @@ TEST (Progression, InvariantsHoldOverSeedsAndEveryStyle)
 
             ASSERT_FALSE (g.chords.empty()) << what;
             if (s.phraseMode != 0)
+            {
                 EXPECT_EQ ((int) g.chords.size(), 4 * s.phrases) << what;
+            }
             for (const auto& chord : g.chords)
             {
                 expectPlayable (chord.pitches, what + " pitches");
@@ -239,8 +243,17 @@ TEST (Progression, SingleChordTakesNoPedalDraw)
     const int oneChord = outputsSince (start, a.rng);
 
     // Whole-tone triad on degree 0, C E G#: the mood draws alone (lush 1,
-    // air 2, tension 2, mystery 1), 7 draws of 2 outputs each.
-    EXPECT_EQ (oneChord, 14);
+    // air 2, tension 2, mystery 1), 6 draws of 2 outputs each; a pedal draw
+    // would make it 14.
+    EXPECT_EQ (oneChord, 12);
+
+    // Two chords: the pedal draw at chord 0 is taken even with no pedal; the
+    // second chord repeats the first, so voice leading draws nothing.
+    s.pedal = 0.0;
+    padgen::Generator c;
+    c.rng.seed (9);
+    c.buildProgression (s, { 0, 0 }, 2);
+    EXPECT_EQ (outputsSince (start, c.rng), 2 + 2 * oneChord);
 }
 
 TEST (Progression, LowClusterLeavesTwoNotesAlone)
@@ -346,14 +359,16 @@ TEST (Moods, FullBrightnessGivesMajorSeventhOrAddedNinth)
         // Major triad: lush 1, air 2, tension 2 draws come first.
         const bool hit = 0.6 > drawAhead (rng, 5);
         const auto major = padgen::applyMood ({ 60, 64, 67 }, 60, 10, s, plainStyle(), rng);
-        EXPECT_EQ (major, hit ? padgen::Chord { 60, 64, 67, 71 } : padgen::Chord { 60, 64, 67 }) << seed;
+        const padgen::Chord majorSeventh { 60, 64, 67, 71 }, majorTriad { 60, 64, 67 };
+        EXPECT_EQ (major, hit ? majorSeventh : majorTriad) << seed;
         (hit ? sawHit : sawMiss) = true;
 
         // Minor triad: melancholy 2, air 2, tension 2 draws come first.
         rng.seed (seed);
         const bool minorHit = 0.6 > drawAhead (rng, 6);
         const auto minor = padgen::applyMood ({ 57, 60, 64 }, 57, 10, s, plainStyle(), rng);
-        EXPECT_EQ (minor, minorHit ? padgen::Chord { 57, 60, 64, 71 } : padgen::Chord { 57, 60, 64 }) << seed;
+        const padgen::Chord minorAddNine { 57, 60, 64, 71 }, minorTriad { 57, 60, 64 };
+        EXPECT_EQ (minor, minorHit ? minorAddNine : minorTriad) << seed;
     }
     EXPECT_TRUE (sawHit && sawMiss);
 }
@@ -369,7 +384,8 @@ TEST (Moods, NoWarmthRemovesTheThirdOfATriadOnly)
         rng.seed (seed);
         const bool hit = 0.5 > drawAhead (rng, 5); // after lush, air 2, tension 2
         const auto chord = padgen::applyMood ({ 60, 64, 67 }, 60, 10, s, plainStyle(), rng);
-        EXPECT_EQ (chord, hit ? padgen::Chord { 60, 67 } : padgen::Chord { 60, 64, 67 }) << seed;
+        const padgen::Chord open { 60, 67 }, triad { 60, 64, 67 };
+        EXPECT_EQ (chord, hit ? open : triad) << seed;
         sawHit = sawHit || hit;
 
         // Two notes: no warmth draw at all.
