@@ -89,12 +89,19 @@ std::string chordSymbol (const std::vector<int>& pitches, int root, int bassNote
     {
         symbol += "(";
         for (size_t i = 0; i < tags.size(); ++i)
-            symbol += (i > 0 ? "," : "") + tags[i];
+        {
+            if (i > 0)
+                symbol += ",";
+            symbol += tags[i];
+        }
         symbol += ")";
     }
 
     if (bassNote >= 0 && pitchClass (bassNote - root) != 0)
-        symbol += "/" + noteName (bassNote);
+    {
+        symbol += "/";
+        symbol += noteName (bassNote);
+    }
 
     return symbol;
 }
