@@ -31,6 +31,12 @@ constexpr Shape shapes[6] = {
 constexpr double lineMs[8] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
 constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
 
+// How much of the octave-up signal goes back into the input. With the full
+// sat (2 x) the loop's gain through a long, small network rises above 1 and the
+// tail grows after the input stops (size 0, decay 30 s); 0.45 keeps the loop's
+// small-signal gain at 0.9 so the shimmer always dies away.
+constexpr float shimmerReturn = 0.45f;
+
 // The largest size scale any type reaches; the lines are sized for it.
 constexpr double largestScale = 2.2;
 
@@ -181,7 +187,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
             shimmerLow += (s - shimmerLow) * shimmerLowC;
             shimmerSignal = s - shimmerLow;
-            x += sat (2.0f * shimmerSignal);
+            x += shimmerReturn * sat (2.0f * shimmerSignal);
         }
         else
         {
