@@ -333,6 +333,8 @@ TEST (Vocoder, SoundModulator)
     // does not read past it.
     rig.soundReadPosition = -1.0;
     rig.head = 1.0f;
+    rig.run();
+    EXPECT_EQ (rig.modulator[0], rig.sound[0]);
     for (int b = 0; b < 10; ++b)
     {
         rig.run();
