@@ -2,6 +2,7 @@
 // noise must give finite samples throughout, and after the master bus never
 // more than full scale.
 
+#include "engine/BrisancaParams.h"
 #include "engine/fx/MasterBus.h"
 #include "engine/fx/SpaceReverb.h"
 #include "engine/fx/TapeEcho.h"
@@ -46,7 +47,6 @@ const Knob spaceKnobs[] = {
 const Knob masterKnobs[] = {
     { "glue", 0.0f, 1.0f, 0.15f }, { "tape", 0.0f, 1.0f, 0.2f }, { "tilt", 0.0f, 1.0f, 0.5f }, { "volume", 0.0f, 2.0f, 1.0f },
 };
-constexpr double echoBeats[9] = { 0.25, 1.0 / 3.0, 0.5, 0.75, 2.0 / 3.0, 1.0, 1.5, 2.0, 4.0 };
 
 struct Case
 {
@@ -106,7 +106,7 @@ TEST_P (FxExtremes, FullScaleNoiseStaysFiniteAndBelowFullScale)
     if (c.section == Section::echo)
     {
         const auto v = valuesFor (echoKnobs, c);
-        echoParams = TapeEcho::forSection (v[0], echoBeats[(int) v[1]], v[2], v[3], v[4], v[5], 120.0, rate);
+        echoParams = TapeEcho::forSection (v[0], vell::brisanca::echoBeats[(int) v[1]], v[2], v[3], v[4], v[5], 120.0, rate);
     }
     else if (c.section == Section::space)
     {

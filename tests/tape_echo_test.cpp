@@ -1,3 +1,4 @@
+#include "engine/BrisancaParams.h"
 #include "engine/fx/TapeEcho.h"
 
 #include "FxTestSignals.h"
@@ -43,9 +44,9 @@ size_t loudestIndex (const std::vector<float>& x)
 
 TEST (TapeEcho, SectionTimesFollowTheTempo)
 {
-    // "1/4D" is one and a half beats, "1/16" a quarter beat.
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.5, 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.75 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 0.25, 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.125 * rate);
+    // "1/4D" (choice 6) is one and a half beats, "1/16" (choice 0) a quarter beat.
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[6], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.75 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[0], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.125 * rate);
     EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (10.0), 3.0);
     EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (500.0), 0.15);
 
