@@ -8,19 +8,41 @@
 
 namespace vell::brisanca
 {
-const juce::StringArray rampNames { "1/16", "1/8", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
-const juce::StringArray echoNames { "1/16", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/4D", "1/2", "1 BAR" };
-const juce::StringArray euclidRateNames { "1/32", "1/16T", "1/16", "1/8T", "1/8", "1/4", "1/2", "1 BAR" };
-const juce::StringArray chordLengthNames { "1/2 BAR", "1 BAR", "2 BARS", "4 BARS" };
-const juce::StringArray chordCountNames { "4 CHORDS", "8 CHORDS", "16 CHORDS" };
-const juce::StringArray chopSliceNames { "2", "3", "4", "6", "8", "12", "16", "24", "32" };
-const juce::StringArray chopMoveNames { "STILL", "1/2X", "1X", "2X", "BACK" };
-const juce::StringArray takeBarNames { "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
-const juce::StringArray captureNames { "2 S", "4 S", "8 S", "16 S", "30 S" };
+namespace
+{
+    // The shared choice names as constant data: the table below reads these,
+    // never the StringArray copies, so it can be built from any static
+    // initialiser without depending on the order in which globals are made.
+    constexpr const char* rampChoices[] { "1/16", "1/8", "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
+    constexpr const char* echoChoices[] { "1/16", "1/8T", "1/8", "1/8D", "1/4T", "1/4", "1/4D", "1/2", "1 BAR" };
+    constexpr const char* euclidRateChoices[] { "1/32", "1/16T", "1/16", "1/8T", "1/8", "1/4", "1/2", "1 BAR" };
+    constexpr const char* chordLengthChoices[] { "1/2 BAR", "1 BAR", "2 BARS", "4 BARS" };
+    constexpr const char* chordCountChoices[] { "4 CHORDS", "8 CHORDS", "16 CHORDS" };
+    constexpr const char* chopSliceChoices[] { "2", "3", "4", "6", "8", "12", "16", "24", "32" };
+    constexpr const char* chopMoveChoices[] { "STILL", "1/2X", "1X", "2X", "BACK" };
+    constexpr const char* takeBarChoices[] { "1 BAR", "2 BARS", "4 BARS", "8 BARS", "16 BARS" };
+    constexpr const char* captureChoices[] { "2 S", "4 S", "8 S", "16 S", "30 S" };
 
-const char* const dipNames[18] { "POSITION", "SCAN",    "SPRAY", "SIZE",     "DENSITY", "PITCH",
-                                 "SCATTER",  "LOOSE",   "SPREAD", "REVERSE", "DRIFT",   "LEVEL",
-                                 "ECHO",     "FEEDBACK", "SPACE", "TILT",    "SHORE X", "SHORE Y" };
+    template <size_t size>
+    juce::StringArray listOf (const char* const (&names)[size])
+    {
+        return juce::StringArray (names, (int) size);
+    }
+} // namespace
+
+const juce::StringArray rampNames = listOf (rampChoices);
+const juce::StringArray echoNames = listOf (echoChoices);
+const juce::StringArray euclidRateNames = listOf (euclidRateChoices);
+const juce::StringArray chordLengthNames = listOf (chordLengthChoices);
+const juce::StringArray chordCountNames = listOf (chordCountChoices);
+const juce::StringArray chopSliceNames = listOf (chopSliceChoices);
+const juce::StringArray chopMoveNames = listOf (chopMoveChoices);
+const juce::StringArray takeBarNames = listOf (takeBarChoices);
+const juce::StringArray captureNames = listOf (captureChoices);
+
+const char* const dipNames[18] { "POSITION", "SCAN",    "SPRAY",  "SIZE",     "DENSITY", "PITCH",
+                                 "SCATTER",  "LOOSE",   "SPREAD", "REVERSE",  "DRIFT",   "LEVEL",
+                                 "ECHO",     "FEEDBACK", "SPACE", "TILT",     "SHORE X", "SHORE Y" };
 
 const int dipTargets[18] { P::position,    P::scan,          P::spray,       P::grain_size,    P::grain_density,
                            P::grain_pitch, P::grain_scatter, P::grain_loose, P::grain_spread,  P::grain_reverse,
@@ -202,8 +224,8 @@ namespace
 
     juce::StringArray fxTypeNames()
     {
-        return { "OFF",   "DRIVE",     "FOLD",      "LOFI",       "CHORUS", "PHASER", "FLANGER", "RING",
-                 "STUTTER", "RESONATOR", "TAPE STOP", "FREQ SHIFT", "ECHO",   "SPACE",  "FILTER",  "DJ FILTER" };
+        return { "OFF",       "DRIVE",      "FOLD", "LOFI",  "CHORUS", "PHASER",   "FLANGER", "RING", "STUTTER", "RESONATOR",
+                 "TAPE STOP", "FREQ SHIFT", "ECHO", "SPACE", "FILTER", "DJ FILTER" };
     }
 
     std::vector<ChoiceRow> choiceRows()
@@ -212,10 +234,10 @@ namespace
         std::vector<ChoiceRow> rows {
             { P::grain_interval, "grain_interval", "Interval",           { "FREE", "OCTAVES", "FIFTHS" }, 0 },
             { P::grain_shape,    "grain_shape",    "Shape",              { "SMOOTH", "SOFT", "TIGHT" }, 0 },
-            { P::capture_length, "capture_length", "Capture Length",     captureNames, 1 },
+            { P::capture_length, "capture_length", "Capture Length",     listOf (captureChoices), 1 },
             { P::ramp_shape,     "ramp_shape",     "Ramp Shape",         { "OFF", "BOUNCE", "RISE", "FALL", "SINE", "RANDOM", "DRIFT" }, 0 },
-            { P::ramp_rate,      "ramp_rate",      "Ramp Rate",          rampNames, 4 },
-            { P::echo_div,       "echo_div",       "Echo Time",          echoNames, 6 },
+            { P::ramp_rate,      "ramp_rate",      "Ramp Rate",          listOf (rampChoices), 4 },
+            { P::echo_div,       "echo_div",       "Echo Time",          listOf (echoChoices), 6 },
             { P::voc_modulator,  "voc_modulator",  "Vocoder Voice",      { "INPUT", "SOUND" }, 0 },
             { P::voc_carrier,    "voc_carrier",    "Vocoder Through",    { "GRAINS", "SYNTH", "WHISPER" }, 1 },
             { P::player_key,     "player_key",     "Key",                { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 9 },
@@ -224,13 +246,13 @@ namespace
             { P::chord_style,    "chord_style",    "Chord Style",        styleNames(), 1 },
             { P::chord_voicing,  "chord_voicing",  "Voicing",            { "CLOSE", "OPEN", "WIDE", "HIGH", "LOW CLUSTER" }, 1 },
             { P::chord_size,     "chord_size",     "Chord Size",         { "TRIADS", "7THS", "9THS" }, 1 },
-            { P::chord_length,   "chord_length",   "Chord Length",       chordLengthNames, 2 },
-            { P::chord_count,    "chord_count",    "Chords In The Loop", chordCountNames, 0 },
+            { P::chord_length,   "chord_length",   "Chord Length",       listOf (chordLengthChoices), 2 },
+            { P::chord_count,    "chord_count",    "Chords In The Loop", listOf (chordCountChoices), 0 },
             { P::chop_mode,      "chop_mode",      "Chop",               { "OFF", "STEP", "RANDOM", "KEYS" }, 0 },
-            { P::chop_slices,    "chop_slices",    "Slices",             chopSliceNames, 4 },
-            { P::chop_move,      "chop_move",      "Chop Move",          chopMoveNames, 2 },
+            { P::chop_slices,    "chop_slices",    "Slices",             listOf (chopSliceChoices), 4 },
+            { P::chop_move,      "chop_move",      "Chop Move",          listOf (chopMoveChoices), 2 },
             { P::take_sync,      "take_sync",      "Take Sync",          { "FREE", "BARS" }, 0 },
-            { P::take_bars,      "take_bars",      "Take Bars",          takeBarNames, 2 },
+            { P::take_bars,      "take_bars",      "Take Bars",          listOf (takeBarChoices), 2 },
             { P::input_channels, "input_channels", "Input Channels",     { "1 + 2", "1", "2", "1 + 2 MONO" }, 0 },
             { P::bend_range,     "bend_range",     "Bend Range",         bendNames(), 2 },
             { P::wheel_target,   "wheel_target",   "Wheel",              { "OFF", "SPRAY", "SIZE", "DENSITY", "SCATTER", "POSITION", "PITCH", "ECHO", "SPACE" }, 1 },
@@ -316,7 +338,7 @@ namespace
             setNumber (at (index + 2), id + "_pulses", name + " Pulses", integer, 0.0f, 32.0f, d[2]);
             setNumber (at (index + 3), id + "_rotate", name + " Rotate", integer, 0.0f, 31.0f, d[3]);
             setNumber (at (index + 4), id + "_note", name + " Note", integer, -14.0f, 14.0f, d[4]);
-            setChoice (at (index + 5), id + "_rate", name + " Rate", euclidRateNames, (int) d[5]);
+            setChoice (at (index + 5), id + "_rate", name + " Rate", listOf (euclidRateChoices), (int) d[5]);
         }
 
         // Every index must have been filled by one of the tables or loops above.

@@ -369,6 +369,16 @@ TEST (ParamTable, ValueTablesMatchTheirChoiceLists)
     EXPECT_EQ ((int) std::size (takeBarCounts), takeBarNames.size());
     EXPECT_EQ ((int) std::size (captureSeconds), captureNames.size());
 
+    // Rows that use a shared list carry exactly that list.
+    EXPECT_EQ (row (P::capture_length).choices, captureNames);
+    EXPECT_EQ (row (P::ramp_rate).choices, rampNames);
+    EXPECT_EQ (row (P::echo_div).choices, echoNames);
+    EXPECT_EQ (row (P::chord_length).choices, chordLengthNames);
+    EXPECT_EQ (row (P::chord_count).choices, chordCountNames);
+    EXPECT_EQ (row (P::chop_slices).choices, chopSliceNames);
+    EXPECT_EQ (row (P::chop_move).choices, chopMoveNames);
+    EXPECT_EQ (row (P::take_bars).choices, takeBarNames);
+
     // Names that are numbers say the same as the values behind them.
     for (int i = 0; i < chopSliceNames.size(); ++i)
         EXPECT_EQ (chopSliceNames[i].getIntValue(), chopSliceCounts[i]);
