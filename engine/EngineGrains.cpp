@@ -32,6 +32,53 @@ int insideRun (double pos, double rate, int n, int maxRun) noexcept
     return (int) std::min (run, (double) maxRun);
 }
 
+// A run that reads only inside the sound, in short chunks: positions, indices,
+// fractions and window values first (vectorisable), then the four neighbours
+// of each position, then the interpolation and the mix (vectorisable).
+template <typename Window>
+void playInside (const float* __restrict s, double& pos, double rate, double& age, double invLength,
+                 float gl, float gr, float* __restrict left, float* __restrict right, int count) noexcept
+{
+    constexpr int chunk = 32;
+    alignas (16) float frac[chunk], win[chunk], y0[chunk], y1[chunk], y2[chunk], y3[chunk];
+    alignas (16) int index[chunk];
+
+    for (int done = 0; done < count; done += chunk)
+    {
+        const int m = std::min (chunk, count - done);
+
+        for (int k = 0; k < m; ++k)
+        {
+            const double x = pos + (double) k * rate;
+            const int i = (int) x;
+            index[k] = i;
+            frac[k] = (float) (x - (double) i);
+            win[k] = Window::at ((float) ((age + (double) k) * invLength));
+        }
+
+        for (int k = 0; k < m; ++k)
+        {
+            const float* p = s + index[k];
+            y0[k] = p[-1];
+            y1[k] = p[0];
+            y2[k] = p[1];
+            y3[k] = p[2];
+        }
+
+        float* __restrict l = left + done;
+        float* __restrict r = right + done;
+        for (int k = 0; k < m; ++k)
+        {
+            const float v = enginemath::catmullRom (y0[k], y1[k], y2[k], y3[k], frac[k]) * win[k];
+            l[k] += gl * v;
+            r[k] += gr * v;
+        }
+
+        pos += (double) m * rate;
+        age += (double) m;
+    }
+}
+
 template <typename Window>
 void playGrain (BrisancaEngine::Grain& g, float* __restrict left, float* __restrict right, int begin, int end) noexcept
 {
@@ -50,17 +97,12 @@ void playGrain (BrisancaEngine::Grain& g, float* __restrict left, float* __restr
 
         if (run > 0)
         {
-            for (const int stop = i + run; i < stop; ++i)
-            {
-                const float v = enginemath::cubicReadInside (s, pos) * Window::at ((float) (age * invLength));
-                left[i] += gl * v;
-                right[i] += gr * v;
-                pos += rate;
-                age += 1.0;
-            }
+            playInside<Window> (s, pos, rate, age, invLength, gl, gr, left + i, right + i, run);
+            i += run;
         }
         else
         {
+            // At an end of the sound: the wrapping read, one sample at a time.
             const float v = enginemath::cubicRead (s, n, pos) * Window::at ((float) (age * invLength));
             left[i] += gl * v;
             right[i] += gr * v;

@@ -37,6 +37,8 @@ inline float catmullRom (float y0, float y1, float y2, float y3, float f) noexce
 
 inline int wrapIndex (long long i, int n) noexcept
 {
+    if ((unsigned long long) i < (unsigned long long) n)
+        return (int) i; // the usual case: no division
     const long long r = i % n;
     return (int) (r < 0 ? r + n : r);
 }

@@ -39,6 +39,59 @@ double wrapIntoLoop (double x, double hi, double loopLength) noexcept
 {
     return x - loopLength * (std::floor ((x - hi) / loopLength) + 1.0);
 }
+
+// The offset (-span..span in steps of 2) at which the sound from `timeline` on
+// best matches the sound from `playing` on: the largest sum of 48 products,
+// the first offset winning a tie. Each of the 48 reads of one offset shares its
+// fraction with the same read of every other offset, so those are worked out
+// once and the reads inside the sound need no index arithmetic.
+int bestToneOffset (const Reader& read, double timeline, double playing, double pitchRatio, int span) noexcept
+{
+    constexpr int terms = 48;
+    double reference[terms], base[terms];
+    long long whole[terms];
+    float fraction[terms];
+    const long long direction = read.reverse ? -1 : 1;
+
+    for (int k = 0; k < terms; ++k)
+    {
+        reference[k] = read.timeline (playing + 2 * k * pitchRatio);
+        const double x = timeline + 2 * k * pitchRatio;
+        base[k] = read.reverse ? read.hi - (x - read.lo) : x;
+        const double fl = std::floor (base[k]);
+        whole[k] = (long long) fl;
+        fraction[k] = (float) (base[k] - fl);
+    }
+
+    double best = 0.0;
+    int bestOffset = -span;
+    for (int offset = -span; offset <= span; offset += 2)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < terms; ++k)
+        {
+            const long long i = whole[k] + direction * offset;
+            float v;
+            if (i >= 1 && i + 2 < read.n)
+            {
+                const float* p = read.s + i;
+                v = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+            }
+            else
+            {
+                v = read.at (base[k] + (double) (direction * offset));
+            }
+            sum += (double) v * reference[k];
+        }
+
+        if (offset == -span || sum > best)
+        {
+            best = sum;
+            bestOffset = offset;
+        }
+    }
+    return bestOffset;
+}
 } // namespace
 
 double BrisancaEngine::warpRatio (const RootSample& sound) const noexcept
@@ -198,20 +251,7 @@ void BrisancaEngine::readWarped (Voice& voice, const RootSample& sound, int coun
 
                 // Start where the new head best matches the sound already playing.
                 if (playing.gain > 0.0f)
-                {
-                    double best = -1.0e300;
-                    for (int offset = -searchSpan; offset <= searchSpan; offset += 2)
-                    {
-                        double sum = 0.0;
-                        for (int k = 0; k <= 94; k += 2)
-                            sum += (double) read.timeline (j + offset + k * pitchRatio) * read.timeline (playing.position + k * pitchRatio);
-                        if (sum > best)
-                        {
-                            best = sum;
-                            start = j + offset;
-                        }
-                    }
-                }
+                    start = j + bestToneOffset (read, j, playing.position, pitchRatio, searchSpan);
             }
         }
 
