@@ -159,3 +159,42 @@ TEST (EngineSample, BeatsStartsAHeadAtEachOnsetAndFadesItBeforeTheNext)
     rig.run (200);
     EXPECT_EQ (v.lastOnset, 2);
 }
+
+TEST (EngineSample, TonesStartsEachNewHeadWhereItMatchesThePlayingOne)
+{
+    // A pure 441 Hz tone: period 100 samples. Each new head must start in
+    // phase with the head it replaces, within about the search's step of 2
+    // samples (the 96-sample match window is not a whole period).
+    Rig rig;
+    rig.setSound (testkit::makeSound ([] {
+        std::vector<float> v (88200);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / 100.0);
+        return v;
+    }()));
+    readSample (rig);
+    rig.set (P::warp_on, 1.0f);
+    rig.set (P::warp_mode, 2.0f);
+    rig.set (P::warp_bars, 3.0f);
+    rig.transport.bpm = 75.0; // timeline at 0.625 of the heads' speed, so they drift apart
+    rig.set (P::root_key, 60.0f);
+    rig.noteOn (60);
+
+    const auto& v = rig.engine->voices[0];
+    int switches = 0;
+    for (int b = 0; b < 400; ++b)
+    {
+        const int head = v.currentHead;
+        rig.run (64);
+        if (v.currentHead != head && v.heads[head].gain > 0.0f)
+        {
+            // The new head started at most 64 samples ago at the speed of 1 sample per sample.
+            const double phaseNew = std::fmod (v.heads[v.currentHead].position, 100.0);
+            const double phaseOld = std::fmod (v.heads[head].position, 100.0);
+            const double diff = std::abs (std::remainder (phaseNew - phaseOld, 100.0));
+            EXPECT_LE (diff, 2.0) << b;
+            ++switches;
+        }
+    }
+    EXPECT_GT (switches, 10);
+}

@@ -330,3 +330,80 @@ TEST (EngineVoices, SynthCarrierStaysBoundedAboveNyquist)
         }
     }
 }
+
+namespace
+{
+// One grain rendered the plain way: exact windows, the wrapping cubic read
+// and the position wrapped by one sound length per sample.
+double referenceWindow (int shape, double x)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    if (shape == 2)
+        return (x < 0.03 ? x / 0.03 : 1.0) * std::pow (1.0 - x, 3.0);
+    if (shape == 1)
+        return x < 0.25 ? 0.5 - 0.5 * std::cos (4.0 * pi * x) : x > 0.75 ? 0.5 - 0.5 * std::cos (4.0 * pi * (1.0 - x)) : 1.0;
+    return 0.5 - 0.5 * std::cos (2.0 * pi * x);
+}
+
+double referenceRead (const std::vector<float>& s, double x)
+{
+    const int n = (int) s.size();
+    const auto at = [&] (long long i) { return (double) s[(size_t) (((i % n) + n) % n)]; };
+    const auto i = (long long) std::floor (x);
+    const double f = x - (double) i;
+    const double y0 = at (i - 1), y1 = at (i), y2 = at (i + 1), y3 = at (i + 2);
+    return (((0.5 * (y3 - y0) + 1.5 * (y1 - y2)) * f + (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3)) * f + 0.5 * (y2 - y0)) * f + y1;
+}
+} // namespace
+
+TEST (EngineVoices, GrainPlaybackMatchesAPlainRenderingAcrossTheSoundsEnds)
+{
+    struct Case { float position; float reverse; int shape; int note; };
+    const Case cases[] = {
+        { 0.3f, 0.0f, 0, 60 },   // inside the sound
+        { 0.99f, 0.0f, 0, 67 },  // runs over the end and wraps to the start
+        { 0.01f, 1.0f, 1, 60 },  // backwards over the start to the end
+        { 0.98f, 0.0f, 2, 96 },  // fast, several wraps
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> samples (2000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (float) std::sin (0.05 * (double) i) * (0.5f + 0.0002f * (float) i);
+
+        Rig rig;
+        rig.setSound (testkit::makeSound (samples));
+        rig.set (P::position, c.position);
+        rig.set (P::scan, 0.0f);
+        rig.set (P::spray, 0.0f);
+        rig.set (P::drift, 0.0f);
+        rig.set (P::grain_reverse, c.reverse);
+        rig.set (P::grain_shape, (float) c.shape);
+        rig.set (P::grain_size, 100.0f);
+        rig.set (P::grain_density, 1.0f);
+        rig.set (P::attack, 0.0f);
+        rig.set (P::echo_mix, 0.0f);
+        rig.set (P::space_mix, 0.0f);
+        rig.noteOn (c.note, 127, 0, 1);
+
+        const auto g = rig.engine->voices[0].grains[0];
+        ASSERT_TRUE (g.active);
+        rig.run (4409);
+
+        double pos = g.position;
+        const float level = rig.engine->params[P::level];
+        for (int i = 1; i < 4410; ++i)
+        {
+            const int age = g.age + i - 1;
+            const double v = referenceRead (samples, pos) * referenceWindow (c.shape, (double) age / g.length);
+            ASSERT_NEAR (rig.left[(size_t) i], g.gainLeft * v * level, 2.0e-5) << c.position << " at " << i;
+            ASSERT_NEAR (rig.right[(size_t) i], g.gainRight * v * level, 2.0e-5) << c.position << " at " << i;
+            pos += g.rate;
+            if (pos >= 2000.0)
+                pos -= 2000.0;
+            else if (pos < 0.0)
+                pos += 2000.0;
+        }
+    }
+}
