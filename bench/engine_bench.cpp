@@ -1,0 +1,266 @@
+// Renders offline through the engine alone (no device, no processor) and prints
+// one row per scenario: real-time factor (seconds of audio per second of CPU),
+// the worst block as a percentage of its time budget, and the heap allocations
+// made inside `process`. Each scenario runs five times on a fresh engine; the
+// rows show the medians (allocations: the largest count).
+//
+// For a reference point it also runs bench/pyo_granulator.py (the same grain
+// load through pyo's Granulator, rendered offline) when /usr/bin/python3 and
+// the script are there, so both figures come from one run.
+//
+// Usage: engine_bench [--runs N] [--seconds S] [--pyo path/to/pyo_granulator.py]
+
+#include "engine/BrisancaEngine.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <new>
+#include <vector>
+
+//==============================================================================
+// Every heap allocation goes through here; those made while `countAllocations`
+// is set (inside `process`) are counted.
+namespace
+{
+std::atomic<bool> countAllocations { false };
+std::atomic<long> allocationsInProcess { 0 };
+
+void* allocate (std::size_t size, std::size_t alignment = 0)
+{
+    if (countAllocations.load (std::memory_order_relaxed))
+        allocationsInProcess.fetch_add (1, std::memory_order_relaxed);
+
+    if (size == 0)
+        size = 1;
+
+    void* p = nullptr;
+    if (alignment > alignof (std::max_align_t))
+    {
+        if (posix_memalign (&p, alignment, size) != 0)
+            p = nullptr;
+    }
+    else
+    {
+        p = std::malloc (size);
+    }
+    return p;
+}
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    if (auto* p = allocate (size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size) { return operator new (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    if (auto* p = allocate (size, (std::size_t) a))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size, std::align_val_t a) { return operator new (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+//==============================================================================
+namespace
+{
+using namespace vell::brisanca;
+
+constexpr double rate = 44100.0;
+constexpr int block = 512;
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
+}
+
+// Ten seconds of a tone with a little noise: every grain reads something.
+RootSamplePtr makeBenchSound()
+{
+    auto s = std::make_shared<RootSample>();
+    s->sampleRate = rate;
+    s->samples.resize ((size_t) (10.0 * rate));
+    juce::Random noise (7);
+    for (size_t i = 0; i < s->samples.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        s->samples[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
+                                 + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 331.0 * t)
+                                 + 0.05 * (noise.nextFloat() * 2.0f - 1.0f));
+    }
+    s->name = "bench";
+    return s;
+}
+
+struct Scenario
+{
+    const char* name;
+    std::function<void (BrisancaEngine&)> setUp;
+    int notes;
+};
+
+struct Result
+{
+    double realTime = 0.0;
+    double worstBlockPercent = 0.0;
+    long allocations = 0;
+};
+
+Result runOnce (const Scenario& scenario, const RootSample& sound, double seconds)
+{
+    auto engine = std::make_unique<BrisancaEngine>();
+    scenario.setUp (*engine);
+    engine->prepare (rate, block);
+    engine->root.store (&sound);
+
+    juce::AudioBuffer<float> out (2, block);
+    BrisancaEngine::Transport transport;
+    transport.bpm = 120.0;
+    transport.isPlaying = false;
+
+    juce::MidiBuffer firstBlock, empty;
+    firstBlock.ensureSize (1024);
+    for (int k = 0; k < scenario.notes; ++k)
+        firstBlock.addEvent (juce::MidiMessage::noteOn (1, 40 + 2 * k, (juce::uint8) 100), k);
+
+    const int blocks = (int) (seconds * rate / block);
+    const double budget = block / rate;
+    double worst = 0.0;
+    double cpu = 0.0;
+
+    allocationsInProcess.store (0);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto& midi = b == 0 ? firstBlock : empty;
+        const double cpuStart = threadCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+
+        countAllocations.store (true);
+        engine->process (out, nullptr, 0, midi, transport);
+        countAllocations.store (false);
+
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+        cpu += threadCpuSeconds() - cpuStart;
+        worst = std::max (worst, wall);
+        transport.ppqPosition += block / rate * 2.0;
+    }
+
+    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load() };
+}
+
+double median (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The pyo reference: its script prints one line "pyo <rt factor>".
+void runPyo (const juce::File& script, int runs, double seconds)
+{
+    const juce::File python ("/usr/bin/python3");
+    if (! python.existsAsFile() || ! script.existsAsFile())
+    {
+        std::printf ("%-44s %s\n", "pyo Granulator 16 x 24 grains", "(not run: /usr/bin/python3 or the script is missing)");
+        return;
+    }
+
+    juce::ChildProcess child;
+    juce::StringArray args { python.getFullPathName(), script.getFullPathName(),
+                             "--runs", juce::String (runs), "--seconds", juce::String (seconds) };
+    if (! child.start (args, juce::ChildProcess::wantStdOut))
+        return;
+
+    const auto output = child.readAllProcessOutput();
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("pyo "))
+            std::printf ("%-44s %10.1f %12s %8s\n", "pyo Granulator 16 x 24 grains (reference)",
+                         line.fromFirstOccurrenceOf ("pyo ", false, false).getDoubleValue(), "-", "-");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    int runs = 5;
+    double seconds = 20.0;
+    juce::File pyoScript = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory().getParentDirectory().getParentDirectory()
+                               .getChildFile ("bench/pyo_granulator.py");
+
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String flag (argv[i]);
+        if (flag == "--runs")
+            runs = std::max (1, std::atoi (argv[i + 1]));
+        else if (flag == "--seconds")
+            seconds = std::max (1.0, std::atof (argv[i + 1]));
+        else if (flag == "--pyo")
+            pyoScript = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
+    }
+
+    const auto sound = makeBenchSound();
+    const auto defaults = [] (BrisancaEngine&) {};
+
+    const Scenario scenarios[] = {
+        { "default patch, 1 note", defaults, 1 },
+        { "default patch, 16 voices held", defaults, 16 },
+        { "worst grain load, 16 voices x 24 grains",
+          [] (BrisancaEngine& e)
+          {
+              e.params[P::grain_density] = e.modulated[P::grain_density] = 120.0f;
+              e.params[P::grain_size] = e.modulated[P::grain_size] = 1000.0f;
+          },
+          16 },
+        { "READ SAMPLE, WARP TONES, 16 notes in 1 block",
+          [] (BrisancaEngine& e)
+          {
+              e.params[P::read] = 2.0f;
+              e.params[P::warp_on] = 1.0f;
+              e.params[P::warp_mode] = 2.0f;
+              e.params[P::loop_on] = 1.0f;
+          },
+          16 },
+    };
+
+    std::printf ("engine_bench: %.0f Hz, %d-sample blocks, %.0f s of audio per run, medians of %d runs\n",
+                 rate, block, seconds, runs);
+    std::printf ("%-44s %10s %12s %8s\n", "scenario", "x realtime", "worst block", "allocs");
+
+    for (const auto& scenario : scenarios)
+    {
+        std::vector<double> realTime, worst;
+        long allocations = 0;
+        for (int r = 0; r < runs; ++r)
+        {
+            const auto result = runOnce (scenario, *sound, seconds);
+            realTime.push_back (result.realTime);
+            worst.push_back (result.worstBlockPercent);
+            allocations = std::max (allocations, result.allocations);
+        }
+        std::printf ("%-44s %10.1f %11.1f%% %8ld\n", scenario.name, median (realTime), median (worst), allocations);
+        std::fflush (stdout);
+    }
+
+    runPyo (pyoScript, runs, seconds);
+    return 0;
+}
