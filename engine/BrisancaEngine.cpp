@@ -19,9 +19,14 @@ void BrisancaEngine::prepare (double rate, int block)
     // A buffer already of the right size keeps its storage.
     for (auto* b : { &voiceBuffer, &echoInput, &spaceInput, &echoWet, &spaceWet })
         b->setSize (2, blockSize, false, false, true);
+    modulatorBuffer.setSize (1, blockSize, false, false, true);
 
     carrierBuffer.setSize (2, blockSize, false, false, true);
+    vocoder.prepare (sampleRate);
+    vocoder.reset();
     envelopeBuffer.assign ((size_t) blockSize, 0.0f);
+    echo.prepare (sampleRate);
+    space.prepare (sampleRate);
     echoFadeCurve.assign ((size_t) blockSize, 1.0f);
     spaceFadeCurve.assign ((size_t) blockSize, 1.0f);
 
@@ -38,9 +43,18 @@ void BrisancaEngine::prepare (double rate, int block)
     startFade (fx1Fade, P::fx1_on);
     startFade (fx2Fade, P::fx2_on);
 
+    master.prepare (sampleRate);
+
     for (auto& v : voices)
         resetVoice (v);
 
+    // Nothing of a previous stream may ring on into the new one.
+    echo.reset();
+    space.reset();
+    master.reset();
+    vocoder.reset();
+
+    soundReadPosition = 0.0;
     scanOffset = 0.0;
     windStarted = false;
     windLanes[0].smoothed = 0.0f;

@@ -12,6 +12,10 @@
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
 #include "engine/WarpInfo.h"
+#include "engine/fx/MasterBus.h"
+#include "engine/fx/SpaceReverb.h"
+#include "engine/fx/TapeEcho.h"
+#include "engine/fx/Vocoder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -196,8 +200,12 @@ public:
     WindLane windLanes[2] {};
     bool windStarted = false;
     std::atomic<float> rampValue { 0.0f };
+    vell::Vocoder vocoder;
+    juce::AudioBuffer<float> modulatorBuffer;
     juce::AudioBuffer<float> carrierBuffer;
+    double soundReadPosition = 0.0;
     bool synthCarrier = false;
+    uint64_t whisperSeed = 0x77;
     juce::AudioBuffer<float> voiceBuffer;
     juce::AudioBuffer<float> echoInput;
     juce::AudioBuffer<float> spaceInput;
@@ -212,6 +220,9 @@ public:
     EffectFade fx2Fade;
     ScopeRing scopes[8];
     std::vector<float> envelopeBuffer;
+    vell::TapeEcho echo;
+    vell::SpaceReverb space;
+    vell::MasterBus master;
     std::atomic<float> outputLevel { 0.0f };
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> tempo { 120.0f };
@@ -247,6 +258,9 @@ private:
     void moveReadHead (int n, const RootSample* sound) noexcept;
     void moveGust (int n) noexcept;
     void publishVoices (const RootSample* sound) noexcept;
+
+    // The vocoder's settings from this block's values.
+    vell::Vocoder::Params vocoderParams() const noexcept;
 
     void writeScope (int which, const float* left, const float* right, int n) noexcept;
     void pushGrainEvent (const GrainEvent& event) noexcept;

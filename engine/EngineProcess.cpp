@@ -20,7 +20,31 @@ double usableTempo (double bpm) noexcept
 {
     return std::isfinite (bpm) ? std::clamp (bpm, 20.0, 400.0) : 120.0;
 }
+
+// A truncated choice as a table index 0..last; NaN counts as 0.
+int tableIndex (float choice, int last) noexcept
+{
+    return choice > 0.0f ? (int) std::min (choice, (float) last) : 0;
+}
 } // namespace
+
+vell::Vocoder::Params BrisancaEngine::vocoderParams() const noexcept
+{
+    const float* m = modulated;
+    vell::Vocoder::Params p;
+    p.mix = m[P::voc_mix];
+    p.modulator = m[P::voc_modulator];
+    p.carrier = m[P::voc_carrier];
+    p.bands = m[P::voc_bands];
+    p.formant = m[P::voc_formant];
+    p.attack = m[P::voc_attack];
+    p.release = m[P::voc_release];
+    p.sibilance = m[P::voc_sibilance];
+    p.emphasis = m[P::voc_emphasis];
+    p.on = m[P::voc_on];
+    p.inputGain = params[P::input_gain]; // the vocoder hears the input as the knob sets it, unmodulated
+    return p;
+}
 
 void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* const* input, int numInputChannels,
                               const juce::MidiBuffer& midi, const Transport& transport) noexcept
@@ -72,7 +96,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     float* right = output.getWritePointer (1);
 
     // The voices add a synth carrier for the vocoder while it asks for one.
-    synthCarrier = modulated[P::voc_mix] > 0.0f && truncated (modulated[P::voc_carrier]) == 1;
+    synthCarrier = vell::Vocoder::playsSynthCarrier (vocoderParams());
     if (synthCarrier)
         carrierBuffer.clear (0, n);
 
@@ -100,7 +124,30 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
 
     publishVoices (sound);
 
-    // VOCODER stage: passes the voices through until the vocoder is wired in.
+    // VOCODER: replaces the voices by its mix (it returns at once when the mix is 0).
+    {
+        vell::Vocoder::Block b;
+        b.left = left;
+        b.right = right;
+        b.numSamples = n;
+        b.input = input;
+        b.numInputs = input != nullptr ? numInputChannels : 0;
+        if (sound != nullptr)
+        {
+            b.sound = sound->samples.data();
+            b.soundLength = (int) sound->samples.size();
+            b.soundRate = sound->sampleRate;
+        }
+        b.headPosition = headPosition.load();
+        b.modulator = modulatorBuffer.getWritePointer (0);
+        b.carrierLeft = carrierBuffer.getWritePointer (0);
+        b.carrierRight = carrierBuffer.getWritePointer (1);
+        b.soundReadPosition = &soundReadPosition;
+        b.whisperSeed = &whisperSeed;
+        b.fadeGain = &vocoderFade.gain;
+        b.fadeStep = vocoderFade.step;
+        vocoder.process (vocoderParams(), b);
+    }
 
     const float level = modulated[P::level];
     for (int i = 0; i < n; ++i)
@@ -147,10 +194,17 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
         }
     }
 
-    // ECHO stage: its wet signal stays silent until the echo is wired in.
+    // ECHO, fed from after FX 2; it rests (its tail frozen) while its mix is 0.
     echoWet.clear (0, n);
     if (modulated[P::echo_mix] > 0.0f)
     {
+        const float* m = modulated;
+        const auto settings = vell::TapeEcho::forSection (m[P::echo_mix], echoBeats[tableIndex (m[P::echo_div], 8)],
+                                                          m[P::echo_feedback], m[P::echo_tone], m[P::echo_wow],
+                                                          m[P::echo_type], bpm, sampleRate);
+        echo.process (echoInput.getReadPointer (0), echoInput.getReadPointer (1),
+                      echoWet.getWritePointer (0), echoWet.getWritePointer (1), n, settings);
+
         const float* wl = echoWet.getReadPointer (0);
         const float* wr = echoWet.getReadPointer (1);
         for (int i = 0; i < n; ++i)
@@ -161,13 +215,18 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     }
     writeScope (ScopeTap::echo, echoWet.getReadPointer (0), echoWet.getReadPointer (1), n);
 
-    // SPACE stage: fed the ducked dry path plus ECHO; its wet signal stays silent
-    // until the reverb is wired in.
+    // SPACE, fed the ducked dry path plus ECHO; it rests while its mix is 0.
     spaceWet.clear (0, n);
     if (modulated[P::space_mix] > 0.0f)
     {
         spaceInput.copyFrom (0, 0, left, n);
         spaceInput.copyFrom (1, 0, right, n);
+        const float* m = modulated;
+        space.process (spaceInput.getReadPointer (0), spaceInput.getReadPointer (1),
+                       spaceWet.getWritePointer (0), spaceWet.getWritePointer (1), n,
+                       vell::SpaceReverb::forSection (m[P::space_mix], m[P::space_size], m[P::space_decay],
+                                                      m[P::space_damp], m[P::space_type]));
+
         const float* wl = spaceWet.getReadPointer (0);
         const float* wr = spaceWet.getReadPointer (1);
         for (int i = 0; i < n; ++i)
@@ -181,7 +240,8 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     // Audition and scrub stage: adds nothing until those players are wired in.
 
     writeScope (ScopeTap::masterIn, left, right, n);
-    // MASTER stage: passes the signal through until the master bus is wired in.
+    master.process (left, right, n, { modulated[P::master_glue], modulated[P::master_tape],
+                                      modulated[P::master_tilt], modulated[P::master_volume] });
     writeScope (ScopeTap::masterOut, left, right, n);
 
     // Safety: a non-finite sample silences both sides before anything sees it.

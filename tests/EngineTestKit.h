@@ -54,6 +54,24 @@ struct Rig
         engine->params[index] = value;
     }
 
+    // Sends off and the master bus neutral: below 0.89 the output is the
+    // voices after LEVEL, bit for bit, so a test can check the voices alone.
+    void dryChain()
+    {
+        set (P::echo_mix, 0.0f);
+        set (P::space_mix, 0.0f);
+        set (P::voc_mix, 0.0f);
+        neutralMaster();
+    }
+
+    void neutralMaster()
+    {
+        set (P::master_glue, 0.0f);
+        set (P::master_tape, 0.0f);
+        set (P::master_tilt, 0.5f);
+        set (P::master_volume, 1.0f);
+    }
+
     // Renders one sub-block of n samples; the rendered stereo is appended to `left`/`right`.
     void block (int n, const juce::MidiBuffer& midi = {})
     {

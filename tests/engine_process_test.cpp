@@ -112,17 +112,41 @@ TEST (EngineProcess, ANoteOnMidBlockSoundsFromItsSample)
 
 TEST (EngineProcess, FullSendsScaleTheDryPathBy042)
 {
+    // Through a neutral master the output is the ducked dry path plus the two
+    // wet signals; taking the wet signals away leaves 0.42 of the dry path.
     Rig dry, sent;
     for (Rig* r : { &dry, &sent })
     {
         r->setSound (testkit::makeTone (1.0));
+        r->dryChain();
         r->set (P::echo_mix, r == &sent ? 1.0f : 0.0f);
         r->set (P::space_mix, r == &sent ? 1.0f : 0.0f);
-        r->noteOn (60);
-        r->run (4096);
+        r->set (P::echo_div, 0.0f); // 1/16: the echo comes back within the run
     }
+
+    std::vector<float> sentDry;
+    double wetEnergy = 0.0;
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::MidiBuffer m;
+        if (b == 0)
+            m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        dry.block (512, m);
+        sent.block (512, m);
+
+        const auto& e = *sent.engine;
+        for (int i = 0; i < 512; ++i)
+        {
+            const float wet = e.echoWet.getSample (0, i) * e.echoFadeCurve[(size_t) i]
+                              + e.spaceWet.getSample (0, i) * e.spaceFadeCurve[(size_t) i];
+            sentDry.push_back (sent.left[sent.left.size() - 512 + (size_t) i] - wet);
+            wetEnergy += (double) e.echoWet.getSample (0, i) * e.echoWet.getSample (0, i);
+        }
+    }
+
+    EXPECT_GT (wetEnergy, 0.0);
     for (size_t i = 0; i < dry.left.size(); ++i)
-        ASSERT_NEAR (sent.left[i], dry.left[i] * 0.42f, 1.0e-6f) << i;
+        ASSERT_NEAR (sentDry[i], dry.left[i] * 0.42f, 1.0e-6f) << i;
 }
 
 TEST (EngineProcess, SwitchingEchoOffRaisesTheDryPathOverTwentyMilliseconds)
@@ -131,8 +155,8 @@ TEST (EngineProcess, SwitchingEchoOffRaisesTheDryPathOverTwentyMilliseconds)
     for (Rig* r : { &dry, &sent })
     {
         r->setSound (testkit::makeTone (1.0));
+        r->dryChain(); // the echo's first repeat comes after the run
         r->set (P::echo_mix, r == &sent ? 1.0f : 0.0f);
-        r->set (P::space_mix, 0.0f);
         r->set (P::attack, 0.0f);
         r->noteOn (60);
         r->run (2048);

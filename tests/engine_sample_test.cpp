@@ -82,6 +82,7 @@ TEST (EngineSample, AOneShotWithLoopOnStopsAtTheEnd)
     readSample (rig);
     rig.set (P::play_mode, 1.0f);
     rig.set (P::loop_on, 1.0f);
+    rig.dryChain(); // no reverb tail after the voice stops
     rig.noteOn (60);
     rig.noteOff (60); // ignored by a one-shot
     EXPECT_TRUE (rig.engine->voices[0].gate);

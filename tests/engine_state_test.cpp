@@ -105,7 +105,7 @@ TEST (EngineState, CopyScopeAfterFiftyNewSamplesJoinsOldAndNew)
     rig.block (50);
 
     std::vector<float> copy (100);
-    rig.engine->copyScope (ScopeTap::masterIn, copy.data(), 100);
+    rig.engine->copyScope (ScopeTap::masterOut, copy.data(), 100);
 
     const size_t total = rig.left.size();
     for (size_t i = 0; i < 100; ++i)

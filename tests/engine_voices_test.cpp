@@ -383,8 +383,7 @@ TEST (EngineVoices, GrainPlaybackMatchesAPlainRenderingAcrossTheSoundsEnds)
         rig.set (P::grain_size, 100.0f);
         rig.set (P::grain_density, 1.0f);
         rig.set (P::attack, 0.0f);
-        rig.set (P::echo_mix, 0.0f);
-        rig.set (P::space_mix, 0.0f);
+        rig.dryChain();
         rig.noteOn (c.note, 127, 0, 1);
 
         const auto g = rig.engine->voices[0].grains[0];
