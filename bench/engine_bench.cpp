@@ -240,6 +240,19 @@ int main (int argc, char** argv)
               e.params[P::loop_on] = 1.0f;
           },
           16 },
+        { "all four sections on, 16 voices",
+          [] (BrisancaEngine& e)
+          {
+              // Vocoder on the synth carrier (the default carrier), echo and reverb at full mix.
+              for (auto* values : { e.params, e.modulated })
+              {
+                  values[P::voc_mix] = 1.0f;
+                  values[P::voc_carrier] = 1.0f;
+                  values[P::echo_mix] = 1.0f;
+                  values[P::space_mix] = 1.0f;
+              }
+          },
+          16 },
     };
 
     std::printf ("engine_bench: %.0f Hz, %d-sample blocks, %.0f s of audio per run, medians of %d runs\n",
