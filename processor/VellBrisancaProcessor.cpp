@@ -3,6 +3,7 @@
 #include "processor/HostParameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace vell::brisanca;
 
@@ -206,6 +207,7 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto routing = (int) snapshot[(size_t) P::input_channels];
     const float* inputs[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (numInputs == 2 ? 1 : 0) };
     const double secondsPerBeat = transport.bpm > 20.0 ? 60.0 / transport.bpm : 3.0;
+    const bool inputIsClear = buffer.hasBeenCleared(); // the sub-blocks below mark the buffer written
 
     for (int pos = 0; pos < numSamples; pos += maxBlock)
     {
@@ -215,7 +217,7 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             for (int ch = 0; ch < numInputs; ++ch)
             {
-                if (buffer.hasBeenCleared())
+                if (inputIsClear)
                     inputBuffer.clear (ch, 0, m);
                 else
                     inputBuffer.copyFrom (ch, 0, buffer, ch, pos, m);
