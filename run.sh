@@ -4,6 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/configure.sh"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
+source "$root/scripts/build-env.sh"
 cmake --build "$root/build" --target VellBrisanca_Standalone
 exec "$root/build/VellBrisanca_artefacts/Release/Standalone/VELL BRISANCA"

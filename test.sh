@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/configure.sh"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_COMPILERCHECK=content
+source "$root/scripts/build-env.sh"
 cmake --build "$root/build"
 
 display=":$(( 90 + RANDOM % 400 ))"

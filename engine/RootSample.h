@@ -26,14 +26,33 @@ struct RootSample
 using RootSamplePtr = std::shared_ptr<const RootSample>;
 
 // Analyses the first `numSamples` samples of `buffer` into a new sound, or
-// returns null when the buffer cannot give one.
+// returns null when the buffer cannot give one (no channels, a rate that is not
+// a positive finite number, or fewer than 256 samples after the 60 s limit).
+// Allocates and analyses: never call it on the audio thread.
 RootSamplePtr makeRoot (const juce::AudioBuffer<float>& buffer, int numSamples, double sampleRate,
                         const juce::String& name, const juce::File& file);
 
 // Reads a sound file into a new sound (finding factory and user sounds again
-// when a stored path no longer exists), or returns null.
+// when a stored path no longer exists), or returns null. Only regular files are
+// read; the file's header is checked against the file's real size before
+// anything is allocated. Safe to call from several threads at once.
 RootSamplePtr loadRoot (const juce::File& file);
 
 // The user's Music folder / "Halvicor" / "VELL BRISANCA" / "Captures". Creates nothing.
 juce::File getCaptureFolder();
+
+// The FFT bins bounding the 64 analysis bands of a sound at `sampleRate`: band
+// b reads bins edges[b] .. max(edges[b] + 1, edges[b + 1]) - 1 of a 2048-point
+// transform, a logarithmic slice of 40 Hz .. 16 kHz clamped to bins 1..1023.
+std::array<int, 65> getRootBandEdges (double sampleRate);
+
+// Where loadRoot looks for a stored sound path on this machine: the path itself
+// when it exists and is not a directory; otherwise the same sub-path under
+// `factoryFolder` (for paths that held factory sounds on another machine) or
+// under `userProductFolder` (for another user's Halvicor/VELL BRISANCA files),
+// the first of those that exists and is not a directory; otherwise the path
+// itself. loadRoot passes this machine's factory folder and the parent of
+// getCaptureFolder().
+juce::File findSoundFile (const juce::File& stored, const juce::File& factoryFolder,
+                          const juce::File& userProductFolder);
 } // namespace vell::brisanca

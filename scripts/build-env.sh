@@ -1,0 +1,7 @@
+# Sourced by the build scripts: ccache settings that let a fresh clone in another
+# folder hit the cache (JUCE stamps __DATE__/__TIME__ into one module, so time
+# macros must not count).
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_COMPILERCHECK=content
+export CCACHE_SLOPPINESS=time_macros
