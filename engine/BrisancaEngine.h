@@ -1,0 +1,259 @@
+#pragma once
+
+// The granular voice engine: everything the audio thread needs to turn a block
+// of MIDI and the 178 parameter values into stereo audio.
+//
+// Threads: `prepare`, `process` and every plain member belong to the audio
+// thread (preparation runs while no block does). Members marked atomic are the
+// hand-offs to the processor and the views; grain events leave through a
+// single-producer single-consumer ring, scope pictures through plain rings that
+// readers copy without synchronisation.
+
+#include "engine/BrisancaParams.h"
+#include "engine/RootSample.h"
+#include "engine/WarpInfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace vell::brisanca
+{
+// One grain started, as the wall and morph views draw it.
+struct GrainEvent
+{
+    float position = 0.0f; // start in the sound, 0..1 of its length
+    float pitch = 0.0f;    // transposition in semitones
+    float pan = 0.0f;      // -1..1
+    float gain = 0.0f;     // amplitude factor x max (voice envelope, 0.2)
+};
+
+// Index of a scope ring.
+struct ScopeTap
+{
+    enum Id : int
+    {
+        fx1In = 0,
+        fx1Out = 1,
+        fx2In = 2,
+        fx2Out = 3,
+        echo = 4,
+        space = 5,
+        masterIn = 6,
+        masterOut = 7,
+    };
+};
+
+class BrisancaEngine
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int numGrains = 24;
+    static constexpr int scopeSize = 2048;
+    static constexpr int grainQueueSize = 2048;
+
+    // The host position for one sub-block.
+    struct Transport
+    {
+        double bpm = 120.0;
+        double ppqPosition = 0.0;
+        bool isPlaying = false;
+        double quartersPerBar = 4.0;
+    };
+
+    // A ring of the newest mono samples at one point of the chain. Readers on
+    // other threads accept a torn ring, so relaxed atomics are all it needs.
+    struct ScopeRing
+    {
+        std::atomic<float> data[scopeSize] {};
+        std::atomic<int> writeIndex { 0 };
+    };
+
+    // An effect's on/off ramp, moved once per sample while the effect runs.
+    struct EffectFade
+    {
+        float gain = 1.0f;
+        float step = 1.0f / 960.0f;
+
+        float advance (bool on) noexcept
+        {
+            gain = on ? juce::jmin (gain + step, 1.0f) : juce::jmax (gain - step, 0.0f);
+            return gain;
+        }
+    };
+
+    // One lane of the wind: its random values and smoothed output.
+    struct WindLane
+    {
+        float previous = 0.0f;
+        float next = 0.0f;
+        float hold = 0.0f;
+        float smoothed = 0.0f;
+    };
+
+    // One of the two read heads of sample playback, faded into each other.
+    struct WarpHead
+    {
+        double position = 0.0;
+        float gain = 0.0f;
+        double limit = 1.0e18;
+    };
+
+    struct Grain
+    {
+        double position = 0.0;          // read position in the sound, samples
+        double rate = 1.0;              // samples per output sample, negative plays backwards
+        int start = 0;                  // first sample of this stretch at which it sounds
+        int age = 0;                    // samples played
+        int length = 1;                 // samples it lasts
+        float gainLeft = 0.0f;
+        float gainRight = 0.0f;
+        bool active = false;
+        const RootSample* sample = nullptr; // fixed at its start
+    };
+
+    struct Voice
+    {
+        int note = -1;
+        float velocity = 0.0f;
+        bool gate = false;
+        bool drone = false;
+        float level = 0.0f;
+        bool active = false;
+        uint32_t stamp = 0;
+        double grainClock = 0.0;
+        float pitchWander = 0.0f;
+        float pitchWanderTarget = 0.0f;
+        float pacingWander = 0.0f;
+        float pacingWanderTarget = 0.0f;
+        double carrierPhases[3] {};
+        double travel = -1.0;
+        float pitch = 60.0f;
+        bool sustained = false;
+        bool attackDone = false;
+        double samplePosition = 0.0;
+        bool oneShot = false;
+        WarpHead heads[2] {};
+        int currentHead = 0;
+        int headCountdown = 0;
+        int lastOnset = -1;
+        Grain grains[numGrains] {};
+    };
+
+    BrisancaEngine();
+    ~BrisancaEngine() = default;
+
+    // Sizes and resets everything for a rate and a largest sub-block.
+    void prepare (double rate, int block);
+
+    // Renders one sub-block of at most `blockSize` samples into channels 0 and 1
+    // of `output` (other channels are cleared).
+    void process (juce::AudioBuffer<float>& output, const float* const* input, int numInputChannels,
+                  const juce::MidiBuffer& midi, const Transport& transport) noexcept;
+
+    // Starts or hands over a voice. Audio thread only.
+    void noteOn (int note, float velocity, bool drone) noexcept;
+
+    // Renders `count` samples of one voice, adding into left/right from `offset`.
+    void renderVoice (Voice& voice, const RootSample* sound, float* left, float* right, int offset, int count) noexcept;
+
+    // Copies the newest min (count, 2048) samples of a scope ring, oldest first.
+    void copyScope (int which, float* destination, int count) const noexcept;
+
+    // Moves up to `max` queued grain events, oldest first; returns how many.
+    int popGrainEvents (GrainEvent* destination, int max) noexcept;
+
+    //==============================================================================
+    // State, in the order the rest of the system knows it.
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    float params[numParams] {};
+    float modulated[numParams] {};
+    std::atomic<const RootSample*> root { nullptr };
+    Voice voices[numVoices] {};
+    uint32_t voiceStamp = 0;
+    juce::Random rng { 1402 };
+    double scanOffset = 0.0;
+    int chopStep = 0;
+    std::atomic<const WarpInfo*> warp { nullptr };
+    std::atomic<float> voicePositions[numVoices] {};
+    std::atomic<float> voiceLevels[numVoices] {};
+    float bend = 0.0f;
+    float wheel = 0.0f;
+    bool sustainPedal = false;
+    int heldNotes[16] {};
+    int heldCount = 0;
+    float lastPitch = -1.0f;
+    std::atomic<float> headPosition { 0.0f };
+    std::atomic<bool> headMoved { false };
+    float gust = 0.0f;
+    float gustTarget = 0.0f;
+    double gustCountdown = 0.0;
+    double windPhase = 0.0;
+    WindLane windLanes[2] {};
+    bool windStarted = false;
+    std::atomic<float> rampValue { 0.0f };
+    juce::AudioBuffer<float> carrierBuffer;
+    bool synthCarrier = false;
+    juce::AudioBuffer<float> voiceBuffer;
+    juce::AudioBuffer<float> echoInput;
+    juce::AudioBuffer<float> spaceInput;
+    juce::AudioBuffer<float> echoWet;
+    juce::AudioBuffer<float> spaceWet;
+    EffectFade echoFade;
+    EffectFade spaceFade;
+    EffectFade vocoderFade;
+    std::vector<float> echoFadeCurve;
+    std::vector<float> spaceFadeCurve;
+    EffectFade fx1Fade;
+    EffectFade fx2Fade;
+    ScopeRing scopes[8];
+    std::vector<float> envelopeBuffer;
+    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> inputLevel { 0.0f };
+    std::atomic<float> tempo { 120.0f };
+    std::atomic<int> activeVoices { 0 };
+    juce::AbstractFifo grainFifo { grainQueueSize };
+    GrainEvent grainEvents[grainQueueSize] {};
+
+private:
+    // The read window from the modulated START and END: lo and width, 0..1.
+    struct ReadWindow
+    {
+        double lo = 0.0;
+        double width = 1.0;
+    };
+    ReadWindow readWindow() const noexcept;
+
+    void handleMidi (const uint8_t* data, int numBytes) noexcept;
+    void noteOff (int note) noexcept;
+    void applyHold() noexcept;
+    void resetVoice (Voice& voice) noexcept;
+
+    void renderCarrier (Voice& voice, int offset, int count, float sr) noexcept;
+    void scheduleGrains (Voice& voice, const RootSample& sound, int count, float sr) noexcept;
+    void spawnGrain (Voice& voice, Grain& grain, const RootSample& sound, int s0, float sr) noexcept;
+    void playGrains (Voice& voice, int count) noexcept;
+    void readSample (Voice& voice, const RootSample& sound, int count) noexcept;
+    void readPlain (Voice& voice, const RootSample& sound, int count, double lo, double hi, double pitchRatio, float gain) noexcept;
+    void readWarped (Voice& voice, const RootSample& sound, int count, double lo, double hi, double pitchRatio, float gain) noexcept;
+    double warpRatio (const RootSample& sound) const noexcept;
+
+    void applyWind (int n, double bpm, const Transport& transport) noexcept;
+    void applyWheel() noexcept;
+    void moveReadHead (int n, const RootSample* sound) noexcept;
+    void moveGust (int n) noexcept;
+    void publishVoices (const RootSample* sound) noexcept;
+
+    void writeScope (int which, const float* left, const float* right, int n) noexcept;
+    void pushGrainEvent (const GrainEvent& event) noexcept;
+
+    // The WARP info loaded once per sub-block.
+    const WarpInfo* blockWarp = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (BrisancaEngine)
+};
+} // namespace vell::brisanca

@@ -1,0 +1,62 @@
+#pragma once
+
+// Small helpers shared by the engine's source files.
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell::brisanca::enginemath
+{
+// A choice value as an index: rounded to the nearest integer, halves away from zero.
+inline int nearest (float x) noexcept
+{
+    return (int) std::lround (x);
+}
+
+// The pitch wheel's reach in semitones for a BEND RANGE choice.
+inline float bendSemitonesOf (float choice) noexcept
+{
+    constexpr int semitones[8] = { 0, 1, 2, 3, 5, 7, 12, 24 };
+    return (float) semitones[std::clamp (nearest (choice), 0, 7)];
+}
+
+inline int truncated (float x) noexcept
+{
+    return (int) x;
+}
+
+// Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2.
+inline float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+{
+    const float c0 = y1;
+    const float c1 = 0.5f * (y2 - y0);
+    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    return ((c3 * f + c2) * f + c1) * f + c0;
+}
+
+inline int wrapIndex (long long i, int n) noexcept
+{
+    const long long r = i % n;
+    return (int) (r < 0 ? r + n : r);
+}
+
+// The cubic read of a sound of n >= 1 samples at position x, every index taken
+// modulo n so a read near either end wraps to the other.
+inline float cubicRead (const float* s, int n, double x) noexcept
+{
+    const double fl = std::floor (x);
+    const auto i = (long long) fl;
+    const auto f = (float) (x - fl);
+    return catmullRom (s[wrapIndex (i - 1, n)], s[wrapIndex (i, n)], s[wrapIndex (i + 1, n)], s[wrapIndex (i + 2, n)], f);
+}
+
+// The same read where 1 <= x and x + 2 < n are known: no index arithmetic.
+inline float cubicReadInside (const float* s, double x) noexcept
+{
+    const int i = (int) x;
+    const auto f = (float) (x - (double) i);
+    const float* p = s + i;
+    return catmullRom (p[-1], p[0], p[1], p[2], f);
+}
+} // namespace vell::brisanca::enginemath

@@ -1,0 +1,240 @@
+// One sub-block, in order: input, modulation, voices between MIDI events, then
+// the chain VOCODER -> LEVEL -> FX 1 -> FX 2 -> sends (ECHO, SPACE) ->
+// audition and scrub -> MASTER -> safety and meters.
+
+#include "engine/BrisancaEngine.h"
+#include "engine/EngineMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell::brisanca
+{
+using enginemath::nearest;
+using enginemath::truncated;
+
+namespace
+{
+// The host tempo, with anything unusable taken as 120.
+double usableTempo (double bpm) noexcept
+{
+    return std::isfinite (bpm) ? std::clamp (bpm, 20.0, 400.0) : 120.0;
+}
+} // namespace
+
+void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* const* input, int numInputChannels,
+                              const juce::MidiBuffer& midi, const Transport& transport) noexcept
+{
+    const int n = std::min (output.getNumSamples(), blockSize);
+    output.clear();
+    if (output.getNumChannels() < 2)
+        return;
+
+    const double bpm = usableTempo (transport.bpm);
+
+    // Input: gain, non-finite samples silenced, peak for the meter.
+    {
+        const float gainDb = params[P::input_gain];
+        const float g = gainDb > -100.0f ? std::pow (10.0f, gainDb / 20.0f) : 0.0f;
+        const float* inL = numInputChannels > 0 && input != nullptr ? input[0] : nullptr;
+        const float* inR = numInputChannels > 1 && input != nullptr ? input[1] : inL;
+        float peak = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            float l = inL != nullptr ? inL[i] * g : 0.0f;
+            float r = inR != nullptr ? inR[i] * g : 0.0f;
+            if (! std::isfinite (l))
+                l = 0.0f;
+            if (! std::isfinite (r))
+                r = 0.0f;
+            // INPUT take: records l and r here once take capture is built.
+            peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
+        }
+
+        inputLevel.store (std::max (inputLevel.load() * 0.8f, peak));
+        tempo.store ((float) bpm);
+    }
+
+    const RootSample* sound = root.load();
+    if (sound != nullptr && sound->samples.empty())
+        sound = nullptr;
+    blockWarp = warp.load();
+
+    std::copy (params, params + numParams, modulated);
+    applyWind (n, bpm, transport);
+    applyWheel();
+    moveReadHead (n, sound);
+    moveGust (n);
+    applyHold();
+
+    float* left = output.getWritePointer (0);
+    float* right = output.getWritePointer (1);
+
+    // The voices add a synth carrier for the vocoder while it asks for one.
+    synthCarrier = modulated[P::voc_mix] > 0.0f && truncated (modulated[P::voc_carrier]) == 1;
+    if (synthCarrier)
+        carrierBuffer.clear (0, n);
+
+    // Voices render in stretches between MIDI events.
+    const auto renderVoices = [&] (int from, int to)
+    {
+        for (auto& v : voices)
+            if (v.active)
+                renderVoice (v, sound, left, right, from, to - from);
+    };
+
+    int pos = 0;
+    for (const auto event : midi)
+    {
+        const int e = std::clamp (event.samplePosition, 0, n);
+        if (pos < e)
+        {
+            renderVoices (pos, e);
+            pos = e;
+        }
+        handleMidi (event.data, event.numBytes);
+    }
+    if (pos < n)
+        renderVoices (pos, n);
+
+    publishVoices (sound);
+
+    // VOCODER stage: passes the voices through until the vocoder is wired in.
+
+    const float level = modulated[P::level];
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= level;
+        right[i] *= level;
+    }
+    writeScope (ScopeTap::fx1In, left, right, n);
+
+    // FX 1 stage: the fade runs while a type is chosen; the insert itself passes
+    // the signal through until insert effects are wired in.
+    if (truncated (modulated[P::fx1_type]) > 0)
+        for (int i = 0; i < n; ++i)
+            fx1Fade.advance (modulated[P::fx1_on] >= 0.5f);
+    writeScope (ScopeTap::fx1Out, left, right, n);
+    writeScope (ScopeTap::fx2In, left, right, n);
+
+    // FX 2 stage: the same stand-in as FX 1.
+    if (truncated (modulated[P::fx2_type]) > 0)
+        for (int i = 0; i < n; ++i)
+            fx2Fade.advance (modulated[P::fx2_on] >= 0.5f);
+    writeScope (ScopeTap::fx2Out, left, right, n);
+
+    // Sends: the dry path gives way as the ECHO and SPACE sends rise.
+    if (n > 0)
+    {
+        echoInput.copyFrom (0, 0, left, n);
+        echoInput.copyFrom (1, 0, right, n);
+
+        const bool echoOn = modulated[P::echo_on] >= 0.5f;
+        const bool spaceOn = modulated[P::space_on] >= 0.5f;
+        const float echoMix = modulated[P::echo_mix];
+        const float spaceMix = modulated[P::space_mix];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float eg = echoFade.advance (echoOn);
+            const float sg = spaceFade.advance (spaceOn);
+            echoFadeCurve[(size_t) i] = eg;
+            spaceFadeCurve[(size_t) i] = sg;
+            const float duck = (1.0f - 0.3f * echoMix * eg) * (1.0f - 0.4f * spaceMix * sg);
+            left[i] *= duck;
+            right[i] *= duck;
+        }
+    }
+
+    // ECHO stage: its wet signal stays silent until the echo is wired in.
+    echoWet.clear (0, n);
+    if (modulated[P::echo_mix] > 0.0f)
+    {
+        const float* wl = echoWet.getReadPointer (0);
+        const float* wr = echoWet.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += wl[i] * echoFadeCurve[(size_t) i];
+            right[i] += wr[i] * echoFadeCurve[(size_t) i];
+        }
+    }
+    writeScope (ScopeTap::echo, echoWet.getReadPointer (0), echoWet.getReadPointer (1), n);
+
+    // SPACE stage: fed the ducked dry path plus ECHO; its wet signal stays silent
+    // until the reverb is wired in.
+    spaceWet.clear (0, n);
+    if (modulated[P::space_mix] > 0.0f)
+    {
+        spaceInput.copyFrom (0, 0, left, n);
+        spaceInput.copyFrom (1, 0, right, n);
+        const float* wl = spaceWet.getReadPointer (0);
+        const float* wr = spaceWet.getReadPointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] += wl[i] * spaceFadeCurve[(size_t) i];
+            right[i] += wr[i] * spaceFadeCurve[(size_t) i];
+        }
+    }
+    writeScope (ScopeTap::space, spaceWet.getReadPointer (0), spaceWet.getReadPointer (1), n);
+
+    // Audition and scrub stage: adds nothing until those players are wired in.
+
+    writeScope (ScopeTap::masterIn, left, right, n);
+    // MASTER stage: passes the signal through until the master bus is wired in.
+    writeScope (ScopeTap::masterOut, left, right, n);
+
+    // Safety: a non-finite sample silences both sides before anything sees it.
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+            left[i] = right[i] = 0.0f;
+        peak = std::max (peak, std::max (std::abs (left[i]), std::abs (right[i])));
+    }
+    outputLevel.store (std::max (outputLevel.load() * 0.85f, peak));
+
+    // OUT take: captures the finished output here once take capture is built.
+}
+
+void BrisancaEngine::publishVoices (const RootSample* sound) noexcept
+{
+    int active = 0;
+    for (const auto& v : voices)
+        active += v.active ? 1 : 0;
+    activeVoices.store (active);
+
+    const auto w = readWindow();
+    const bool readingSample = nearest (modulated[P::read]) == 2;
+    const bool reverse = modulated[P::reverse] >= 0.5f;
+    const Voice* newest = nullptr;
+
+    for (int k = 0; k < numVoices; ++k)
+    {
+        const auto& v = voices[k];
+        float position = -1.0f;
+
+        if (v.active && sound != nullptr)
+        {
+            if (readingSample)
+            {
+                const double a = v.samplePosition / (double) sound->samples.size();
+                position = (float) (reverse ? w.lo + w.width - (a - w.lo) : a);
+            }
+            else if (v.travel >= 0.0)
+            {
+                position = (float) (w.lo + w.width * v.travel);
+            }
+        }
+
+        voicePositions[k].store (position);
+        voiceLevels[k].store (v.active ? v.level : 0.0f);
+
+        if (readingSample && v.active && v.gate && position >= 0.0f && (newest == nullptr || v.stamp > newest->stamp))
+            newest = &v;
+    }
+
+    if (newest != nullptr)
+        headPosition.store (voicePositions[newest - voices].load());
+}
+} // namespace vell::brisanca

@@ -1,0 +1,105 @@
+#pragma once
+
+// A small rig for driving the engine offline in tests: hand-built sounds, a
+// block runner and MIDI helpers.
+
+#include "engine/BrisancaEngine.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vell::brisanca::testkit
+{
+// A sound built by hand, as the loader would hand it over.
+inline RootSamplePtr makeSound (std::vector<float> samples, double rate = 44100.0)
+{
+    auto s = std::make_shared<RootSample>();
+    s->samples = std::move (samples);
+    s->sampleRate = rate;
+    s->name = "test";
+    return s;
+}
+
+// A two-partial tone, loud enough to hear in every grain.
+inline RootSamplePtr makeTone (double seconds, double rate = 44100.0, double hz = 220.0)
+{
+    std::vector<float> v ((size_t) (seconds * rate));
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        v[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * t)
+                        + 0.3 * std::sin (juce::MathConstants<double>::twoPi * hz * 1.5 * t));
+    }
+    return makeSound (std::move (v), rate);
+}
+
+struct Rig
+{
+    explicit Rig (double rate = 44100.0, int block = 512)
+    {
+        engine = std::make_unique<BrisancaEngine>();
+        engine->prepare (rate, block);
+        out.setSize (2, engine->blockSize);
+    }
+
+    void setSound (RootSamplePtr s)
+    {
+        sound = std::move (s);
+        engine->root.store (sound.get());
+    }
+
+    void set (int index, float value)
+    {
+        engine->params[index] = value;
+    }
+
+    // Renders one sub-block of n samples; the rendered stereo is appended to `left`/`right`.
+    void block (int n, const juce::MidiBuffer& midi = {})
+    {
+        out.setSize (2, n, false, false, true);
+        engine->process (out, nullptr, 0, midi, transport);
+        left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + n);
+        right.insert (right.end(), out.getReadPointer (1), out.getReadPointer (1) + n);
+    }
+
+    // Renders `samples` samples in full blocks (the last one shorter).
+    void run (int samples)
+    {
+        while (samples > 0)
+        {
+            const int n = std::min (samples, engine->blockSize);
+            block (n);
+            samples -= n;
+        }
+    }
+
+    void noteOn (int note, int velocity = 100, int at = 0, int n = -1)
+    {
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), at);
+        block (n < 0 ? engine->blockSize : n, m);
+    }
+
+    void noteOff (int note, int at = 0, int n = -1)
+    {
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOff (1, note), at);
+        block (n < 0 ? engine->blockSize : n, m);
+    }
+
+    int activeGrains (int voice) const
+    {
+        int count = 0;
+        for (const auto& g : engine->voices[voice].grains)
+            count += g.active ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<BrisancaEngine> engine;
+    RootSamplePtr sound;
+    juce::AudioBuffer<float> out;
+    BrisancaEngine::Transport transport;
+    std::vector<float> left, right;
+};
+} // namespace vell::brisanca::testkit

@@ -1,0 +1,161 @@
+// READ SAMPLE: the timeline speed under WARP, REVERSE, ONE SHOT, the loop seam
+// at any pitch, and BEATS heads at onsets.
+
+#include "tests/EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vell::brisanca;
+using vell::brisanca::testkit::Rig;
+
+namespace
+{
+void readSample (Rig& rig)
+{
+    rig.set (P::read, 2.0f);
+    rig.set (P::drift, 0.0f);
+    rig.set (P::attack, 0.0f);
+}
+} // namespace
+
+TEST (EngineSample, WarpRunsTheTimelineAtTheHostTempoRatio)
+{
+    struct Case { bool warp; double bpm; double advance; };
+    const Case cases[] = {
+        { true, 120.0, 4096.0 }, // a 2 s sound of 1 BAR at 120 BPM plays at its own speed
+        { true, 60.0, 2048.0 },
+        { true, 30.0, 1024.0 },
+        { true, 20.0, 1024.0 }, // the ratio stops at 0.25
+        { true, 400.0, 13653.33 }, // 400 / 120 = 3.33
+        { false, 60.0, 4096.0 }, // without WARP the note's pitch sets the speed
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.setSound (testkit::makeTone (2.0));
+        readSample (rig);
+        rig.set (P::warp_on, c.warp ? 1.0f : 0.0f);
+        rig.set (P::warp_bars, 3.0f); // 1 BAR = 4 beats
+        rig.transport.bpm = c.bpm;
+        rig.run (512);
+        rig.noteOn (60, 100, 0, 64);
+        const double first = rig.engine->voices[0].samplePosition;
+        rig.run (4096);
+        EXPECT_NEAR (rig.engine->voices[0].samplePosition - first, c.advance, 0.5) << c.bpm;
+    }
+}
+
+TEST (EngineSample, ReversePlaysTheWindowFromItsEndDown)
+{
+    Rig rig;
+    rig.setSound (testkit::makeTone (1.0));
+    readSample (rig);
+    rig.set (P::reverse, 1.0f);
+    rig.set (P::start, 0.2f);
+    rig.set (P::end, 0.6f);
+    rig.noteOn (60, 100, 0, 1);
+    EXPECT_NEAR (rig.engine->voicePositions[0].load(), 0.6f, 1.0e-4f);
+
+    float previous = 1.0f;
+    for (int b = 0; b < 30; ++b)
+    {
+        rig.run (512);
+        const float p = rig.engine->voicePositions[0].load();
+        EXPECT_LT (p, previous);
+        previous = p;
+    }
+    EXPECT_TRUE (rig.engine->voices[0].gate);
+    EXPECT_NEAR (rig.engine->headPosition.load(), previous, 1.0e-6f);
+
+    rig.run (44100 * 4 / 10);
+    EXPECT_FALSE (rig.engine->voices[0].gate);
+    EXPECT_NEAR (rig.engine->voices[0].samplePosition, 0.6 * 44100, 1.0);
+}
+
+TEST (EngineSample, AOneShotWithLoopOnStopsAtTheEnd)
+{
+    Rig rig;
+    rig.setSound (testkit::makeTone (0.5));
+    readSample (rig);
+    rig.set (P::play_mode, 1.0f);
+    rig.set (P::loop_on, 1.0f);
+    rig.noteOn (60);
+    rig.noteOff (60); // ignored by a one-shot
+    EXPECT_TRUE (rig.engine->voices[0].gate);
+
+    rig.run (22050 - 1024 + 10);
+    EXPECT_FALSE (rig.engine->voices[0].gate);
+    EXPECT_EQ (rig.engine->voices[0].level, 0.0f);
+    rig.run (512);
+    EXPECT_FALSE (rig.engine->voices[0].active);
+    for (size_t i = 22060; i < rig.left.size(); ++i)
+        ASSERT_EQ (rig.left[i], 0.0f);
+}
+
+TEST (EngineSample, LoopSeamStaysFiniteWhenAStepSpansTheWholeLoop)
+{
+    struct Case { bool warp; int note; };
+    const Case cases[] = { { false, 127 }, { false, 96 }, { true, 127 } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.setSound (testkit::makeTone (0.05, 44100.0, 441.0)); // 2205 samples
+        readSample (rig);
+        rig.set (P::root_key, 24.0f);
+        rig.set (P::loop_on, 1.0f);
+        rig.set (P::loop_start, 0.95f);
+        rig.set (P::loop_fade, 0.5f);
+        rig.set (P::warp_on, c.warp ? 1.0f : 0.0f);
+        rig.noteOn (c.note);
+        rig.run (44100);
+
+        const auto& v = rig.engine->voices[0];
+        EXPECT_TRUE (v.gate);
+        EXPECT_LT (v.samplePosition, 2205.0);
+        EXPECT_GE (v.samplePosition, 0.0);
+        float loudest = 0.0f;
+        for (size_t i = 0; i < rig.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (rig.left[i]));
+            loudest = std::max (loudest, std::abs (rig.left[i]));
+        }
+        EXPECT_GT (loudest, 0.0f) << c.note; // not silenced by the safety step
+    }
+}
+
+TEST (EngineSample, BeatsStartsAHeadAtEachOnsetAndFadesItBeforeTheNext)
+{
+    Rig rig;
+    rig.setSound (testkit::makeTone (2.0));
+    readSample (rig);
+    rig.set (P::warp_on, 1.0f);
+    rig.set (P::warp_mode, 1.0f);
+    rig.set (P::warp_bars, 3.0f);
+
+    WarpInfo info;
+    info.beats = 4.0;
+    info.rhythmic = true;
+    info.onsets = { 0.25f, 0.5f };
+    rig.engine->warp.store (&info);
+
+    rig.noteOn (60);
+    const auto& v = rig.engine->voices[0];
+    EXPECT_EQ (v.lastOnset, 0);
+
+    const int n = 88200;
+    rig.run (n / 4 + 1000 - 512);
+    EXPECT_EQ (v.lastOnset, 1);
+    const auto& head = v.heads[v.currentHead];
+    EXPECT_NEAR (head.position, n / 4 + 1000, 2.0);
+    EXPECT_NEAR (head.limit, n / 2 - 132.0, 1.0e-6); // 3 ms fade before the next onset
+    EXPECT_GT (head.gain, 0.99f);
+
+    rig.run (n / 4 - 1000 - 132 + 100);
+    EXPECT_LT (v.heads[v.currentHead].gain, 1.0f); // fading out before the next slice
+    rig.run (200);
+    EXPECT_EQ (v.lastOnset, 2);
+}
