@@ -82,6 +82,7 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     maxBlock = std::max (maximumExpectedSamplesPerBlock, 32);
 
     engine.prepare (sampleRate, maxBlock);
+    engine.root.store (root.get()); // never a stale sound after a preparation
 
     inputBuffer.setSize (2, maxBlock);
     keyboardState.reset();

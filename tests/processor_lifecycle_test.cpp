@@ -164,11 +164,20 @@ TEST (ProcessorLifecycle, LearnedLinkSurvivesANewProcessor)
 
 TEST (ProcessorLifecycle, CreatePlayDestroyLoop)
 {
+    // A short harmonic sound in the wall, so the notes play grains.
+    juce::AudioBuffer<float> tone (1, 44100);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.5f * std::sin ((float) i * 0.05f) + 0.2f * std::sin ((float) i * 0.13f));
+    const auto sound = vell::brisanca::makeRoot (tone, tone.getNumSamples(), 44100.0, "tone", {});
+    ASSERT_NE (sound, nullptr);
+
     for (int round = 0; round < 100; ++round)
     {
         auto p = std::make_unique<VellBrisancaProcessor>();
+        p->root = sound; // the preparation hands the wall sound to the engine
         p->prepareToPlay (44100.0, 512);
         juce::AudioBuffer<float> buffer (2, 512);
+        bool heard = false;
         for (int block = 0; block * 512 < 10 * 44100; ++block)
         {
             buffer.clear();
@@ -179,9 +188,11 @@ TEST (ProcessorLifecycle, CreatePlayDestroyLoop)
                 midi.addEvent (juce::MidiMessage::allNotesOff (1), 100);
             p->processBlock (buffer, midi);
             ASSERT_TRUE (midi.isEmpty());
+            heard = heard || buffer.getMagnitude (0, 512) > 1.0e-4f;
         }
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        EXPECT_TRUE (heard) << "the notes should sound";
     }
 }

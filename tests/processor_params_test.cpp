@@ -59,6 +59,32 @@ TEST (ProcessorParams, ValueTextByUnit)
         EXPECT_EQ (formatValueText (c.spec, c.value), c.text) << "unit '" << c.spec.unit << "' value " << c.value;
 }
 
+TEST (ProcessorParams, HostParametersShowTheirRowsText)
+{
+    VellBrisancaProcessor p;
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { P::grain_size, 140.0f, "140 ms" },  { P::grain_size, 1000.0f, "1.00 s" }, { P::attack, 0.05f, "50 ms" },
+        { P::attack, 1.2f, "1.20 s" },        { P::input_gain, 3.0f, "+3.0 dB" },   { P::input_gain, -6.0f, "-6.0 dB" },
+        { P::grain_pitch, -12.0f, "-12.0 st" }, { P::tune, -50.0f, "-50 ct" },      { P::grain_density, 18.0f, "18.0 /s" },
+        { P::scan, -0.5f, "-0.50x" },         { P::dip1_depth, 0.5f, "+50%" },      { P::dip1_depth, 0.0f, "0%" },
+        { P::position, 0.3f, "30%" },         { P::echo_feedback, 0.45f, "45%" },   { P::master_volume, 1.0f, "1.00" },
+        { P::rem_spin, 0.5f, "0.50" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* param = p.params[(size_t) c.index];
+        EXPECT_EQ (param->getText (param->convertTo0to1 (c.value), 16), c.text) << specs()[(size_t) c.index].id;
+    }
+    EXPECT_EQ (p.params[P::rem_spin]->getLabel(), "/bar");
+    EXPECT_EQ (p.params[P::player_octave]->getText (p.params[P::player_octave]->convertTo0to1 (3.0f), 8), "3");
+}
+
 TEST (ProcessorParams, RowKindsBecomeHostParameters)
 {
     VellBrisancaProcessor p;
