@@ -1,0 +1,101 @@
+#include "engine/fx/MasterBus.h"
+
+#include "engine/fx/Shaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell
+{
+void MasterBus::prepare (double rate) noexcept
+{
+    sampleRate = effectRate (rate);
+    reset();
+}
+
+void MasterBus::reset() noexcept
+{
+    glueEnvelope = 0.0f;
+    tiltLow[0] = tiltLow[1] = 0.0f;
+    volume = 1.0f;
+}
+
+float MasterBus::softLimit (float x) noexcept
+{
+    const float m = std::abs (x);
+    if (! (m > 0.89f))
+        return x;
+    const float a = (m - 0.89f) / 0.11f;
+    // a / (a + 1), kept at 1 for an infinite a instead of becoming NaN.
+    const float bend = a < 1.0e30f ? a / (a + 1.0f) : 1.0f;
+    const float y = 0.89f + 0.11f * bend;
+    return x < 0.0f ? -y : y;
+}
+
+void MasterBus::process (float* left, float* right, int numSamples, const Params& params) noexcept
+{
+    if (left == nullptr || numSamples <= 0)
+        return;
+
+    const float g = limit (params.glue, 0.0f, 1.0f);
+    const auto threshold = (float) std::pow (10.0, (-6.0 - 24.0 * g) / 20.0);
+    const auto makeup = (float) std::pow (10.0, 9.0 * g / 20.0);
+    const float attack = onePoleTime (0.01, sampleRate);
+    const float release = onePoleTime (0.15, sampleRate);
+
+    const float tp = limit (params.tape, 0.0f, 1.0f);
+    const float drive = 1.0f + 3.0f * tp;
+    const float compensation = 1.2f / std::sqrt (drive);
+
+    const float e = limit (params.tilt, 0.0f, 1.0f);
+    const bool tilting = std::abs (e - 0.5f) > 0.001f;
+    const auto highGain = (float) std::pow (2.0, 2.0 * (e - 0.5));
+    const auto lowGain = (float) std::pow (2.0, 2.0 * (0.5 - e));
+    const float split = onePoleCorner (800.0, sampleRate);
+
+    const float volumeTarget = limit (params.volume, 0.0f, 2.0f);
+    const float volumeGlide = onePoleCorner (20.0, sampleRate);
+
+    const bool stereo = right != nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float x[2] = { left[i], stereo ? right[i] : left[i] };
+
+        if (g > 0.0f)
+        {
+            const float peak = std::max (std::abs (x[0]), std::abs (x[1]));
+            glueEnvelope += (peak > glueEnvelope ? attack : release) * (peak - glueEnvelope);
+            // 4:1 above the threshold: the level over it is kept to a quarter (in dB).
+            const float gain = (glueEnvelope > threshold ? std::pow (threshold / glueEnvelope, 0.75f) : 1.0f) * makeup;
+            x[0] *= gain;
+            x[1] *= gain;
+        }
+
+        if (tp > 0.0f)
+            for (auto& s : x)
+                s = sat (s * drive) * compensation;
+
+        if (tilting)
+            for (int c = 0; c < 2; ++c)
+            {
+                tiltLow[c] += (x[c] - tiltLow[c]) * split;
+                x[c] = (x[c] - tiltLow[c]) * highGain + tiltLow[c] * lowGain;
+            }
+
+        volume += (volumeTarget - volume) * volumeGlide;
+        x[0] = softLimit (x[0] * volume);
+        x[1] = softLimit (x[1] * volume);
+
+        left[i] = x[0];
+        if (stereo)
+            right[i] = x[1];
+    }
+
+    // A NaN in the envelope or the tilt would otherwise stay there for good.
+    if (! std::isfinite (glueEnvelope))
+        glueEnvelope = 0.0f;
+    if (! std::isfinite (tiltLow[0] + tiltLow[1]))
+        tiltLow[0] = tiltLow[1] = 0.0f;
+}
+} // namespace vell

@@ -1,0 +1,54 @@
+#pragma once
+
+// Small shaping helpers every effect shares: the soft clipper that keeps
+// feedback loops and the master bus musical when they are pushed, the one-pole
+// smoother behind every glide and simple filter, and a NaN-safe limit for
+// values that end up as delay lengths or table indexes.
+
+#include <cmath>
+
+namespace vell
+{
+// Soft clipper: unity slope at zero, rising to exactly +-1 at +-3 and flat
+// beyond. A cheap rational curve, so it can sit inside per-sample loops.
+inline float sat (float x) noexcept
+{
+    x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
+    const float x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
+// Coefficient of a one-pole smoother with time constant `seconds`.
+inline float onePoleTime (double seconds, double sampleRate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+}
+
+// Coefficient of a one-pole low-pass with corner frequency `hz`.
+inline float onePoleCorner (double hz, double sampleRate) noexcept
+{
+    constexpr double twoPi = 6.283185307179586;
+    return (float) (1.0 - std::exp (-twoPi * hz / sampleRate));
+}
+
+// One step of a one-pole smoother: the state moves a fraction of the way to the target.
+template <typename T>
+inline void smooth (T& state, T target, T coefficient) noexcept
+{
+    state += (target - state) * coefficient;
+}
+
+// Limits v to lo..hi; NaN goes to lo. Anything that becomes a read offset or an
+// index passes through here so that a bad value can never address outside a buffer.
+template <typename T>
+inline T limit (T v, T lo, T hi) noexcept
+{
+    return v > lo ? (v < hi ? v : hi) : lo;
+}
+
+// The sample rate an effect runs at: a rate of 0 or below counts as 44100.
+inline double effectRate (double rate) noexcept
+{
+    return rate > 0.0 ? rate : 44100.0;
+}
+} // namespace vell

@@ -1,0 +1,314 @@
+#include "engine/fx/SpaceReverb.h"
+
+#include "engine/fx/Shaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+struct Shape
+{
+    double sizeBase, sizeScale;
+    float diffusion, modDepth, dampScale, maxDecay;
+};
+
+// One row per SpaceType.
+constexpr Shape shapes[6] = {
+    { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },    // HALL
+    { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },   // ROOM
+    { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f }, // PLATE
+    { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },    // SPRING
+    { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },    // SHIMMER
+    { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
+};
+
+// Mutually prime-ish lengths so the lines' echoes never line up.
+constexpr double lineMs[8] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
+
+// How much of the octave-up signal goes back into the input. With the full
+// sat (2 x) the loop's gain through a long, small network rises above 1 and the
+// tail grows after the input stops (size 0, decay 30 s); 0.45 keeps the loop's
+// small-signal gain at 0.9 so the shimmer always dies away.
+constexpr float shimmerReturn = 0.45f;
+
+// The largest size scale any type reaches; the lines are sized for it.
+constexpr double largestScale = 2.2;
+
+inline double fraction (double x) noexcept
+{
+    return x - std::floor (x);
+}
+
+// Linear read of a ring at a position 0..size.
+inline float readLinear (const std::vector<float>& ring, double position) noexcept
+{
+    const int size = (int) ring.size();
+    int i = (int) position;
+    i = i >= size ? i - size : i;
+    const auto f = (float) (position - std::floor (position));
+    const int j = i + 1 >= size ? 0 : i + 1;
+    const float a = ring[(size_t) i];
+    return a + (ring[(size_t) j] - a) * f;
+}
+} // namespace
+
+void SpaceReverb::prepare (double rate)
+{
+    sampleRate = effectRate (rate);
+    preDelayLine.assign ((size_t) (0.26 * sampleRate) + 8, 0.0f);
+
+    for (int k = 0; k < numDiffusers; ++k)
+    {
+        auto length = (int) std::lround (diffuserMs[k] * sampleRate / 1000.0);
+        length = length < 2 ? 1 : length;
+        diffuserLength[(size_t) k] = length;
+        diffusers[(size_t) k].assign ((size_t) length, 0.0f);
+    }
+
+    for (int j = 0; j < numLines; ++j)
+        lines[(size_t) j].assign ((size_t) (sampleRate * largestScale * lineMs[j] / 1000.0) + 64, 0.0f);
+
+    shimmerLine.assign ((size_t) (0.1 * sampleRate) + 8, 0.0f);
+    reset();
+}
+
+void SpaceReverb::reset() noexcept
+{
+    std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
+    preDelayIndex = 0;
+    for (auto& d : diffusers)
+        std::fill (d.begin(), d.end(), 0.0f);
+    diffuserIndex.fill (0);
+    for (auto& l : lines)
+        std::fill (l.begin(), l.end(), 0.0f);
+    lineIndex.fill (0);
+    lineLow.fill (0.0f);
+    lfoPhase = 0.0;
+    springIn.fill (0.0f);
+    springOut.fill (0.0f);
+    springLow = springLow2 = 0.0f;
+    std::fill (shimmerLine.begin(), shimmerLine.end(), 0.0f);
+    shimmerIndex = 0;
+    shimmerPhase = 0.0;
+    lastOutput = 0.0f;
+    shimmerLow = 0.0f;
+    shimmerSignal = 0.0f;
+}
+
+float SpaceReverb::effectiveDecay (int type, float decay) noexcept
+{
+    return limit (decay, 0.2f, shapes[limit (type, 0, 5)].maxDecay);
+}
+
+void SpaceReverb::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                           int numSamples, const Params& params) noexcept
+{
+    if (lines[0].empty() || numSamples <= 0)
+        return;
+
+    // A new character starts from silence.
+    const int type = limit (params.type, 0, 5);
+    if (type != lastType)
+    {
+        lastType = type;
+        reset();
+    }
+    const Shape& shape = shapes[type];
+    const bool spring = type == (int) SpaceType::spring;
+    const bool shimmer = type == (int) SpaceType::shimmer;
+    const bool cloud = type == (int) SpaceType::cloud;
+
+    const float sizeTarget = limit (params.size, 0.0f, 1.0f);
+    const float sizeGlide = onePoleCorner (2.0, sampleRate);
+    const float t60 = effectiveDecay (type, params.decay);
+    // Per-line gain 10^(-3 D / (rate T60)) written as exp (D x decayPerSample).
+    const auto decayPerSample = (float) (-3.0 * std::log (10.0) / (sampleRate * (double) t60));
+    const float low = 1.0f - 0.85f * std::min (1.0f, limit (params.damp, 0.0f, 1.0f) * shape.dampScale);
+    const float g = shape.diffusion;
+    const double lfoStep = (cloud ? 0.17 : 0.31) / sampleRate;
+    const int preDelaySize = (int) preDelayLine.size();
+    const int preDelay = limit ((int) (limit (params.preDelayMs, 0.0f, 250.0f) * sampleRate / 1000.0), 0, preDelaySize - 2);
+    const float springLowC = onePoleCorner (4200.0, sampleRate);
+    const float springLow2C = onePoleCorner (180.0, sampleRate);
+    const float shimmerLowC = onePoleCorner (300.0, sampleRate);
+    const double shimmerWindow = 0.045 * sampleRate;
+    const int shimmerSize = (int) shimmerLine.size();
+    const float wet = params.wet;
+
+    double baseSamples[numLines];
+    double lineLimit[numLines];
+    for (int j = 0; j < numLines; ++j)
+    {
+        baseSamples[j] = lineMs[j] * sampleRate / 1000.0;
+        lineLimit[j] = (double) lines[(size_t) j].size() - 4.0;
+    }
+
+    float guard = 0.0f; // sums what enters the buffers, so one check finds a NaN or infinity
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        smoothedSize += (sizeTarget - smoothedSize) * sizeGlide;
+        const double scale = std::min ((double) smoothedSize * shape.sizeScale + shape.sizeBase, largestScale);
+
+        float x = ((inLeft != nullptr ? inLeft[n] : 0.0f) + (inRight != nullptr ? inRight[n] : 0.0f)) * 0.5f;
+
+        if (spring)
+        {
+            for (int k = 0; k < numSpringStages; ++k)
+            {
+                const float y = -0.62f * x + springIn[(size_t) k] + 0.62f * springOut[(size_t) k];
+                springIn[(size_t) k] = x;
+                springOut[(size_t) k] = y;
+                x = y;
+            }
+            shimmerSignal = 0.0f;
+        }
+        else if (shimmer)
+        {
+            // Two crossfaded heads read the output line at twice the writing
+            // speed: the output an octave up, fed back into the input.
+            shimmerLine[(size_t) shimmerIndex] = lastOutput;
+            float s = 0.0f;
+            for (int head = 0; head < 2; ++head)
+            {
+                const double p = fraction (shimmerPhase + 0.5 * head);
+                double pos = shimmerIndex - ((1.0 - p) * shimmerWindow + 2.0);
+                if (pos < 0.0)
+                    pos += shimmerSize;
+                s += (float) (1.0 - std::abs (2.0 * p - 1.0)) * readLinear (shimmerLine, pos);
+            }
+            shimmerIndex = shimmerIndex + 1 >= shimmerSize ? 0 : shimmerIndex + 1;
+            shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
+            shimmerLow += (s - shimmerLow) * shimmerLowC;
+            shimmerSignal = s - shimmerLow;
+            x += shimmerReturn * sat (2.0f * shimmerSignal);
+        }
+        else
+        {
+            shimmerSignal = 0.0f;
+        }
+
+        // Pre-delay.
+        preDelayLine[(size_t) preDelayIndex] = x;
+        int readAt = preDelayIndex - preDelay;
+        readAt = readAt < 0 ? readAt + preDelaySize : readAt;
+        float y = preDelayLine[(size_t) readAt];
+        preDelayIndex = preDelayIndex + 1 >= preDelaySize ? 0 : preDelayIndex + 1;
+
+        // Diffusers in series.
+        for (int k = 0; k < numDiffusers; ++k)
+        {
+            auto& buffer = diffusers[(size_t) k];
+            int& index = diffuserIndex[(size_t) k];
+            const float q = buffer[(size_t) index];
+            const float out = q - g * y;
+            buffer[(size_t) index] = y + g * out;
+            index = index + 1 >= diffuserLength[(size_t) k] ? 0 : index + 1;
+            y = out;
+        }
+        guard += x + y;
+
+        const double m1 = std::sin (twoPi * lfoPhase);
+        const double m2 = std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+        lfoPhase = fraction (lfoPhase + lfoStep);
+
+        float o[numLines];
+        for (int j = 0; j < numLines; ++j)
+        {
+            double d = baseSamples[j] * scale;
+            if (cloud)
+                d += (0.6 + 0.08 * j) * shape.modDepth * ((j & 1) != 0 ? m1 : m2);
+            else if (j == 0)
+                d += shape.modDepth * m1;
+            else if (j == 5)
+                d += shape.modDepth * m2;
+            d = limit (d, 2.0, lineLimit[j]);
+
+            const auto& line = lines[(size_t) j];
+            double pos = lineIndex[(size_t) j] - d;
+            if (pos < 0.0)
+                pos += (double) line.size();
+            const float r = readLinear (line, pos);
+
+            lineLow[(size_t) j] += (r - lineLow[(size_t) j]) * low;
+            o[j] = lineLow[(size_t) j] * std::exp ((float) d * decayPerSample);
+        }
+
+        // Eight-way butterfly (an orthogonal Hadamard mix), the input added with alternating signs.
+        const float din = y * 0.35f;
+        constexpr float c = 0.35355338f;
+        const float S = o[0] + o[1], U = o[2] + o[3], V = o[4] + o[5], W = o[6] + o[7];
+        const float H = o[0] - o[1], K = o[2] - o[3], M = o[4] - o[5], O = o[6] - o[7];
+        const float writes[numLines] = {
+            (S + U + V + W) * c + din, (H + K + M + O) * c - din,
+            (S - U + V - W) * c + din, (H - K + M - O) * c - din,
+            (S + U - V - W) * c + din, (H + K - M - O) * c - din,
+            (S - U - V + W) * c + din, (H - K - M + O) * c - din,
+        };
+        for (int j = 0; j < numLines; ++j)
+        {
+            auto& line = lines[(size_t) j];
+            int& index = lineIndex[(size_t) j];
+            line[(size_t) index] = writes[j];
+            index = index + 1 >= (int) line.size() ? 0 : index + 1;
+        }
+        guard += writes[0] + writes[1];
+
+        float L = 0.3f * (o[0] + o[2] + o[4] + o[6]);
+        float R = 0.3f * (o[1] + o[3] + o[5] + o[7]);
+        if (spring)
+        {
+            const float mid = (L + R) * 0.5f;
+            springLow += (mid - springLow) * springLowC;
+            springLow2 += (springLow - springLow2) * springLow2C;
+            const float band = 1.4f * (springLow - springLow2);
+            const float side = (L - R) * 0.5f;
+            L = band + 0.5f * side;
+            R = band - 0.5f * side;
+            lastOutput = band;
+        }
+        else
+        {
+            lastOutput = (L + R) * 0.5f;
+            if (shimmer)
+            {
+                L += 0.7f * shimmerSignal;
+                R += 0.7f * shimmerSignal;
+            }
+        }
+        guard += L + R;
+
+        outLeft[n] += wet * L;
+        outRight[n] += wet * R;
+    }
+
+    // One bad sample must not silence the reverb for good: clear the tail.
+    for (int j = 0; j < numLines; ++j)
+        guard += lineLow[(size_t) j];
+    for (int k = 0; k < numSpringStages; ++k)
+        guard += springIn[(size_t) k] + springOut[(size_t) k];
+    guard += springLow + springLow2 + shimmerLow + shimmerSignal + lastOutput;
+    if (! std::isfinite (guard))
+        reset();
+    if (! std::isfinite (smoothedSize))
+        smoothedSize = sizeTarget;
+}
+
+SpaceReverb::Params SpaceReverb::forSection (float mix, float size, float decay, float damp, float type) noexcept
+{
+    Params p;
+    p.size = size;
+    p.decay = decay;
+    p.damp = damp;
+    p.preDelayMs = 12.0f;
+    p.wet = mix;
+    p.type = (int) std::lround (type);
+    return p;
+}
+} // namespace vell

@@ -1,0 +1,155 @@
+#include "engine/fx/SpaceReverb.h"
+
+#include "FxTestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace vell;
+using namespace vell::fxtest;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+SpaceReverb::Params settings (int type, float decay, float size = 0.6f, float damp = 0.0f)
+{
+    SpaceReverb::Params p;
+    p.size = size;
+    p.decay = decay;
+    p.damp = damp;
+    p.preDelayMs = 0.0f;
+    p.wet = 1.0f;
+    p.type = type;
+    return p;
+}
+
+Stereo run (SpaceReverb& reverb, const Stereo& in, const SpaceReverb::Params& p)
+{
+    return runBlocks (in, 512, [&] (const float* il, const float* ir, float* ol, float* orr, int n)
+                      { reverb.process (il, ir, ol, orr, n, p); });
+}
+
+// Reverb time from the impulse response: Schroeder's backward-integrated
+// energy, its fall from -5 to -25 dB extrapolated to 60 dB.
+double measuredT60 (const Stereo& response)
+{
+    std::vector<double> tail (response.size() + 1, 0.0);
+    for (size_t i = response.size(); i-- > 0;)
+        tail[i] = tail[i + 1] + (double) response.left[i] * response.left[i] + (double) response.right[i] * response.right[i];
+
+    auto timeAt = [&] (double db)
+    {
+        const double level = tail[0] * std::pow (10.0, db / 10.0);
+        size_t i = 0;
+        while (i < response.size() && tail[i] > level)
+            ++i;
+        return (double) i / rate;
+    };
+    return 3.0 * (timeAt (-25.0) - timeAt (-5.0));
+}
+
+double t60For (int type, float decay, double seconds)
+{
+    SpaceReverb reverb;
+    reverb.prepare (rate);
+    auto p = settings (type, decay);
+    run (reverb, Stereo (22050), p); // let the size settle
+    reverb.reset();
+    return measuredT60 (run (reverb, impulse ((size_t) (seconds * rate)), p));
+}
+} // namespace
+
+TEST (SpaceReverb, HallDecaysInTheTimeAsked)
+{
+    for (float decay : { 1.0f, 3.0f })
+    {
+        SCOPED_TRACE (decay);
+        EXPECT_NEAR (t60For ((int) SpaceType::hall, decay, 1.5 * decay), decay, 0.2 * decay);
+    }
+}
+
+TEST (SpaceReverb, RoomAndSpringCapTheirReverbTime)
+{
+    EXPECT_NEAR (t60For ((int) SpaceType::room, 20.0f, 3.0), 2.5, 0.5);
+    EXPECT_NEAR (t60For ((int) SpaceType::spring, 20.0f, 7.0), 6.0, 1.2);
+    EXPECT_FLOAT_EQ (SpaceReverb::effectiveDecay ((int) SpaceType::hall, 0.05f), 0.2f);
+}
+
+TEST (SpaceReverb, TypeChangeClearsTheTail)
+{
+    SpaceReverb reverb;
+    reverb.prepare (rate);
+    Noise noise;
+    Stereo burst (22050);
+    for (size_t i = 0; i < burst.size(); ++i)
+        burst.left[i] = burst.right[i] = noise.next();
+    run (reverb, burst, settings ((int) SpaceType::hall, 10.0f));
+
+    SpaceReverb same = reverb;
+    EXPECT_GT (powerDb (run (same, Stereo (4410), settings ((int) SpaceType::hall, 10.0f)), 0, 4410), -40.0);
+
+    const auto after = run (reverb, Stereo (4410), settings ((int) SpaceType::plate, 10.0f));
+    EXPECT_EQ (energy (after.left, 0, 4410) + energy (after.right, 0, 4410), 0.0);
+}
+
+// Every character dies away once its input stops, even the longest and
+// smallest (the shimmer's octave-up feedback once made that case grow).
+TEST (SpaceReverb, EveryTypeDecaysFromSilence)
+{
+    struct Case
+    {
+        int type;
+        float size, damp;
+    };
+    const Case cases[] = {
+        { 0, 0.0f, 0.4f }, { 1, 0.0f, 0.4f }, { 2, 0.0f, 0.4f }, { 3, 0.0f, 0.4f }, { 5, 0.0f, 0.4f },
+        { 4, 0.0f, 0.0f }, { 4, 0.0f, 0.4f }, { 4, 0.0f, 1.0f }, { 4, 1.0f, 0.4f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " size " << c.size << " damp " << c.damp);
+        SpaceReverb reverb;
+        reverb.prepare (rate);
+        const auto p = SpaceReverb::forSection (1.0f, c.size, 30.0f, c.damp, (float) c.type);
+
+        Noise noise;
+        Stereo in ((size_t) (30 * rate));
+        for (size_t i = 0; i < (size_t) rate; ++i)
+            in.left[i] = in.right[i] = noise.next();
+        const auto out = run (reverb, in, p);
+
+        // Each two seconds of the tail are quieter than the two before, until it is gone.
+        const auto second = (size_t) rate;
+        double previous = powerDb (out, 2 * second, 4 * second);
+        for (size_t s = 4; s < 30; s += 2)
+        {
+            const double now = powerDb (out, s * second, (s + 2) * second);
+            if (now > -150.0)
+            {
+                EXPECT_LT (now, previous - 1.0) << "at " << s << " s";
+            }
+            previous = now;
+        }
+    }
+}
+
+TEST (SpaceReverb, RecoversFromANonFiniteInput)
+{
+    for (int type = 0; type < 6; ++type)
+    {
+        SCOPED_TRACE (type);
+        SpaceReverb reverb;
+        reverb.prepare (rate);
+        const auto p = settings (type, 4.0f);
+        Stereo bad (512);
+        bad.left[100] = std::numeric_limits<float>::quiet_NaN();
+        run (reverb, bad, p);
+
+        const auto out = run (reverb, impulse (8820), p);
+        EXPECT_TRUE (allFinite (out));
+        EXPECT_GT (energy (out.left, 0, 8820), 0.0); // and it still rings
+    }
+}
