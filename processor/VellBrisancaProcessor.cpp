@@ -1,6 +1,7 @@
 #include "processor/VellBrisancaProcessor.h"
 
 #include "processor/HostParameters.h"
+#include "processor/TempoAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,7 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     ++morphGeneration;
     morphPool.removeAllJobs (true, morphStopTimeoutMs);
     engine.root.store (nullptr);
+    engine.warp.store (nullptr);
 }
 
 void VellBrisancaProcessor::findShoreFolder()
@@ -265,7 +267,29 @@ void VellBrisancaProcessor::timerCallback()
 {
     installPendingHybrid();
     takeMidiResults();
+    updateTempoAnalysis();
     freeRetired();
+}
+
+void VellBrisancaProcessor::updateTempoAnalysis()
+{
+    // Older analyses stay until the audio thread can no longer be reading them.
+    auto now = juce::Time::getMillisecondCounter();
+    if (warpInfos.size() > 1)
+        warpInfos.erase (std::remove_if (warpInfos.begin(), warpInfos.end() - 1,
+                                         [now] (const auto& entry) { return now - entry.second > retireAgeMs; }),
+                         warpInfos.end() - 1);
+
+    if (rootVersion == warpVersion)
+        return;
+
+    warpVersion = rootVersion;
+    auto info = analyseTempo (root, engine.tempo.load());
+    now = juce::Time::getMillisecondCounter();
+    if (! warpInfos.empty())
+        warpInfos.back().second = now;
+    warpInfos.emplace_back (std::move (info), now);
+    engine.warp.store (warpInfos.back().first.get());
 }
 
 void VellBrisancaProcessor::installPendingHybrid()

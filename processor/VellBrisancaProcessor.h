@@ -256,6 +256,7 @@ private:
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
     void installPendingHybrid();
+    void updateTempoAnalysis();
     void freeRetired();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)

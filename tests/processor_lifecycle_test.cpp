@@ -196,3 +196,32 @@ TEST (ProcessorLifecycle, CreatePlayDestroyLoop)
         EXPECT_TRUE (heard) << "the notes should sound";
     }
 }
+
+TEST (ProcessorLifecycle, TimerPublishesTempoAnalysesAndFreesOldSounds)
+{
+    VellBrisancaProcessor p;
+    p.timerCallback();
+    ASSERT_EQ (p.warpInfos.size(), 1u);
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
+    EXPECT_EQ (p.warpInfos.back().first->beats, 0.0); // no wall sound
+
+    // A new wall sound gets a new analysis; the old one stays for the audio thread.
+    ++p.rootVersion;
+    p.timerCallback();
+    ASSERT_EQ (p.warpInfos.size(), 2u);
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
+
+    // Only replaced entries older than 2000 ms go.
+    const auto now = juce::Time::getMillisecondCounter();
+    p.warpInfos.front().second = now - 2001;
+    p.warpInfos.back().second = now - 5000;
+    auto oldSound = std::make_shared<const vell::brisanca::RootSample>();
+    auto newSound = std::make_shared<const vell::brisanca::RootSample>();
+    p.retiredRoots.emplace_back (oldSound, now - 2001);
+    p.retiredRoots.emplace_back (newSound, now);
+    p.timerCallback();
+    ASSERT_EQ (p.warpInfos.size(), 1u);
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
+    ASSERT_EQ (p.retiredRoots.size(), 1u);
+    EXPECT_EQ (p.retiredRoots[0].first, newSound);
+}
