@@ -26,7 +26,16 @@ juce::File buildFolder()
     return juce::File (VELL_BUILD_DIR);
 }
 
-juce::File artefacts() { return buildFolder().getChildFile ("VellBrisanca_artefacts/Release"); }
+// The plug-in artefacts of the build's configuration (Release unless the
+// build folder was configured otherwise).
+juce::File artefacts()
+{
+    const auto base = buildFolder().getChildFile ("VellBrisanca_artefacts");
+    for (const char* config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel" })
+        if (base.getChildFile (config).isDirectory())
+            return base.getChildFile (config);
+    return base.getChildFile ("Release");
+}
 
 // Counts the audio ports of one direction in lv2info's port listing.
 int countAudioPorts (const juce::String& info, const juce::String& direction)
