@@ -134,12 +134,6 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::A
     return fileSize * maxCompressedFramesPerByte;
 }
 
-juce::File factorySoundFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile ("Application Support/HALVICOR/VELL BRISANCA/Factory");
-}
-
 bool isReadableCandidate (const juce::File& file)
 {
     return file.exists() && ! file.isDirectory();
@@ -363,6 +357,12 @@ RootSamplePtr loadRoot (const juce::File& file)
         return {};
 
     return makeRoot (buffer, n, rate, resolved.getFileNameWithoutExtension(), resolved);
+}
+
+juce::File factorySoundFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile ("Application Support/HALVICOR/VELL BRISANCA/Factory");
 }
 
 juce::File getCaptureFolder()

@@ -41,6 +41,10 @@ RootSamplePtr loadRoot (const juce::File& file);
 // The user's Music folder / "Halvicor" / "VELL BRISANCA" / "Captures". Creates nothing.
 juce::File getCaptureFolder();
 
+// The shared application data folder / "Application Support" / "HALVICOR" /
+// "VELL BRISANCA" / "Factory": where the factory sounds live. Creates nothing.
+juce::File factorySoundFolder();
+
 // The FFT bins bounding the 64 analysis bands of a sound at `sampleRate`: band
 // b reads bins edges[b] .. max(edges[b] + 1, edges[b + 1]) - 1 of a 2048-point
 // transform, a logarithmic slice of 40 Hz .. 16 kHz clamped to bins 1..1023.

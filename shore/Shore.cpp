@@ -168,11 +168,7 @@ void Shore::spread (juce::Array<Stone>& list)
 
 juce::File Shore::factoryFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-        .getChildFile ("Application Support")
-        .getChildFile ("HALVICOR")
-        .getChildFile ("VELL BRISANCA")
-        .getChildFile ("Factory");
+    return factorySoundFolder();
 }
 
 juce::File settingsFile()
