@@ -1,39 +1,387 @@
 #include "processor/VellBrisancaProcessor.h"
 
-namespace vell::brisanca
+#include "processor/HostParameters.h"
+#include "processor/TempoAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace vell::brisanca;
+
+namespace
 {
+constexpr int midiScratchBytes = 8192;
+constexpr juce::int64 maxShoreSettingsBytes = 64 * 1024;
+
+const char* const midiActionNames[] = { "TAKE", "RANDOM", "NEXT PRESET", "PREVIOUS PRESET", "USE TAKE", "NEW CHORDS" };
+} // namespace
+
 VellBrisancaProcessor::VellBrisancaProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Capture In", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, &undoManager, "VELL_BRISANCA", createLayout())
 {
+    const auto defaults = defaultValues();
+    std::copy (defaults.begin(), defaults.end(), std::begin (engine.params));
+    std::copy (defaults.begin(), defaults.end(), std::begin (engine.modulated));
+
+    const auto& rows = specs();
+    for (int i = 0; i < numParams; ++i)
+    {
+        params[(size_t) i] = valueTreeState.getParameter (rows[(size_t) i].id);
+        rawValues[(size_t) i] = valueTreeState.getRawParameterValue (rows[(size_t) i].id);
+    }
+    snapshot = defaults;
+
+    morphRegions.fill ({ 0.0f, 1.0f });
+
+    midiMap = std::make_unique<vell::MidiMap> (std::vector<juce::RangedAudioParameter*> (params.begin(), params.end()));
+    midiMap->loadDefault();
+
+    findShoreFolder();
+
+    startTimer (timerIntervalMs);
 }
 
-VellBrisancaProcessor::~VellBrisancaProcessor() = default;
+VellBrisancaProcessor::~VellBrisancaProcessor()
+{
+    stopTimer();
+    ++morphGeneration;
+    morphPool.removeAllJobs (true, morphStopTimeoutMs);
+    engine.root.store (nullptr);
+    engine.warp.store (nullptr);
+}
 
-void VellBrisancaProcessor::prepareToPlay (double, int) {}
+void VellBrisancaProcessor::findShoreFolder()
+{
+    juce::File chosen;
+    const auto settings = settingsFile();
+    if (settings.existsAsFile() && settings.getSize() <= maxShoreSettingsBytes)
+    {
+        const auto text = settings.loadFileAsString().trim();
+        if (text.isNotEmpty() && juce::File::isAbsolutePath (text))
+            chosen = juce::File (text);
+    }
+
+    if (! chosen.isDirectory())
+        chosen = Shore::factoryFolder();
+
+    if (chosen.getFullPathName().isNotEmpty() && chosen.isDirectory())
+    {
+        shoreFolder = chosen.getFullPathName();
+        shore.setFolder (chosen, false);
+    }
+}
+
+//==============================================================================
+void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    midiScratch.ensureSize (midiScratchBytes);
+    subBlockMidi.ensureSize (midiScratchBytes);
+
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    maxBlock = std::max (maximumExpectedSamplesPerBlock, 32);
+
+    engine.prepare (sampleRate, maxBlock);
+    engine.root.store (root.get()); // never a stale sound after a preparation
+
+    inputBuffer.setSize (2, maxBlock);
+    keyboardState.reset();
+}
 
 bool VellBrisancaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
         return false;
+    if (layouts.inputBuses.isEmpty())
+        return true;
+
     const auto in = layouts.getMainInputChannelSet();
     return in.isDisabled() || in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
-}
-
-void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
 }
 
 juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
-} // namespace vell::brisanca
+
+//==============================================================================
+VellBrisancaProcessor::Transport VellBrisancaProcessor::readTransport() const
+{
+    Transport transport;
+    transport.bpm = 120.0;
+    transport.ppqPosition = 0.0;
+    transport.isPlaying = false;
+    transport.quartersPerBar = 4.0;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                transport.bpm = *bpm;
+            if (const auto ppq = position->getPpqPosition())
+                transport.ppqPosition = *ppq;
+            if (const auto signature = position->getTimeSignature(); signature && signature->denominator > 0)
+                transport.quartersPerBar = signature->numerator * 4.0 / signature->denominator;
+            transport.isPlaying = position->getIsPlaying();
+        }
+    }
+    return transport;
+}
+
+void VellBrisancaProcessor::filterMidi (juce::MidiBuffer& midi)
+{
+    const int channel = midiChannel.load();
+    const bool programs = programChange.load();
+    if (channel == 0 && programs)
+        return;
+
+    midiScratch.clear();
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 1)
+            continue;
+
+        const int status = data[0];
+        bool passes = true;
+        if (status < 0xf0)
+        {
+            passes = channel == 0 || (status & 0x0f) + 1 == channel;
+            if (! programs && (status & 0xf0) == 0xc0)
+                passes = false;
+        }
+        if (passes)
+            midiScratch.addEvent (data, metadata.numBytes, metadata.samplePosition);
+    }
+    midi.swapWith (midiScratch);
+}
+
+void VellBrisancaProcessor::applyMidiMap (const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 2)
+            continue;
+
+        const int status = data[0] & 0xf0;
+        const int channel = (data[0] & 0x0f) + 1;
+        if (status == 0xb0 && metadata.numBytes >= 3)
+            midiMap->handleControlChange (channel, data[1] & 0x7f, data[2] & 0x7f);
+        else if (status == 0xc0)
+            midiMap->pendingProgram.store (data[1] & 0x7f);
+    }
+}
+
+void VellBrisancaProcessor::renderSubBlock (juce::AudioBuffer<float>& output, const float* const* input, int numInputs,
+                                            const juce::MidiBuffer& midi, const Transport& transport)
+{
+    engine.process (output, input, numInputs, midi, transport);
+}
+
+void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    // A host that skips preparation, or offers no stereo output, gets silence.
+    if (inputBuffer.getNumSamples() < maxBlock || buffer.getNumChannels() < 2)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    for (int i = 0; i < numParams; ++i)
+        snapshot[(size_t) i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
+    std::copy (snapshot.begin(), snapshot.end(), std::begin (engine.params));
+
+    auto transport = readTransport();
+
+    filterMidi (midi);
+    applyMidiMap (midi);
+
+    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+
+    const int numInputs = std::min (getTotalNumInputChannels(), 2);
+    const auto routing = (int) snapshot[(size_t) P::input_channels];
+    const float* inputs[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (numInputs == 2 ? 1 : 0) };
+    const double secondsPerBeat = transport.bpm > 20.0 ? 60.0 / transport.bpm : 3.0;
+    const bool inputIsClear = buffer.hasBeenCleared(); // the sub-blocks below mark the buffer written
+
+    for (int pos = 0; pos < numSamples; pos += maxBlock)
+    {
+        const int m = std::min (numSamples - pos, maxBlock);
+
+        if (numInputs > 0)
+        {
+            for (int ch = 0; ch < numInputs; ++ch)
+            {
+                if (inputIsClear)
+                    inputBuffer.clear (ch, 0, m);
+                else
+                    inputBuffer.copyFrom (ch, 0, buffer, ch, pos, m);
+            }
+
+            if (numInputs == 2 && routing != 0)
+            {
+                auto* left = inputBuffer.getWritePointer (0);
+                auto* right = inputBuffer.getWritePointer (1);
+                if (routing == 1)
+                    std::copy (left, left + m, right);
+                else if (routing == 2)
+                    std::copy (right, right + m, left);
+                else if (routing == 3)
+                    for (int i = 0; i < m; ++i)
+                        left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+            }
+        }
+
+        juce::AudioBuffer<float> sub (buffer.getArrayOfWritePointers(), 2, pos, m);
+
+        const juce::MidiBuffer* subMidi = &midi;
+        if (m < numSamples)
+        {
+            subBlockMidi.clear();
+            for (const auto metadata : midi)
+                if (metadata.samplePosition >= pos && metadata.samplePosition < pos + m)
+                    subBlockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - pos);
+            subMidi = &subBlockMidi;
+        }
+
+        renderSubBlock (sub, numInputs > 0 ? inputs : nullptr, numInputs, *subMidi, transport);
+
+        transport.ppqPosition += m / (sampleRate * secondsPerBeat);
+    }
+
+    for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+    midi.clear();
+}
+
+//==============================================================================
+void VellBrisancaProcessor::timerCallback()
+{
+    installPendingHybrid();
+    takeMidiResults();
+    updateTempoAnalysis();
+    freeRetired();
+}
+
+void VellBrisancaProcessor::updateTempoAnalysis()
+{
+    // Older analyses stay until the audio thread can no longer be reading them.
+    auto now = juce::Time::getMillisecondCounter();
+    if (warpInfos.size() > 1)
+        warpInfos.erase (std::remove_if (warpInfos.begin(), warpInfos.end() - 1,
+                                         [now] (const auto& entry) { return now - entry.second > retireAgeMs; }),
+                         warpInfos.end() - 1);
+
+    if (rootVersion == warpVersion)
+        return;
+
+    warpVersion = rootVersion;
+    auto info = analyseTempo (root, engine.tempo.load());
+    now = juce::Time::getMillisecondCounter();
+    if (! warpInfos.empty())
+        warpInfos.back().second = now;
+    warpInfos.emplace_back (std::move (info), now);
+    engine.warp.store (warpInfos.back().first.get());
+}
+
+void VellBrisancaProcessor::installPendingHybrid()
+{
+    int generation = -1;
+    RootPtr sound;
+    bool announce = false;
+    {
+        const juce::ScopedLock sl (morphLock);
+        generation = std::exchange (pendingGeneration, -1);
+        sound = std::move (pendingHybrid);
+        pendingHybrid.reset();
+        announce = std::exchange (pendingAnnounce, false);
+    }
+
+    if (sound == nullptr || generation != morphGeneration.load())
+        return;
+
+    morphRendering.store (false);
+    hybrid = std::move (sound);
+    ++morphVersion;
+    if (announce)
+        postStatus ("AMALGAMA  |  THE HYBRID IS READY: LISTEN, DRAG IT OUT, OR USE (INTO THE WALL)");
+}
+
+void VellBrisancaProcessor::takeMidiResults()
+{
+    const int learned = midiMap->lastLearned.exchange (0);
+    if (learned > 0)
+    {
+        const int slot = learned - 1;
+        const int link = midiMap->links[(size_t) slot].load();
+        midiMap->saveDefault();
+        postStatus ("MIDI  |  " + describeMidiTarget (link - 1) + "  <  CC " + juce::String (slot % 128)
+                    + ", CHANNEL " + juce::String (slot / 128 + 1));
+    }
+
+    const int program = midiMap->pendingProgram.exchange (-1);
+    const int action = midiMap->pendingAction.exchange (-1);
+    juce::ignoreUnused (program);
+
+    if (action == (int) MidiAction::random)
+        randomRequested = true;
+}
+
+void VellBrisancaProcessor::freeRetired()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    retiredRoots.erase (std::remove_if (retiredRoots.begin(), retiredRoots.end(),
+                                        [now] (const auto& entry) { return now - entry.second > retireAgeMs; }),
+                        retiredRoots.end());
+}
+
+void VellBrisancaProcessor::postStatus (const juce::String& text) const
+{
+    if (onStatus)
+        onStatus (text);
+}
+
+//==============================================================================
+void VellBrisancaProcessor::setValues (const std::array<float, numParams>& values, bool newTransaction)
+{
+    if (newTransaction)
+        undoManager.beginNewTransaction (juce::String());
+
+    for (size_t i = 0; i < (size_t) numParams; ++i)
+    {
+        const float x = values[i];
+        if (std::abs (rawValues[i]->load() - x) <= 1.0e-6f)
+            continue;
+
+        auto* param = params[i];
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 (x));
+        param->endChangeGesture();
+    }
+}
+
+juce::String VellBrisancaProcessor::describeMidiTarget (int target) const
+{
+    if (target < vell::MidiMap::actionBase)
+        return target >= 0 && target < numParams ? specs()[(size_t) target].name.toUpperCase() : juce::String();
+    return getMidiActionName (target - vell::MidiMap::actionBase);
+}
+
+juce::String VellBrisancaProcessor::getMidiActionName (int action)
+{
+    return action >= 0 && action < (int) std::size (midiActionNames) ? juce::String (midiActionNames[action])
+                                                                      : juce::String();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new vell::brisanca::VellBrisancaProcessor();
+    return new VellBrisancaProcessor();
 }

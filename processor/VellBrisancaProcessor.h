@@ -1,40 +1,268 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+// The instrument's audio processor: the one object a host or the standalone
+// holder creates. It owns every model object for its whole life and meets the
+// host through parameters, the audio callback, programs and saved state.
 
-namespace vell::brisanca
-{
-// The instrument's audio processor. For now a silent frame that lets the plug-in
-// formats and the standalone app build and load.
-class VellBrisancaProcessor : public juce::AudioProcessor
+#include "engine/BrisancaEngine.h"
+#include "engine/BrisancaParams.h"
+#include "engine/RootSample.h"
+#include "engine/WarpInfo.h"
+#include "processor/MidiMap.h"
+#include "shore/Shore.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class VellBrisancaProcessor : public juce::AudioProcessor,
+                              public juce::Timer
 {
 public:
+    using RootSample = vell::brisanca::RootSample;
+    using RootPtr = std::shared_ptr<const RootSample>;
+    using Transport = vell::brisanca::BrisancaEngine::Transport;
+    static constexpr int numParams = vell::brisanca::numParams;
+
+    // What a MIDI action controller does (target code 100000 + k).
+    enum class MidiAction : int
+    {
+        take = 0,
+        random = 1,
+        nextPreset = 2,
+        previousPreset = 3,
+        useTake = 4,
+        newChords = 5,
+    };
+
+    // Where a take records from.
+    struct TakeSource
+    {
+        enum Id : int
+        {
+            input = 0,
+            shore = 1,
+            out = 2,
+        };
+    };
+
+    // One stone crossed while a SHORE take records.
+    struct HuellaMark
+    {
+        int sample = 0;
+        int stone = -1;
+        juce::String file;
+    };
+
+    // Undoable replacement of the last take.
+    class TakeAction : public juce::UndoableAction
+    {
+    public:
+        struct State
+        {
+            RootPtr take;
+            int from = 0;
+            std::vector<HuellaMark> marks;
+        };
+
+        TakeAction (VellBrisancaProcessor& owner, State before, State after);
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override { return 1; }
+
+        VellBrisancaProcessor& processor;
+        State before, after;
+
+    private:
+        bool install (const State& state);
+    };
+
+    // Undoable replacement of the whole AMALGAMA state.
+    class MorphAction : public juce::UndoableAction
+    {
+    public:
+        struct State
+        {
+            std::array<RootPtr, 8> slots;
+            std::array<std::pair<float, float>, 8> regions;
+            juce::Point<float> point;
+            int mode = 0, curve = 0, align = 0;
+        };
+
+        MorphAction (VellBrisancaProcessor& owner, State before, State after);
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override { return 1; }
+
+        VellBrisancaProcessor& processor;
+        State before, after;
+
+    private:
+        bool install (const State& state);
+    };
+
     VellBrisancaProcessor();
     ~VellBrisancaProcessor() override;
 
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override {}
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
     const juce::String getName() const override { return "VELL BRISANCA"; }
+    void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 10.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 10.0; }
-
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
+    int getCurrentProgram() override { return currentProgram; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return "INIT"; }
     void changeProgramName (int, const juce::String&) override {}
-
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void timerCallback() override;
+
+    // Sets every parameter whose value differs by more than 1e-6, each inside a
+    // change gesture; with newTransaction, as one new undo step.
+    void setValues (const std::array<float, numParams>& values, bool newTransaction);
+
+    juce::String describeMidiTarget (int target) const;
+    static juce::String getMidiActionName (int action);
+
+    // Puts the AMALGAMA back to the WALL sound in slot A, within the open transaction.
+    void clearMorph();
+    MorphAction::State currentMorphState() const;
+
+    // Sample rate and status.
+    double sampleRate = 44100.0;
+    std::function<void (const juce::String&)> onStatus;
+
+    // RANDOM bookkeeping.
+    std::array<float, numParams> beforeRandom {};
+    bool hasBeforeRandom = false;
+    std::array<float, numParams> lastRandom {};
+    bool showingOriginal = false;
+
+    // Parameters and undo.
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    std::array<juce::RangedAudioParameter*, numParams> params {};
+    std::array<std::atomic<float>*, numParams> rawValues {};
+    std::array<float, numParams> snapshot {};
+
+    // Engine, keyboard and audio work buffers.
+    vell::brisanca::BrisancaEngine engine;
+    juce::MidiKeyboardState keyboardState;
+    int maxBlock = 512;
+    juce::AudioBuffer<float> inputBuffer;
+
+    // Tempo analysis.
+    std::vector<std::pair<std::unique_ptr<vell::brisanca::WarpInfo>, juce::uint32>> warpInfos;
+    int warpVersion = -1;
+
+    // Shore and the shore point.
+    vell::brisanca::Shore shore;
+    int currentStone = -1;
+    bool currentActive = false;
+    RootPtr rootBeforeCurrent;
+    bool hasRootBeforeCurrent = false;
+    juce::uint32 lastPrefetchMs = 0;
+
+    // Sounds in use.
+    RootPtr root;
+    RootPtr preview;
+    RootPtr scrubSound;
+
+    // Shore settings.
+    int shoreTypes = 0;
+    bool shoreMine = false;
+    juce::String shoreFolder;
+
+    // Takes.
+    int takeSource = TakeSource::input;
+    int takeFrom = TakeSource::input;
+    int takeBars = 0;
+    double takeBpm = 120.0;
+    RootPtr lastTake;
+    std::vector<HuellaMark> takeMarks;
+    std::vector<HuellaMark> recordingMarks;
+    int takeVersion = 0;
+    bool retracing = false;
+    size_t retraceIndex = 0;
+    double retraceStartMs = 0.0;
+
+    // MIDI.
+    std::unique_ptr<vell::MidiMap> midiMap;
+    bool midiOutAvailable = false;
+    bool hostMidiChannels = false;
+    std::atomic<int> midiChannel { 0 };
+    std::atomic<int> midiOutChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> midiThru { false };
+    juce::MidiBuffer midiScratch;
+    juce::MidiBuffer subBlockMidi; // the events of one sub-block, reused
+    bool randomRequested = false;
+
+    // Wall bookkeeping.
+    std::vector<std::pair<RootPtr, juce::uint32>> retiredRoots;
+    juce::String missingRoot;
+    int rootVersion = 0;
+
+    // Amalgama.
+    std::array<RootPtr, 8> morphSlots;
+    std::array<std::pair<float, float>, 8> morphRegions;
+    juce::Point<float> morphPoint { 0.0f, -0.82f };
+    int morphMode = 0;
+    int morphCurve = 0;
+    int morphAlign = 0;
+    RootPtr hybrid;
+    int morphVersion = 0;
+    std::atomic<float> morphProgress { 1.0f };
+    std::atomic<bool> morphRendering { false };
+    std::atomic<int> morphGeneration { 0 };
+    juce::CriticalSection morphLock;
+    int pendingGeneration = -1;
+    RootPtr pendingHybrid;
+    bool pendingAnnounce = false;
+    juce::ThreadPool morphPool { 1 };
+
+    // Presets.
+    juce::String presetName { "INIT" };
+    int currentProgram = 0;
+
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int morphStopTimeoutMs = 10000;
+    static constexpr juce::uint32 retireAgeMs = 2000;
+
+protected:
+    // Renders one sub-block of at most maxBlock samples: the engine's call.
+    virtual void renderSubBlock (juce::AudioBuffer<float>& output, const float* const* input, int numInputs,
+                                 const juce::MidiBuffer& midi, const Transport& transport);
 
 private:
+    Transport readTransport() const;
+    void filterMidi (juce::MidiBuffer& midi);
+    void applyMidiMap (const juce::MidiBuffer& midi);
+    void findShoreFolder();
+    void postStatus (const juce::String& text) const;
+    void takeMidiResults();
+    void installPendingHybrid();
+    void updateTempoAnalysis();
+    void freeRetired();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)
 };
-} // namespace vell::brisanca
+
+namespace vell::brisanca
+{
+using ::VellBrisancaProcessor;
+}

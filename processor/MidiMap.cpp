@@ -1,0 +1,200 @@
+#include "processor/MidiMap.h"
+
+#include "processor/SafeXml.h"
+
+#include <limits>
+
+namespace vell
+{
+namespace
+{
+const juce::Identifier midiMapType ("MIDI_MAP");
+const juce::Identifier linkType ("LINK");
+const juce::Identifier channelKey ("channel");
+const juce::Identifier ccKey ("cc");
+const juce::Identifier paramKey ("param");
+const juce::Identifier actionKey ("action");
+} // namespace
+
+MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters)
+    : params (std::move (parameters))
+{
+    for (auto& slot : links)
+        slot.store (0);
+}
+
+juce::File MidiMap::defaultFile() const
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+        .getChildFile ("Halvicor")
+        .getChildFile (folderName)
+        .getChildFile ("MIDI Map.xml");
+}
+
+void MidiMap::loadDefault()
+{
+    const auto file = defaultFile();
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return;
+
+    if (auto xml = readUntrustedXml (file))
+    {
+        const auto tree = juce::ValueTree::fromXml (*xml);
+        if (tree.hasType (midiMapType))
+        {
+            fromTree (tree, false);
+            return;
+        }
+    }
+
+    // Keep the user's unreadable map out of the way of the next save.
+    const auto bad = file.getSiblingFile ("MIDI Map.xml.bad");
+    bad.deleteFile();
+    file.moveFileTo (bad);
+}
+
+void MidiMap::saveDefault() const
+{
+    const auto file = defaultFile();
+    if (! file.getParentDirectory().createDirectory())
+        return;
+
+    if (auto xml = toTree().createXml())
+        xml->writeTo (file);
+}
+
+juce::ValueTree MidiMap::toTree() const
+{
+    juce::ValueTree tree (midiMapType);
+    for (const auto& link : getLinks())
+    {
+        juce::ValueTree child (linkType);
+        child.setProperty (channelKey, link.channel, nullptr);
+        child.setProperty (ccKey, link.cc, nullptr);
+        if (link.target >= actionBase)
+            child.setProperty (actionKey, link.target - actionBase, nullptr);
+        else if (link.target < (int) params.size() && params[(size_t) link.target] != nullptr)
+            child.setProperty (paramKey, params[(size_t) link.target]->getParameterID(), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    return tree;
+}
+
+void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
+{
+    if (! tree.hasType (midiMapType))
+        return;
+
+    for (auto& slot : links)
+        slot.store (0);
+
+    for (const auto& child : tree)
+    {
+        const int channel = juce::jlimit (1, 16, (int) child.getProperty (channelKey, 1));
+        const int cc = juce::jlimit (0, 127, (int) child.getProperty (ccKey, 0));
+
+        int target = -1;
+        if (child.hasProperty (actionKey))
+        {
+            // A negative or huge action would wrap into a parameter code.
+            const auto action = (juce::int64) child.getProperty (actionKey);
+            if (action < 0 || action > std::numeric_limits<int>::max() - actionBase - 1)
+                continue;
+            target = actionBase + (int) action;
+        }
+        else
+            target = indexOfParameterId (child.getProperty (paramKey).toString());
+
+        if (target >= 0)
+            links[(size_t) slotOf (channel, cc)].store (target + 1);
+    }
+
+    if (save)
+        saveDefault();
+}
+
+std::vector<MidiMap::Link> MidiMap::getLinks() const
+{
+    std::vector<Link> result;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const int stored = links[(size_t) slot].load();
+        if (stored > 0)
+            result.push_back ({ slot / 128 + 1, slot % 128, stored - 1 });
+    }
+    return result;
+}
+
+void MidiMap::forget (int target)
+{
+    for (auto& slot : links)
+        if (slot.load() == target + 1)
+            slot.store (0);
+    saveDefault();
+}
+
+void MidiMap::forgetAll()
+{
+    for (auto& slot : links)
+        slot.store (0);
+    saveDefault();
+}
+
+void MidiMap::handleControlChange (int channel, int controller, int value) noexcept
+{
+    if (channel < 1 || channel > 16 || controller < 0 || controller > 127)
+        return;
+
+    const int slot = slotOf (channel, controller);
+    const int previous = lastValues[(size_t) slot];
+    lastValues[(size_t) slot] = (std::uint8_t) juce::jlimit (0, 127, value);
+
+    const int learning = learnTarget.load();
+    if (learning >= 0)
+    {
+        // A target lives in one slot only: the new controller replaces the old.
+        for (auto& s : links)
+            if (s.load() == learning + 1)
+                s.store (0);
+        links[(size_t) slot].store (learning + 1);
+        lastLearned.store (slot + 1);
+        learnTarget.store (-1);
+        return;
+    }
+
+    const int link = links[(size_t) slot].load();
+    if (link <= 0)
+        return;
+
+    const bool rising = value >= 64 && previous < 64;
+    if (link > actionBase)
+    {
+        if (rising)
+            pendingAction.store (link - actionBase - 1);
+        return;
+    }
+
+    const auto index = (size_t) (link - 1);
+    if (index >= params.size() || params[index] == nullptr)
+        return;
+
+    auto* param = params[index];
+    if (param->isBoolean() || param->getNumSteps() == 2)
+    {
+        if (rising)
+            param->setValueNotifyingHost (param->getValue() >= 0.5f ? 0.0f : 1.0f);
+    }
+    else
+    {
+        param->setValueNotifyingHost ((float) value / 127.0f);
+    }
+}
+
+int MidiMap::indexOfParameterId (const juce::String& id) const
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i] != nullptr && params[i]->getParameterID() == id)
+            return (int) i;
+    return -1;
+}
+} // namespace vell

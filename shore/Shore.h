@@ -1,0 +1,98 @@
+#pragma once
+
+// The SHORE: a sonic map of one folder of sounds, listened to in the background
+// on a pool of its own, with a small cache of stone sounds loaded on demand.
+
+#include "engine/RootSample.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+
+namespace vell::brisanca
+{
+class Shore
+{
+public:
+    // One analysed sound file on the map.
+    struct Stone
+    {
+        juce::String path;
+        float brightness = 0.0f;
+        float punch = 0.0f;
+        float seconds = 0.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        int type = 0;
+    };
+
+    // Walks a folder and publishes its stones.
+    class ListenJob : public juce::ThreadPoolJob
+    {
+    public:
+        ListenJob (Shore& owner, const juce::File& folder, int generation);
+        JobStatus runJob() override;
+
+        Shore& owner;
+        juce::File folder;
+        int generation;
+    };
+
+    // Loads the full sound of one stone into the cache.
+    class LoadJob : public juce::ThreadPoolJob
+    {
+    public:
+        LoadJob (Shore& owner, int index, const juce::File& file, int generation);
+        JobStatus runJob() override;
+
+        Shore& owner;
+        int index;
+        juce::File file;
+        int generation;
+    };
+
+    Shore();
+    ~Shore();
+
+    // Message thread: listen to `folder` (again when `force`).
+    void setFolder (const juce::File& newFolder, bool force);
+
+    juce::Array<Stone> getStones() const;
+    RootSamplePtr getLoaded (int index) const;
+
+    // Indices of at most `n` stones nearest to (x, y) whose type passes `typeMask`
+    // (0 = every type), nearest first. Takes `lock` itself.
+    juce::Array<int> nearestN (float x, float y, int n, unsigned int typeMask) const;
+
+    // Sets x and y of every stone by its rank in brightness and punch.
+    static void spread (juce::Array<Stone>& stones);
+
+    // The shared application data folder / "Application Support" / "HALVICOR" /
+    // "VELL BRISANCA" / "Factory". Creates nothing.
+    static juce::File factoryFolder();
+
+    juce::File folder;
+    juce::ThreadPool pool { 2 };
+    juce::AudioFormatManager formats;
+    juce::CriticalSection lock;
+    juce::Array<Stone> stones;
+    std::map<int, RootSamplePtr> loaded;
+    std::set<int> pending;
+    std::atomic<int> listened { 0 };
+    std::atomic<int> total { 0 };
+    std::atomic<bool> done { true };
+    std::atomic<int> generation { 0 };
+
+    static constexpr int removeTimeoutMs = 4000;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Shore)
+};
+
+// The user's Music folder / "Halvicor" / "VELL BRISANCA" / "Shore Folder.txt":
+// the path of the chosen shore folder. Creates nothing.
+juce::File settingsFile();
+} // namespace vell::brisanca

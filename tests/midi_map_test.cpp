@@ -1,0 +1,233 @@
+// The MIDI map: learning, controller dispatch, the map file and its tree form.
+#include "processor/MidiMap.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A handful of free-standing parameters: a continuous one, a toggle, a
+// two-choice parameter (also toggled) and a few more to give targets room.
+struct Fixture
+{
+    Fixture()
+    {
+        owned.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.0f));
+        owned.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "freeze", 1 }, "Freeze", false));
+        owned.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
+                                                                       juce::StringArray { "A", "B" }, 0));
+        for (int i = 3; i < 12; ++i)
+            owned.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "p" + juce::String (i), 1 },
+                                                                          "P", 0.0f, 1.0f, 0.0f));
+        std::vector<juce::RangedAudioParameter*> pointers;
+        for (auto& p : owned)
+            pointers.push_back (p.get());
+        map = std::make_unique<vell::MidiMap> (pointers);
+    }
+
+    int at (int channel, int cc) const { return map->links[(size_t) vell::MidiMap::slotOf (channel, cc)].load(); }
+
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> owned;
+    std::unique_ptr<vell::MidiMap> map;
+};
+
+juce::ValueTree link (int channel, int cc, const juce::String& param, int action = -1)
+{
+    juce::ValueTree t ("LINK");
+    t.setProperty ("channel", channel, nullptr).setProperty ("cc", cc, nullptr);
+    if (param.isNotEmpty())
+        t.setProperty ("param", param, nullptr);
+    if (action >= 0)
+        t.setProperty ("action", action, nullptr);
+    return t;
+}
+} // namespace
+
+TEST (MidiMap, FreshMapHasNoLinksAndAnEmptyTree)
+{
+    Fixture f;
+    f.map->defaultFile().deleteFile();
+    EXPECT_TRUE (f.map->getLinks().empty());
+    EXPECT_EQ (f.map->toTree().getType().toString(), "MIDI_MAP");
+    EXPECT_EQ (f.map->toTree().getNumChildren(), 0);
+    EXPECT_EQ (f.map->learnTarget.load(), -1);
+    EXPECT_EQ (f.map->pendingAction.load(), -1);
+    EXPECT_EQ (f.map->pendingProgram.load(), -1);
+
+    f.map->loadDefault(); // no file: nothing happens, nothing is written
+    EXPECT_TRUE (f.map->getLinks().empty());
+    EXPECT_FALSE (f.map->defaultFile().exists());
+    EXPECT_TRUE (f.map->defaultFile().getFullPathName().endsWith ("Halvicor/VELL BRISANCA/MIDI Map.xml"));
+}
+
+TEST (MidiMap, FromTreeClampsPrefersActionsAndLetsTheLaterLinkWin)
+{
+    Fixture f;
+    juce::ValueTree tree ("MIDI_MAP");
+    tree.appendChild (link (0, 200, "level"), nullptr);      // clamped to channel 1, cc 127
+    tree.appendChild (link (3, 5, "freeze", 2), nullptr);    // action wins over param
+    tree.appendChild (link (4, 9, "nope"), nullptr);         // unknown id: skipped
+    tree.appendChild (link (5, 1, "level"), nullptr);
+    tree.appendChild (link (5, 1, "mode"), nullptr);         // same slot: the later wins
+    tree.appendChild (link (6, 2, "", -99990), nullptr);     // negative action: skipped, not a parameter
+    tree.appendChild (link (7, 3, "", 42), nullptr);         // unknown action: kept as read
+    f.map->fromTree (tree, false);
+
+    EXPECT_EQ (f.at (1, 127), 0 + 1);
+    EXPECT_EQ (f.at (3, 5), 100002 + 1);
+    EXPECT_EQ (f.at (4, 9), 0);
+    EXPECT_EQ (f.at (5, 1), 2 + 1);
+    EXPECT_EQ (f.at (6, 2), 0);
+    EXPECT_EQ (f.at (7, 3), 100042 + 1);
+    EXPECT_EQ (f.map->getLinks().size(), 4u);
+    EXPECT_FALSE (f.map->defaultFile().exists()); // no save asked for
+
+    // A tree of another type changes nothing.
+    f.map->fromTree (juce::ValueTree ("SOMETHING"), true);
+    EXPECT_EQ (f.map->getLinks().size(), 4u);
+    EXPECT_FALSE (f.map->defaultFile().exists());
+}
+
+TEST (MidiMap, TreeIsWrittenInSlotOrder)
+{
+    Fixture f;
+    juce::ValueTree tree ("MIDI_MAP");
+    tree.appendChild (link (2, 1, "freeze"), nullptr);
+    tree.appendChild (link (1, 64, "", 5), nullptr);
+    tree.appendChild (link (1, 3, "level"), nullptr);
+    f.map->fromTree (tree, false);
+
+    const auto out = f.map->toTree();
+    ASSERT_EQ (out.getNumChildren(), 3);
+    EXPECT_EQ (out.getChild (0).toXmlString(), link (1, 3, "level").toXmlString());
+    EXPECT_EQ (out.getChild (1).toXmlString(), link (1, 64, "", 5).toXmlString());
+    EXPECT_EQ (out.getChild (2).toXmlString(), link (2, 1, "freeze").toXmlString());
+}
+
+TEST (MidiMap, LearnTakesTheControllerAndMovesTheTarget)
+{
+    Fixture f;
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 7)].store (5 + 1);
+    f.map->links[(size_t) vell::MidiMap::slotOf (2, 10)].store (9 + 1);
+
+    f.owned[5]->setValueNotifyingHost (0.25f);
+    f.map->learnTarget.store (5);
+    f.map->handleControlChange (2, 10, 0);
+
+    EXPECT_EQ (f.at (1, 7), 0);        // the target's old controller is gone
+    EXPECT_EQ (f.at (2, 10), 5 + 1);   // target 9 lost its controller
+    EXPECT_EQ (f.map->getLinks().size(), 1u);
+    EXPECT_EQ (f.map->learnTarget.load(), -1);
+    EXPECT_EQ (f.map->lastLearned.load(), vell::MidiMap::slotOf (2, 10) + 1);
+    EXPECT_FLOAT_EQ (f.owned[5]->getValue(), 0.25f); // the learning value is not applied
+}
+
+TEST (MidiMap, ControllersMoveParametersTogglesAndActions)
+{
+    Fixture f;
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 1)].store (0 + 1); // continuous
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 2)].store (1 + 1); // bool
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 3)].store (2 + 1); // two choices
+    f.map->links[(size_t) vell::MidiMap::slotOf (16, 4)].store (100003 + 1);
+
+    f.map->handleControlChange (1, 1, 127);
+    EXPECT_EQ (f.owned[0]->getValue(), 1.0f);
+    f.map->handleControlChange (1, 1, 0);
+    EXPECT_EQ (f.owned[0]->getValue(), 0.0f);
+
+    // Values 0, 100, 120, 10, 90 flip a toggle twice: at 100 and at 90.
+    for (int cc : { 2, 3 })
+    {
+        std::vector<float> seen;
+        for (int v : { 0, 100, 120, 10, 90 })
+        {
+            f.map->handleControlChange (1, cc, v);
+            seen.push_back (f.owned[(size_t) cc - 1]->getValue());
+        }
+        EXPECT_EQ (seen, (std::vector<float> { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f })) << "cc " << cc;
+    }
+
+    // An action fires once per rise through 64, never on repeated high values.
+    int fired = 0;
+    for (int v : { 64, 100, 127, 63, 64, 0, 20, 90 })
+    {
+        f.map->handleControlChange (16, 4, v);
+        if (f.map->pendingAction.exchange (-1) == 3)
+            ++fired;
+    }
+    EXPECT_EQ (fired, 3);
+
+    // A controller without a link only remembers its value.
+    f.map->handleControlChange (9, 9, 99);
+    EXPECT_EQ (f.map->lastValues[(size_t) vell::MidiMap::slotOf (9, 9)], 99);
+}
+
+TEST (MidiMap, ForgetDropsLinksAndSaves)
+{
+    Fixture f;
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 1)].store (0 + 1);
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 2)].store (1 + 1);
+    f.map->forget (0);
+    EXPECT_EQ (f.at (1, 1), 0);
+    EXPECT_EQ (f.at (1, 2), 2);
+    ASSERT_TRUE (f.map->defaultFile().existsAsFile());
+
+    f.map->forgetAll();
+    EXPECT_TRUE (f.map->getLinks().empty());
+    Fixture reread;
+    reread.map->loadDefault();
+    EXPECT_TRUE (reread.map->getLinks().empty());
+}
+
+TEST (MidiMap, SavedFileReadsBackInANewMap)
+{
+    Fixture f;
+    f.map->links[(size_t) vell::MidiMap::slotOf (3, 20)].store (1 + 1);
+    f.map->links[(size_t) vell::MidiMap::slotOf (1, 0)].store (100000 + 1);
+    f.map->saveDefault();
+
+    const auto text = f.map->defaultFile().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    Fixture g;
+    g.map->loadDefault();
+    EXPECT_EQ (g.at (3, 20), 2);
+    EXPECT_EQ (g.at (1, 0), 100001);
+    EXPECT_EQ (g.map->getLinks().size(), 2u);
+}
+
+TEST (MidiMap, UnreadableFilesAreMovedAsideAndLeaveTheMapEmpty)
+{
+    const juce::String valid = "<?xml version=\"1.0\"?>\n<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"level\"/></MIDI_MAP>";
+    const juce::String cases[] = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY e SYSTEM \"secret.txt\">]>\n"
+        "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"level\"/></MIDI_MAP>",
+        "<MIDI_MAP><LINK channel=", // does not parse
+        "<OTHER/>",                 // not a map
+        valid + juce::String::repeatedString (" ", 1 << 20), // over the size cap
+    };
+
+    for (const auto& text : cases)
+    {
+        Fixture f;
+        const auto file = f.map->defaultFile();
+        const auto bad = file.getSiblingFile ("MIDI Map.xml.bad");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        bad.replaceWithText ("older bad map");
+        ASSERT_TRUE (file.replaceWithText (text));
+        const auto written = file.loadFileAsString();
+
+        f.map->loadDefault();
+        EXPECT_TRUE (f.map->getLinks().empty()) << text.substring (0, 40);
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (bad.loadFileAsString() == written) << "the older .bad is replaced";
+        bad.deleteFile();
+    }
+
+    // The same map without the DOCTYPE is read.
+    Fixture f;
+    f.map->defaultFile().replaceWithText (valid);
+    f.map->loadDefault();
+    EXPECT_EQ (f.at (1, 1), 1);
+    EXPECT_TRUE (f.map->defaultFile().existsAsFile());
+}
