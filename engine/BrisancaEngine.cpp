@@ -59,6 +59,11 @@ void BrisancaEngine::prepare (double rate, int block)
     master.reset();
     vocoder.reset();
 
+    // Any running take is abandoned by a preparation.
+    outTakeState.store (CaptureState::idle);
+    shoreTakeState.store (CaptureState::idle);
+    inputTakeState.store (InputTakeState::idle);
+
     soundReadPosition = 0.0;
     scanOffset = 0.0;
     windStarted = false;

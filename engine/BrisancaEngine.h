@@ -51,6 +51,28 @@ struct ScopeTap
     };
 };
 
+// Where an INPUT take stands, and where the OUT and SHORE captures stand.
+struct InputTakeState
+{
+    enum Id : int
+    {
+        idle = 0,
+        armed = 1,
+        recording = 2,
+        done = 3,
+    };
+};
+
+struct CaptureState
+{
+    enum Id : int
+    {
+        idle = 0,
+        recording = 1,
+        done = 2,
+    };
+};
+
 class BrisancaEngine
 {
 public:
@@ -231,6 +253,11 @@ public:
     double scrubCountdown = 0.0;
     float scrubGain = 0.0f;
     juce::AudioBuffer<float> previewBuffer;
+    // Take control: the capture itself is still to come; these are the states
+    // the processor's take handling reads and ends.
+    std::atomic<int> outTakeState { CaptureState::idle };
+    std::atomic<int> shoreTakeState { CaptureState::idle };
+    std::atomic<bool> shoreTakePaused { true };
     vell::Vocoder vocoder;
     juce::AudioBuffer<float> modulatorBuffer;
     juce::AudioBuffer<float> carrierBuffer;
@@ -254,6 +281,8 @@ public:
     vell::TapeEcho echo;
     vell::SpaceReverb space;
     vell::MasterBus master;
+    std::atomic<int> inputTakeState { InputTakeState::idle };
+    std::atomic<bool> inputTakeStop { false };
     std::atomic<float> outputLevel { 0.0f };
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> tempo { 120.0f };
