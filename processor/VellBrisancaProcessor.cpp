@@ -352,7 +352,9 @@ void VellBrisancaProcessor::takeMidiResults()
     const int action = midiMap->pendingAction.exchange (-1);
     juce::ignoreUnused (program);
 
-    if (action == (int) MidiAction::random)
+    if (action == (int) MidiAction::take)
+        toggleTake();
+    else if (action == (int) MidiAction::random)
         randomRequested = true;
 }
 
