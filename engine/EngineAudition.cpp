@@ -219,10 +219,9 @@ int BrisancaEngine::heldSounds (const RootSample** destination, int max) const n
     };
 
     for (const auto& v : voices)
-        if (v.active)
-            for (const auto& g : v.grains)
-                if (g.active)
-                    add (g.sample);
+        for (const auto& g : v.grains)
+            if (g.active)
+                add (g.sample);
 
     add (previewSample);
 
