@@ -20,6 +20,7 @@ void BrisancaEngine::prepare (double rate, int block)
     for (auto* b : { &voiceBuffer, &echoInput, &spaceInput, &echoWet, &spaceWet })
         b->setSize (2, blockSize, false, false, true);
     modulatorBuffer.setSize (1, blockSize, false, false, true);
+    previewBuffer.setSize (1, blockSize, false, false, true);
 
     carrierBuffer.setSize (2, blockSize, false, false, true);
     vocoder.prepare (sampleRate);
@@ -45,14 +46,23 @@ void BrisancaEngine::prepare (double rate, int block)
 
     master.prepare (sampleRate);
 
+    // Voices and players forget every sound they held: after a preparation the
+    // engine reads only what the processor publishes anew, so sounds replaced
+    // while no block ran can never be read again.
     for (auto& v : voices)
         resetVoice (v);
+    resetPlayers();
 
     // Nothing of a previous stream may ring on into the new one.
     echo.reset();
     space.reset();
     master.reset();
     vocoder.reset();
+
+    // Any running take is abandoned by a preparation.
+    outTakeState.store (CaptureState::idle);
+    shoreTakeState.store (CaptureState::idle);
+    inputTakeState.store (InputTakeState::idle);
 
     soundReadPosition = 0.0;
     scanOffset = 0.0;

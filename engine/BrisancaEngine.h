@@ -51,6 +51,28 @@ struct ScopeTap
     };
 };
 
+// Where an INPUT take stands, and where the OUT and SHORE captures stand.
+struct InputTakeState
+{
+    enum Id : int
+    {
+        idle = 0,
+        armed = 1,
+        recording = 2,
+        done = 3,
+    };
+};
+
+struct CaptureState
+{
+    enum Id : int
+    {
+        idle = 0,
+        recording = 1,
+        done = 2,
+    };
+};
+
 class BrisancaEngine
 {
 public:
@@ -58,6 +80,7 @@ public:
     static constexpr int numGrains = 24;
     static constexpr int scopeSize = 2048;
     static constexpr int grainQueueSize = 2048;
+    static constexpr int numScrubGrains = 6;
 
     // The host position for one sub-block.
     struct Transport
@@ -119,6 +142,17 @@ public:
         const RootSample* sample = nullptr; // fixed at its start
     };
 
+    // One grain of the scrub player: a short Hann-windowed read of the sound
+    // being scrubbed. It keeps its sound for its whole life.
+    struct ScrubGrain
+    {
+        double position = 0.0; // read position in samples
+        int age = 0;           // samples played
+        int length = 1;        // samples it lasts
+        const RootSample* sample = nullptr;
+        bool active = false;
+    };
+
     struct Voice
     {
         int note = -1;
@@ -170,6 +204,12 @@ public:
     // Moves up to `max` queued grain events, oldest first; returns how many.
     int popGrainEvents (GrainEvent* destination, int max) noexcept;
 
+    // The sounds the players keep between sub-blocks (voice grains, the
+    // audition, scrub grains), each once, written into `destination`. Returns
+    // how many there are, which may be more than `max` (then only `max` are
+    // written). Audio thread, or while no block runs.
+    int heldSounds (const RootSample** destination, int max) const noexcept;
+
     //==============================================================================
     // State, in the order the rest of the system knows it.
     double sampleRate = 44100.0;
@@ -200,6 +240,24 @@ public:
     WindLane windLanes[2] {};
     bool windStarted = false;
     std::atomic<float> rampValue { 0.0f };
+    std::atomic<const RootSample*> previewPending { nullptr };
+    std::atomic<bool> previewTrigger { false };
+    std::atomic<bool> previewPlaying { false };
+    const RootSample* previewSample = nullptr;
+    double previewPosition = 0.0;
+    float previewGain = 0.0f;
+    std::atomic<const RootSample*> scrubSample { nullptr };
+    std::atomic<float> scrubPosition { 0.0f };
+    std::atomic<bool> scrubActive { false };
+    ScrubGrain scrubGrains[numScrubGrains] {};
+    double scrubCountdown = 0.0;
+    float scrubGain = 0.0f;
+    juce::AudioBuffer<float> previewBuffer;
+    // Take control: the capture itself is still to come; these are the states
+    // the processor's take handling reads and ends.
+    std::atomic<int> outTakeState { CaptureState::idle };
+    std::atomic<int> shoreTakeState { CaptureState::idle };
+    std::atomic<bool> shoreTakePaused { true };
     vell::Vocoder vocoder;
     juce::AudioBuffer<float> modulatorBuffer;
     juce::AudioBuffer<float> carrierBuffer;
@@ -223,6 +281,8 @@ public:
     vell::TapeEcho echo;
     vell::SpaceReverb space;
     vell::MasterBus master;
+    std::atomic<int> inputTakeState { InputTakeState::idle };
+    std::atomic<bool> inputTakeStop { false };
     std::atomic<float> outputLevel { 0.0f };
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> tempo { 120.0f };
@@ -261,6 +321,13 @@ private:
 
     // The vocoder's settings from this block's values.
     vell::Vocoder::Params vocoderParams() const noexcept;
+
+    // The audition player into `previewBuffer`, then added to left and right.
+    void runAudition (float* left, float* right, int n) noexcept;
+    // The scrub player, added to left and right.
+    void runScrub (float* left, float* right, int n) noexcept;
+    // Stops both players and forgets every sound they held.
+    void resetPlayers() noexcept;
 
     void writeScope (int which, const float* left, const float* right, int n) noexcept;
     void pushGrainEvent (const GrainEvent& event) noexcept;

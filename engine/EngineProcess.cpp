@@ -237,7 +237,9 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     }
     writeScope (ScopeTap::space, spaceWet.getReadPointer (0), spaceWet.getReadPointer (1), n);
 
-    // Audition and scrub stage: adds nothing until those players are wired in.
+    // Audition, then scrub. (The SHORE take records `previewBuffer` here once take capture is built.)
+    runAudition (left, right, n);
+    runScrub (left, right, n);
 
     writeScope (ScopeTap::masterIn, left, right, n);
     master.process (left, right, n, { modulated[P::master_glue], modulated[P::master_tape],

@@ -51,6 +51,8 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     morphPool.removeAllJobs (true, morphStopTimeoutMs);
     engine.root.store (nullptr);
     engine.warp.store (nullptr);
+    engine.previewPending.store (nullptr);
+    engine.scrubSample.store (nullptr);
 }
 
 void VellBrisancaProcessor::findShoreFolder()
@@ -85,6 +87,11 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
     engine.prepare (sampleRate, maxBlock);
     engine.root.store (root.get()); // never a stale sound after a preparation
+
+    // The preparation dropped every sound the voices and players held: say so,
+    // so sounds retired while no block runs can be freed.
+    audioEpoch.beginBlock();
+    publishHeldSounds();
 
     inputBuffer.setSize (2, maxBlock);
     keyboardState.reset();
@@ -182,6 +189,12 @@ void VellBrisancaProcessor::renderSubBlock (juce::AudioBuffer<float>& output, co
     engine.process (output, input, numInputs, midi, transport);
 }
 
+void VellBrisancaProcessor::publishHeldSounds() noexcept
+{
+    const RootSample* held[AudioEpoch::maxHeld];
+    audioEpoch.endBlock (held, engine.heldSounds (held, AudioEpoch::maxHeld));
+}
+
 void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -194,6 +207,15 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         midi.clear();
         return;
     }
+
+    // From here on the engine may read published objects; the epoch tells the
+    // message thread when it has stopped, and what it keeps for the next block.
+    audioEpoch.beginBlock();
+    const struct EndOfBlock
+    {
+        VellBrisancaProcessor& p;
+        ~EndOfBlock() { p.publishHeldSounds(); }
+    } endOfBlock { *this };
 
     for (int i = 0; i < numParams; ++i)
         snapshot[(size_t) i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
@@ -265,31 +287,30 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 //==============================================================================
 void VellBrisancaProcessor::timerCallback()
 {
-    installPendingHybrid();
-    takeMidiResults();
-    updateTempoAnalysis();
-    freeRetired();
+    upkeep (millisecondCounter());
 }
 
-void VellBrisancaProcessor::updateTempoAnalysis()
+void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
-    // Older analyses stay until the audio thread can no longer be reading them.
-    auto now = juce::Time::getMillisecondCounter();
-    if (warpInfos.size() > 1)
-        warpInfos.erase (std::remove_if (warpInfos.begin(), warpInfos.end() - 1,
-                                         [now] (const auto& entry) { return now - entry.second > retireAgeMs; }),
-                         warpInfos.end() - 1);
+    installPendingHybrid();
+    takeMidiResults();
+    updateTempoAnalysis (nowMs);
+    freeRetired (nowMs);
+}
+
+void VellBrisancaProcessor::updateTempoAnalysis (juce::uint32 nowMs)
+{
+    // Replaced analyses go first, so one replaced in this tick lives at least until the next.
+    retiredWarps.freeReleased (nowMs, audioEpoch);
 
     if (rootVersion == warpVersion)
         return;
 
     warpVersion = rootVersion;
-    auto info = analyseTempo (root, engine.tempo.load());
-    now = juce::Time::getMillisecondCounter();
-    if (! warpInfos.empty())
-        warpInfos.back().second = now;
-    warpInfos.emplace_back (std::move (info), now);
-    engine.warp.store (warpInfos.back().first.get());
+    std::unique_ptr<const WarpInfo> info = analyseTempo (root, engine.tempo.load());
+    engine.warp.exchange (info.get());
+    retiredWarps.retire (std::move (warpInfo), nowMs, audioEpoch);
+    warpInfo = std::move (info);
 }
 
 void VellBrisancaProcessor::installPendingHybrid()
@@ -331,16 +352,15 @@ void VellBrisancaProcessor::takeMidiResults()
     const int action = midiMap->pendingAction.exchange (-1);
     juce::ignoreUnused (program);
 
-    if (action == (int) MidiAction::random)
+    if (action == (int) MidiAction::take)
+        toggleTake();
+    else if (action == (int) MidiAction::random)
         randomRequested = true;
 }
 
-void VellBrisancaProcessor::freeRetired()
+void VellBrisancaProcessor::freeRetired (juce::uint32 nowMs)
 {
-    const auto now = juce::Time::getMillisecondCounter();
-    retiredRoots.erase (std::remove_if (retiredRoots.begin(), retiredRoots.end(),
-                                        [now] (const auto& entry) { return now - entry.second > retireAgeMs; }),
-                        retiredRoots.end());
+    retiredRoots.freeReleased (nowMs, audioEpoch);
 }
 
 void VellBrisancaProcessor::postStatus (const juce::String& text) const

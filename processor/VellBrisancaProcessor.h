@@ -9,6 +9,7 @@
 #include "engine/RootSample.h"
 #include "engine/WarpInfo.h"
 #include "processor/MidiMap.h"
+#include "processor/Retired.h"
 #include "shore/Shore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -59,6 +60,19 @@ public:
         int sample = 0;
         int stone = -1;
         juce::String file;
+    };
+
+    // Undoable change of the WALL sound.
+    class RootAction : public juce::UndoableAction
+    {
+    public:
+        RootAction (VellBrisancaProcessor& owner, RootPtr before, RootPtr after);
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override { return 1; }
+
+        VellBrisancaProcessor& processor;
+        RootPtr before, after;
     };
 
     // Undoable replacement of the last take.
@@ -138,6 +152,31 @@ public:
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
 
+    // The sounds the audio thread plays. Message thread.
+    // Installs a WALL sound (not undoable); the old one is retired.
+    void applyRoot (RootPtr sound);
+    // Installs a WALL sound, as the undo step "New sound" when undoable; the sound already there makes no step.
+    void placeRoot (RootPtr sound, bool undoable);
+    // Loads a sound file and places it; false (and nothing changed) when it does not load.
+    bool loadRootFile (const juce::File& file, bool undoable);
+    // Auditions a sound; an empty one stops the audition.
+    void previewSound (RootPtr sound);
+    // Scrubs a sound at a position 0..1; an empty sound ends scrubbing.
+    void scrub (RootPtr sound, float position);
+    // Empties the wall, the AMALGAMA and the last take, within the caller's undo transaction.
+    void clearSounds();
+    // Shows the user's own folder (MINE) on the shore, or the chosen folder.
+    void setShoreMine (bool on);
+    // Applies a RANDOM roll as one undo step named `name`.
+    void applyRandom (const std::array<float, numParams>& values, const juce::String& name);
+
+    // Starts or stops a take.
+    void toggleTake();
+
+    // One tick of upkeep at millisecond time `nowMs` (the timer passes the
+    // framework's millisecond counter).
+    void upkeep (juce::uint32 nowMs);
+
     // Puts the AMALGAMA back to the WALL sound in slot A, within the open transaction.
     void clearMorph();
     MorphAction::State currentMorphState() const;
@@ -165,8 +204,9 @@ public:
     int maxBlock = 512;
     juce::AudioBuffer<float> inputBuffer;
 
-    // Tempo analysis.
-    std::vector<std::pair<std::unique_ptr<vell::brisanca::WarpInfo>, juce::uint32>> warpInfos;
+    // Tempo analysis: the current one (published as the engine's warp) and the replaced ones.
+    std::unique_ptr<const vell::brisanca::WarpInfo> warpInfo;
+    vell::brisanca::RetiredList<std::unique_ptr<const vell::brisanca::WarpInfo>> retiredWarps;
     int warpVersion = -1;
 
     // Shore and the shore point.
@@ -212,8 +252,10 @@ public:
     juce::MidiBuffer subBlockMidi; // the events of one sub-block, reused
     bool randomRequested = false;
 
-    // Wall bookkeeping.
-    std::vector<std::pair<RootPtr, juce::uint32>> retiredRoots;
+    // Wall bookkeeping. The audio callback advances `audioEpoch`; nothing it
+    // may still read is freed before the epoch says it can no longer.
+    vell::brisanca::AudioEpoch audioEpoch;
+    vell::brisanca::RetiredList<RootPtr> retiredRoots;
     juce::String missingRoot;
     int rootVersion = 0;
 
@@ -241,9 +283,11 @@ public:
 
     static constexpr int timerIntervalMs = 33;
     static constexpr int morphStopTimeoutMs = 10000;
-    static constexpr juce::uint32 retireAgeMs = 2000;
 
 protected:
+    // The millisecond counter that stamps retirements; tests drive their own clock.
+    virtual juce::uint32 millisecondCounter() const { return juce::Time::getMillisecondCounter(); }
+
     // Renders one sub-block of at most maxBlock samples: the engine's call.
     virtual void renderSubBlock (juce::AudioBuffer<float>& output, const float* const* input, int numInputs,
                                  const juce::MidiBuffer& midi, const Transport& transport);
@@ -256,8 +300,9 @@ private:
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
     void installPendingHybrid();
-    void updateTempoAnalysis();
-    void freeRetired();
+    void updateTempoAnalysis (juce::uint32 nowMs);
+    void freeRetired (juce::uint32 nowMs);
+    void publishHeldSounds() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)
 };

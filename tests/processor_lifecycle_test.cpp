@@ -197,31 +197,26 @@ TEST (ProcessorLifecycle, CreatePlayDestroyLoop)
     }
 }
 
-TEST (ProcessorLifecycle, TimerPublishesTempoAnalysesAndFreesOldSounds)
+TEST (ProcessorLifecycle, TimerPublishesTempoAnalysesAndFreesOldOnesAfter2000Ms)
 {
     VellBrisancaProcessor p;
-    p.timerCallback();
-    ASSERT_EQ (p.warpInfos.size(), 1u);
-    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
-    EXPECT_EQ (p.warpInfos.back().first->beats, 0.0); // no wall sound
+    p.upkeep (10000);
+    ASSERT_NE (p.warpInfo, nullptr);
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfo.get());
+    EXPECT_EQ (p.warpInfo->beats, 0.0); // no wall sound
+    const auto* first = p.warpInfo.get();
 
     // A new wall sound gets a new analysis; the old one stays for the audio thread.
     ++p.rootVersion;
-    p.timerCallback();
-    ASSERT_EQ (p.warpInfos.size(), 2u);
-    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
+    p.upkeep (11000);
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfo.get());
+    ASSERT_EQ (p.retiredWarps.size(), 1u);
+    EXPECT_TRUE (p.retiredWarps.holds (first));
 
-    // Only replaced entries older than 2000 ms go.
-    const auto now = juce::Time::getMillisecondCounter();
-    p.warpInfos.front().second = now - 2001;
-    p.warpInfos.back().second = now - 5000;
-    auto oldSound = std::make_shared<const vell::brisanca::RootSample>();
-    auto newSound = std::make_shared<const vell::brisanca::RootSample>();
-    p.retiredRoots.emplace_back (oldSound, now - 2001);
-    p.retiredRoots.emplace_back (newSound, now);
-    p.timerCallback();
-    ASSERT_EQ (p.warpInfos.size(), 1u);
-    EXPECT_EQ (p.engine.warp.load(), p.warpInfos.back().first.get());
-    ASSERT_EQ (p.retiredRoots.size(), 1u);
-    EXPECT_EQ (p.retiredRoots[0].first, newSound);
+    // Replaced more than 2000 ms ago goes; exactly 2000 ms stays.
+    p.upkeep (13000);
+    EXPECT_EQ (p.retiredWarps.size(), 1u);
+    p.upkeep (13001);
+    EXPECT_TRUE (p.retiredWarps.empty());
+    EXPECT_EQ (p.engine.warp.load(), p.warpInfo.get());
 }

@@ -1,0 +1,34 @@
+// TAKE: starting and stopping a take from the processor's side.
+
+#include "processor/VellBrisancaProcessor.h"
+
+using namespace vell::brisanca;
+
+void VellBrisancaProcessor::toggleTake()
+{
+    // A running take is stopped without a status line; what it captured is
+    // collected by the timer once its state says done.
+    const int input = engine.inputTakeState.load();
+    const bool shoreRecording = engine.shoreTakeState.load() == CaptureState::recording;
+    const bool outRecording = engine.outTakeState.load() == CaptureState::recording;
+
+    if (input == InputTakeState::armed || input == InputTakeState::recording || shoreRecording || outRecording)
+    {
+        if (input == InputTakeState::armed)
+            engine.inputTakeState.store (InputTakeState::idle);
+        else if (input == InputTakeState::recording)
+            engine.inputTakeStop.store (true);
+
+        if (shoreRecording)
+        {
+            engine.shoreTakeState.store (CaptureState::done);
+            engine.shoreTakePaused.store (true);
+        }
+
+        if (outRecording)
+            engine.outTakeState.store (CaptureState::done);
+        return;
+    }
+
+    // Starting a take waits for the engine's take capture.
+}
