@@ -7,6 +7,7 @@
 // build also checks after each block that the engine holds no dead sound.
 
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,10 @@
 #endif
 
 using namespace vell::brisanca;
+using vell::testkit::ClockedProcessor;
 
 namespace
 {
-class ClockedProcessor : public VellBrisancaProcessor
-{
-public:
-    juce::uint32 clock = 7000;
-    juce::uint32 millisecondCounter() const override { return clock; }
-};
-
 // Where watched sounds go when their last owner lets go: kept (so the memory
 // is never reused) but poisoned, and remembered as dead.
 struct Graveyard

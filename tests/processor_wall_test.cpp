@@ -3,35 +3,22 @@
 // retirement of replaced sounds while the audio thread plays them.
 
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
+#include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace vell::brisanca;
+using vell::testkit::ClockedProcessor;
 
 namespace
 {
-// A processor on a clock the test moves.
-class ClockedProcessor : public VellBrisancaProcessor
-{
-public:
-    juce::uint32 clock = 50000;
-    juce::uint32 millisecondCounter() const override { return clock; }
-
-    void tick (juce::uint32 advanceMs = 33)
-    {
-        clock += advanceMs;
-        upkeep (clock);
-    }
-};
-
 juce::File tempFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vell-wall-test").getNonexistentSibling();
-    folder.createDirectory();
-    return folder;
+    return vell::testkit::fixtureFolder ("vell-wall-test");
 }
 
 juce::File writeTone (const juce::File& file, double seconds, double hz)
@@ -40,14 +27,7 @@ juce::File writeTone (const juce::File& file, double seconds, double hz)
     juce::AudioBuffer<float> buffer (1, n);
     for (int i = 0; i < n; ++i)
         buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0));
-
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 1, 24, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (buffer, 0, n);
-    return file;
+    return vell::testkit::writeSoundFile (file, buffer, 44100.0);
 }
 
 RootSamplePtr tone (double seconds, double hz = 220.0)

@@ -1,6 +1,7 @@
 // The root sound: making, analysing and loading sounds, finding stored paths
 // again, and refusing files that are not what they claim to be.
 #include "engine/RootSample.h"
+#include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 using namespace vell::brisanca;
+using vell::testkit::writeSoundFile;
 
 namespace
 {
@@ -42,40 +44,10 @@ float sine (int i, double hz, double rate, float gain = 1.0f)
     return gain * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
 }
 
-// Writes `buffer` as a WAV (32-bit float, so values round-trip exactly) or a
-// 24-bit FLAC file.
-juce::File writeSound (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    EXPECT_NE (stream, nullptr);
-
-    std::unique_ptr<juce::AudioFormat> format;
-    int bits = 32;
-
-    if (file.hasFileExtension ("flac"))
-    {
-        format = std::make_unique<juce::FlacAudioFormat>();
-        bits = 24;
-    }
-    else
-    {
-        format = std::make_unique<juce::WavAudioFormat>();
-    }
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), bits, {}, 0));
-    EXPECT_NE (writer, nullptr);
-    stream.release();
-    EXPECT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-    return file;
-}
-
 juce::File writeNoise (const juce::File& file, int length, double rate = 8000.0)
 {
     juce::Random random (7);
-    return writeSound (file, makeBuffer (1, length, [&] (int, int) { return random.nextFloat() - 0.5f; }), rate);
+    return writeSoundFile (file, makeBuffer (1, length, [&] (int, int) { return random.nextFloat() - 0.5f; }), rate);
 }
 
 // A hand-made 16-bit PCM WAV whose header may lie about its rate and length.
@@ -352,7 +324,7 @@ TEST (RootSample, LoadsWavAndFlacFiles)
     for (auto name : { "mix.wav", "mix.flac" })
     {
         SCOPED_TRACE (name);
-        const auto file = writeSound (folder.getChildFile (name), stereo, rate);
+        const auto file = writeSoundFile (folder.getChildFile (name), stereo, rate);
         const auto root = loadRoot (file);
         ASSERT_NE (root, nullptr);
         EXPECT_EQ (root->name, "mix");
@@ -373,7 +345,7 @@ TEST (RootSample, LoadsWavAndFlacFiles)
 
     // Three channels: the third is ignored.
     const auto three = makeBuffer (3, length, [&] (int c, int i) { return c == 2 ? 0.9f : stereo.getSample (c, i); });
-    const auto fromThree = loadRoot (writeSound (folder.getChildFile ("three.wav"), three, rate));
+    const auto fromThree = loadRoot (writeSoundFile (folder.getChildFile ("three.wav"), three, rate));
     const auto fromTwo = loadRoot (folder.getChildFile ("mix.wav"));
     ASSERT_NE (fromThree, nullptr);
     ASSERT_NE (fromTwo, nullptr);
