@@ -332,7 +332,13 @@ private:
     void writeScope (int which, const float* left, const float* right, int n) noexcept;
     void pushGrainEvent (const GrainEvent& event) noexcept;
 
-    // The WARP info loaded once per sub-block.
+    // Replaces any non-finite parameter value with its row's default, so one bad
+    // value from a host can never reach a read position or a filter.
+    void sanitiseParams() noexcept;
+
+    // The wall sound and the WARP info, each loaded once per sub-block, so a
+    // sound replaced during a sub-block takes effect at the next one.
+    const RootSample* blockSound = nullptr;
     const WarpInfo* blockWarp = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (BrisancaEngine)

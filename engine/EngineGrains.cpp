@@ -20,7 +20,8 @@ namespace
 // reaches an edge.
 int insideRun (double pos, double rate, int n, int maxRun) noexcept
 {
-    if (n < 8 || pos < 1.0 || pos >= (double) n - 2.0)
+    // Written so that a position or rate that is not a number takes the wrapping read.
+    if (n < 8 || ! (pos >= 1.0 && pos < (double) n - 2.0) || ! std::isfinite (rate))
         return 0;
 
     double run = (double) maxRun;

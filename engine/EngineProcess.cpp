@@ -46,6 +46,14 @@ vell::Vocoder::Params BrisancaEngine::vocoderParams() const noexcept
     return p;
 }
 
+void BrisancaEngine::sanitiseParams() noexcept
+{
+    const auto& rows = specs();
+    for (int i = 0; i < numParams; ++i)
+        if (! std::isfinite (params[i]))
+            params[i] = rows[(size_t) i].defaultValue;
+}
+
 void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* const* input, int numInputChannels,
                               const juce::MidiBuffer& midi, const Transport& transport) noexcept
 {
@@ -54,6 +62,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     if (output.getNumChannels() < 2)
         return;
 
+    sanitiseParams();
     const double bpm = usableTempo (transport.bpm);
 
     // Input: gain, non-finite samples silenced, peak for the meter.
@@ -83,6 +92,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     const RootSample* sound = root.load();
     if (sound != nullptr && sound->samples.empty())
         sound = nullptr;
+    blockSound = sound;
     blockWarp = warp.load();
 
     std::copy (params, params + numParams, modulated);

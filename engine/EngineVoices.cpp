@@ -138,7 +138,7 @@ void BrisancaEngine::noteOn (int note, float velocity, bool drone) noexcept
     if (nearest (params[P::read]) != 0 && ! drone && v.travel < 0.0)
         v.travel = 0.0;
 
-    if (const auto* sound = root.load(); sound != nullptr && ! sound->samples.empty())
+    if (const auto* sound = blockSound; sound != nullptr)
     {
         const double s = std::clamp ((double) params[P::start], 0.0, 1.0);
         const double e = std::clamp ((double) params[P::end], 0.0, 1.0);

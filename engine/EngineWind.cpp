@@ -46,7 +46,9 @@ void BrisancaEngine::applyWind (int n, double bpm, const Transport& transport) n
 
     const double period = rampBeats[std::clamp (truncated (params[P::ramp_rate]), 0, 8)];
     const double previousPhase = windPhase;
-    const double phase = transport.isPlaying ? transport.ppqPosition / period
+    // A host position that is not a number counts as a stopped transport.
+    const bool followHost = transport.isPlaying && std::isfinite (transport.ppqPosition);
+    const double phase = followHost ? transport.ppqPosition / period
                                              : previousPhase + n / (period * sampleRate * 60.0 / bpm);
     windPhase = fraction (phase);
 

@@ -37,6 +37,11 @@ void MidiMap::loadDefault()
     if (! file.existsAsFile() || file.getSize() == 0)
         return;
 
+    // A file that cannot be opened right now (permissions, another program) is
+    // left where it is: only a file read and found not to be a map is moved aside.
+    if (! juce::FileInputStream (file).openedOk())
+        return;
+
     if (auto xml = readUntrustedXml (file))
     {
         const auto tree = juce::ValueTree::fromXml (*xml);

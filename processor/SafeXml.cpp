@@ -17,7 +17,11 @@ std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce
     if ((juce::int64) data.getSize() > maxBytes)
         return {};
 
-    const auto text = data.toString();
+    // Terminated, so a multi-byte character cut off at the end cannot make the
+    // decoder read past the block; a byte-order mark (UTF-8 or UTF-16) is honoured.
+    const auto size = (int) data.getSize();
+    data.append ("", 1);
+    const auto text = juce::String::createStringFromData (data.getData(), size);
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 

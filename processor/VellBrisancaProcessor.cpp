@@ -373,7 +373,10 @@ void VellBrisancaProcessor::postStatus (const juce::String& text) const
 void VellBrisancaProcessor::setValues (const std::array<float, numParams>& values, bool newTransaction)
 {
     if (newTransaction)
+    {
+        recordParameterChanges();
         undoManager.beginNewTransaction (juce::String());
+    }
 
     for (size_t i = 0; i < (size_t) numParams; ++i)
     {
@@ -386,6 +389,15 @@ void VellBrisancaProcessor::setValues (const std::array<float, numParams>& value
         param->setValueNotifyingHost (param->convertTo0to1 (x));
         param->endChangeGesture();
     }
+
+    recordParameterChanges();
+}
+
+void VellBrisancaProcessor::recordParameterChanges()
+{
+    // The parameter store writes changes into the undo history from its own
+    // timer; reading its state flushes them now, into the transaction open now.
+    valueTreeState.copyState();
 }
 
 juce::String VellBrisancaProcessor::describeMidiTarget (int target) const

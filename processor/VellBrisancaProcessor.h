@@ -293,6 +293,8 @@ protected:
                                  const juce::MidiBuffer& midi, const Transport& transport);
 
 private:
+    // Puts parameter changes made so far into the undo transaction open now.
+    void recordParameterChanges();
     Transport readTransport() const;
     void filterMidi (juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);

@@ -160,11 +160,9 @@ void VellBrisancaProcessor::applyRandom (const std::array<float, numParams>& val
         hasBeforeRandom = true;
     }
 
+    recordParameterChanges(); // earlier changes stay in their own step
     undoManager.beginNewTransaction (name);
     setValues (values, false);
-    // The parameter store records into the undo history from its own timer:
-    // flush now so the roll lands in the transaction named above.
-    valueTreeState.copyState();
 
     lastRandom = values;
     showingOriginal = false;

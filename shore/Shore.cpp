@@ -55,6 +55,11 @@ juce::ThreadPoolJob::JobStatus Shore::LoadJob::runJob()
 
     auto sound = loadRoot (file);
 
+    // Loading can outlast the owner's wait for its jobs, or a change of folder:
+    // a job told to stop, or one of an older folder, touches nothing of the owner.
+    if (shouldExit() || owner.generation.load() != generation)
+        return jobHasFinished;
+
     const juce::ScopedLock sl (owner.lock);
     owner.pending.erase (index);
     if (sound != nullptr && owner.generation.load() == generation)

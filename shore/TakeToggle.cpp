@@ -14,9 +14,11 @@ void VellBrisancaProcessor::toggleTake()
 
     if (input == InputTakeState::armed || input == InputTakeState::recording || shoreRecording || outRecording)
     {
-        if (input == InputTakeState::armed)
-            engine.inputTakeState.store (InputTakeState::idle);
-        else if (input == InputTakeState::recording)
+        // The audio thread may start recording an armed take at any moment:
+        // disarm only if it has not, else ask the recording to end.
+        int expected = InputTakeState::armed;
+        if (! engine.inputTakeState.compare_exchange_strong (expected, InputTakeState::idle)
+            && expected == InputTakeState::recording)
             engine.inputTakeStop.store (true);
 
         if (shoreRecording)

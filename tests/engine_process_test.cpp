@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace vell::brisanca;
 using vell::brisanca::testkit::Rig;
@@ -220,6 +221,54 @@ TEST (EngineProcess, NonFiniteSignalsNeverReachTheOutputOrTheMeters)
     const float* channels[] = { in.data() };
     rig.engine->process (rig.out, channels, 1, {}, rig.transport);
     EXPECT_FLOAT_EQ (rig.engine->inputLevel.load(), 0.25f);
+}
+
+TEST (EngineProcess, NonFiniteHostValuesNeverReachAReadPosition)
+{
+    // A host may hand over a position or a parameter value that is not a
+    // number: the wind, the read head and the grains must stay in the sound.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        double ppq;
+        int param;
+        float value;
+    };
+    const Case cases[] = {
+        { "NaN host position", std::numeric_limits<double>::quiet_NaN(), P::position, 0.3f },
+        { "infinite host position", std::numeric_limits<double>::infinity(), P::position, 0.3f },
+        { "NaN position", 0.0, P::position, nan },
+        { "NaN pitch", 0.0, P::grain_pitch, nan },
+        { "infinite size", 0.0, P::grain_size, inf },
+        { "NaN start", 0.0, P::start, nan },
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.setSound (testkit::makeTone (1.0));
+        rig.set (P::ramp_shape, 1.0f); // BOUNCE
+        rig.set (P::ramp_rate, 0.0f);
+        rig.set (P::dip1_on, 1.0f);
+        rig.set (P::dip1_depth, 1.0f);
+        rig.set (c.param, c.value);
+        rig.transport.isPlaying = true;
+        rig.transport.ppqPosition = c.ppq;
+        rig.noteOn (60);
+        rig.transport.isPlaying = false; // the wind runs on from what it had
+        rig.run (44100);
+
+        float peak = 0.0f;
+        for (size_t i = 0; i < rig.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (rig.left[i]) && std::isfinite (rig.right[i])) << c.what;
+            peak = std::max (peak, std::abs (rig.left[i]));
+        }
+        EXPECT_GT (peak, 0.0f) << c.what << ": the note still sounds";
+        EXPECT_TRUE (std::isfinite (rig.engine->headPosition.load())) << c.what;
+    }
 }
 
 TEST (EngineProcess, MetersAndTempoFollowTheirRules)

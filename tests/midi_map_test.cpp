@@ -231,3 +231,36 @@ TEST (MidiMap, UnreadableFilesAreMovedAsideAndLeaveTheMapEmpty)
     EXPECT_EQ (f.at (1, 1), 1);
     EXPECT_TRUE (f.map->defaultFile().existsAsFile());
 }
+
+TEST (MidiMap, MapsWithAByteOrderMarkOrACutOffCharacterAreReadSafely)
+{
+    const juce::String map = "<?xml version=\"1.0\"?>\n<MIDI_MAP><LINK channel=\"2\" cc=\"7\" param=\"level\"/></MIDI_MAP>";
+
+    {
+        // Text editors often save a UTF-8 byte-order mark: still the user's map.
+        Fixture f;
+        const auto file = f.map->defaultFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        juce::MemoryOutputStream bytes;
+        bytes.writeByte ((char) 0xEF);
+        bytes.writeByte ((char) 0xBB);
+        bytes.writeByte ((char) 0xBF);
+        bytes << map;
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+        f.map->loadDefault();
+        EXPECT_EQ (f.at (2, 7), 1);
+        EXPECT_TRUE (file.existsAsFile());
+    }
+    {
+        // A file ending inside a multi-byte character is simply not a map.
+        Fixture f;
+        const auto file = f.map->defaultFile();
+        juce::MemoryOutputStream bytes;
+        bytes << "<MIDI_MAP/>";
+        bytes.writeByte ((char) 0xF0);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+        f.map->loadDefault();
+        EXPECT_TRUE (f.map->getLinks().empty());
+    }
+}

@@ -269,6 +269,29 @@ TEST (ProcessorWall, ApplyRandomIsOneNamedStepAndSkipsValuesWithin1e6)
     EXPECT_NEAR (p.rawValues[(size_t) P::level]->load(), start[(size_t) P::level], 1.0e-4f);
 }
 
+TEST (ProcessorWall, EachBulkChangeStaysInItsOwnUndoStep)
+{
+    // The parameter store records changes late, from its own timer: a set of
+    // values made just before a RANDOM roll must not fold into the roll's step.
+    ClockedProcessor p;
+    const float defaultSize = p.rawValues[(size_t) P::grain_size]->load();
+
+    auto set = p.snapshot;
+    for (int i = 0; i < numParams; ++i)
+        set[(size_t) i] = p.rawValues[(size_t) i]->load();
+    set[(size_t) P::grain_size] = 300.0f;
+    p.setValues (set, true);
+
+    auto rolled = set;
+    rolled[(size_t) P::level] = 0.25f;
+    p.applyRandom (rolled, "RANDOM LEVEL");
+
+    ASSERT_TRUE (p.undoManager.undo());
+    EXPECT_NEAR (p.rawValues[(size_t) P::grain_size]->load(), 300.0f, 1.0e-3f) << "the earlier set survives undoing the roll";
+    ASSERT_TRUE (p.undoManager.undo());
+    EXPECT_NEAR (p.rawValues[(size_t) P::grain_size]->load(), defaultSize, 1.0e-3f);
+}
+
 TEST (ProcessorWall, MineShowsTheUsersOwnFolderAndBack)
 {
     ClockedProcessor p;
