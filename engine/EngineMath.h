@@ -7,10 +7,17 @@
 
 namespace vell::brisanca::enginemath
 {
+// Keeps a value that becomes an int within reach of int (NaN goes to 0), so
+// converting it is always defined.
+inline float intSafe (float x) noexcept
+{
+    return x > -1.0e9f ? (x < 1.0e9f ? x : 1.0e9f) : (x == x ? -1.0e9f : 0.0f);
+}
+
 // A choice value as an index: rounded to the nearest integer, halves away from zero.
 inline int nearest (float x) noexcept
 {
-    return (int) std::lround (x);
+    return (int) std::lround (intSafe (x));
 }
 
 // The pitch wheel's reach in semitones for a BEND RANGE choice.
@@ -22,7 +29,7 @@ inline float bendSemitonesOf (float choice) noexcept
 
 inline int truncated (float x) noexcept
 {
-    return (int) x;
+    return (int) intSafe (x);
 }
 
 // Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2.

@@ -1,4 +1,5 @@
 #include "engine/fx/Vocoder.h"
+#include "engine/fx/Shaping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +180,7 @@ void Vocoder::readModulator (const Params& p, const Block& block) noexcept
         double pos = *block.soundReadPosition;
         // A new, shorter sound (or a first block) restarts at the read head.
         if (! (pos >= 0.0 && pos < length))
-            pos = std::clamp (static_cast<double> (block.headPosition), 0.0, 1.0) * length;
+            pos = limit (static_cast<double> (block.headPosition), 0.0, 1.0) * length;
         if (pos >= length)
             pos = 0.0;
 
