@@ -319,7 +319,7 @@ juce::File findSoundFile (const juce::File& stored, const juce::File& factoryFol
 
 RootSamplePtr loadRoot (const juce::File& file)
 {
-    const auto resolved = findSoundFile (file, factorySoundFolder(), getCaptureFolder().getParentDirectory());
+    const auto resolved = findSoundFile (file, factorySoundFolder(), productFolder());
 
     auto stream = RegularFileStream::open (resolved);
 
@@ -365,11 +365,15 @@ juce::File factorySoundFolder()
         .getChildFile ("Application Support/HALVICOR/VELL BRISANCA/Factory");
 }
 
-juce::File getCaptureFolder()
+juce::File productFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
         .getChildFile ("Halvicor")
-        .getChildFile ("VELL BRISANCA")
-        .getChildFile ("Captures");
+        .getChildFile ("VELL BRISANCA");
+}
+
+juce::File getCaptureFolder()
+{
+    return productFolder().getChildFile ("Captures");
 }
 } // namespace vell::brisanca

@@ -38,7 +38,11 @@ RootSamplePtr makeRoot (const juce::AudioBuffer<float>& buffer, int numSamples, 
 // anything is allocated. Safe to call from several threads at once.
 RootSamplePtr loadRoot (const juce::File& file);
 
-// The user's Music folder / "Halvicor" / "VELL BRISANCA" / "Captures". Creates nothing.
+// The user's Music folder / "Halvicor" / "VELL BRISANCA": the product's own
+// folder, under which its user files live. Creates nothing.
+juce::File productFolder();
+
+// The product folder's "Captures". Creates nothing.
 juce::File getCaptureFolder();
 
 // The shared application data folder / "Application Support" / "HALVICOR" /

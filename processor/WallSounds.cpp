@@ -144,7 +144,7 @@ void VellBrisancaProcessor::setShoreMine (bool on)
 {
     shoreMine = on;
 
-    const auto mine = getCaptureFolder().getParentDirectory();
+    const auto mine = productFolder();
     mine.createDirectory(); // a folder that cannot be made simply shows no sounds
 
     shore.setFolder (on ? mine : juce::File (shoreFolder), false);

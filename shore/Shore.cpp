@@ -178,9 +178,6 @@ juce::File Shore::factoryFolder()
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Halvicor")
-        .getChildFile ("VELL BRISANCA")
-        .getChildFile ("Shore Folder.txt");
+    return productFolder().getChildFile ("Shore Folder.txt");
 }
 } // namespace vell::brisanca
