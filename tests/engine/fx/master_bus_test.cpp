@@ -1,7 +1,7 @@
 #include "engine/fx/MasterBus.h"
 
 #include "engine/fx/Shaping.h"
-#include "FxTestSignals.h"
+#include "tests/FxTestSignals.h"
 
 #include <gtest/gtest.h>
 

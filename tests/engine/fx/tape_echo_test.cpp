@@ -1,7 +1,7 @@
 #include "engine/BrisancaParams.h"
 #include "engine/fx/TapeEcho.h"
 
-#include "FxTestSignals.h"
+#include "tests/FxTestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/fx/SpaceReverb.h"
 #include "engine/fx/TapeEcho.h"
 
-#include "FxTestSignals.h"
+#include "tests/FxTestSignals.h"
 
 #include <gtest/gtest.h>
 

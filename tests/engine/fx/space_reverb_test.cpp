@@ -1,6 +1,6 @@
 #include "engine/fx/SpaceReverb.h"
 
-#include "FxTestSignals.h"
+#include "tests/FxTestSignals.h"
 
 #include <gtest/gtest.h>
 
