@@ -212,9 +212,9 @@ public:
     // Shore and the shore point.
     vell::brisanca::Shore shore;
     int currentStone = -1;
-    bool currentActive = false;
-    RootPtr rootBeforeCurrent;
-    bool hasRootBeforeCurrent = false;
+    bool currentWasOn = false;
+    RootPtr savedRoot;
+    bool savedRootValid = false;
     juce::uint32 lastPrefetchMs = 0;
 
     // Sounds in use.
@@ -299,6 +299,7 @@ private:
     void filterMidi (juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);
     void findShoreFolder();
+    void followShore (juce::uint32 nowMs);
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
     void installPendingHybrid();
