@@ -81,6 +81,7 @@ TEST (ShoreListen, EveryReadableSoundingFileBecomesAStoneOnce)
     writeSoundFile (folder.getChildFile ("clicks.ogg"), sound (2.0, 1, click), rate);
     writeSoundFile (folder.getChildFile ("silence.wav"), sound (1.0, 1, [] (double, int) { return 0.0f; }), rate);
     writeSoundFile (folder.getChildFile ("tiny.wav"), sound (32.0 / rate, 1, tone), rate);
+    writeSoundFile (folder.getChildFile (".hidden.wav"), sound (0.3, 1, tone), rate);
 
     // Only the first channel is heard: a sound on the second alone is silence.
     auto stereo = sound (1.0, 2, [] (double, int) { return 0.0f; });
@@ -101,13 +102,14 @@ TEST (ShoreListen, EveryReadableSoundingFileBecomesAStoneOnce)
     shore.setFolder (folder, false);
     ASSERT_TRUE (waitFor ([&] { return shore.done.load(); }));
 
-    // Candidates: every file with a sound extension, the FIFO included (it is
-    // counted but never opened), each reached once despite the loop.
-    EXPECT_EQ (shore.total.load(), 11);
-    EXPECT_EQ (shore.listened.load(), 11);
+    // Candidates: every file with a sound extension, hidden ones and the FIFO
+    // included (it is counted but never opened), each reached once despite
+    // the loop.
+    EXPECT_EQ (shore.total.load(), 12);
+    EXPECT_EQ (shore.listened.load(), 12);
 
     const auto stones = shore.getStones();
-    ASSERT_EQ (stones.size(), 6);
+    ASSERT_EQ (stones.size(), 7);
 
     const struct
     {
@@ -115,6 +117,7 @@ TEST (ShoreListen, EveryReadableSoundingFileBecomesAStoneOnce)
         int type;
     } expected[] = {
         // In path order; a name's words first, then its folders', then the sound.
+        { ".hidden.wav", SoundType::perc },
         { "Hats/Open/x.wav", SoundType::hat },
         { "Snares/sample.wav", SoundType::snare },
         { "clicks.ogg", SoundType::loop },
@@ -133,22 +136,22 @@ TEST (ShoreListen, EveryReadableSoundingFileBecomesAStoneOnce)
         xs.add (stones[i].x);
         ys.add (stones[i].y);
     }
-    EXPECT_NEAR (stones[0].seconds, 0.3f, 1.0e-4f);
-    EXPECT_NEAR (stones[2].seconds, 2.0f, 1.0e-3f);
+    EXPECT_NEAR (stones[1].seconds, 0.3f, 1.0e-4f);
+    EXPECT_NEAR (stones[3].seconds, 2.0f, 1.0e-3f);
 
-    // x and y are ranks: every place 0, 0.2 .. 1 once.
+    // x and y are ranks: every place 0, 1/6 .. 1 once.
     xs.sort();
     ys.sort();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
     {
-        EXPECT_FLOAT_EQ (xs[i], (float) i / 5.0f);
-        EXPECT_FLOAT_EQ (ys[i], (float) i / 5.0f);
+        EXPECT_FLOAT_EQ (xs[i], (float) i / 6.0f);
+        EXPECT_FLOAT_EQ (ys[i], (float) i / 6.0f);
     }
 
     // The low tone is the darkest stone (least change between samples), and
     // the clicks the punchiest.
-    EXPECT_EQ (stones[3].x, 0.0f);
-    EXPECT_EQ (stones[2].y, 1.0f);
+    EXPECT_EQ (stones[4].x, 0.0f);
+    EXPECT_EQ (stones[3].y, 1.0f);
 }
 
 TEST (ShoreListen, OneSoundLiesInTheMiddle)
