@@ -194,6 +194,7 @@ TEST (ShoreListen, AFolderChangeWhileListeningNeverShowsTheOldFolder)
     Shore shore;
     shore.setFolder (before, false);
     ASSERT_TRUE (waitFor ([&] { return shore.listened.load() > 0; }));
+    EXPECT_FALSE (shore.done.load()) << "still listening to the old folder";
     shore.setFolder (after, false);
 
     const auto onlyAfter = [&] {
@@ -214,13 +215,22 @@ TEST (ShoreListen, AFolderChangeWhileListeningNeverShowsTheOldFolder)
     EXPECT_EQ (shore.total.load(), 1);
 }
 
-TEST (ShoreListen, DestroyingTheShoreStopsItsListeningPromptly)
+TEST (ShoreListen, TheMapFillsWhileListeningAndTheShoreCanGoMeanwhile)
 {
     const auto folder = manyTones ("Many", 300);
     auto shore = std::make_unique<Shore>();
     shore->setFolder (folder, false);
-    ASSERT_TRUE (waitFor ([&] { return shore->listened.load() > 0; }));
+
+    // Every 40 files the stones so far are published, already spread.
+    ASSERT_TRUE (waitFor ([&] { return ! shore->getStones().isEmpty(); }));
+    const auto early = shore->getStones();
     EXPECT_FALSE (shore->done.load()) << "still listening when the shore goes";
+    EXPECT_EQ (early.size() % 40, 0);
+    EXPECT_EQ (early[0].path, folder.getChildFile ("a0000.wav").getFullPathName());
+    float right = 0.0f;
+    for (const auto& s : early)
+        right = std::max (right, s.x);
+    EXPECT_EQ (right, 1.0f);
 
     auto gone = std::async (std::launch::async, [&] { shore.reset(); });
     EXPECT_EQ (gone.wait_for (std::chrono::seconds (4)), std::future_status::ready);
