@@ -292,6 +292,7 @@ void VellBrisancaProcessor::timerCallback()
 
 void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
+    followShore (nowMs);
     installPendingHybrid();
     takeMidiResults();
     updateTempoAnalysis (nowMs);

@@ -219,9 +219,9 @@ public:
     // Shore and the shore point.
     vell::brisanca::Shore shore;
     int currentStone = -1;
-    bool currentActive = false;
-    RootPtr rootBeforeCurrent;
-    bool hasRootBeforeCurrent = false;
+    bool currentWasOn = false;
+    RootPtr savedRoot;
+    bool savedRootValid = false;
     juce::uint32 lastPrefetchMs = 0;
 
     // Sounds in use.
@@ -306,6 +306,7 @@ private:
     void filterMidi (juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);
     void findShoreFolder();
+    void followShore (juce::uint32 nowMs);
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
     // NEXT PRESET (step 1) or PREVIOUS PRESET (step -1), passing over INIT, with its status line.
