@@ -68,7 +68,7 @@ void sanitiseParameterValues (juce::ValueTree& tree, const VellBrisancaProcessor
 // message thread: the parameter store's own tree belongs to that thread.
 juce::ValueTree parameterTreeFromRawValues (const VellBrisancaProcessor& p)
 {
-    juce::ValueTree tree (p.valueTreeState.state.getType());
+    juce::ValueTree tree (stateIds::stateType);
     const auto& rows = specs();
     for (size_t i = 0; i < rows.size(); ++i)
     {
@@ -251,7 +251,7 @@ void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& given)
     hasBeforeRandom = false;
     showingOriginal = false;
 
-    if (! given.hasType (valueTreeState.state.getType()))
+    if (! given.hasType (stateIds::stateType))
         return;
 
     auto tree = given.createCopy();
@@ -315,7 +315,7 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (valueTreeState.state.getType()))
+    if (! tree.hasType (stateIds::stateType))
         return; // another instrument's state changes nothing here, not even the MIDI settings
 
     rootBeforeCurrent.reset();

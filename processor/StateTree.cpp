@@ -59,7 +59,9 @@ void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, cons
 {
     tree.setProperty (stateIds::presetName, members.presetName, nullptr);
     tree.setProperty (stateIds::version, stateVersion, nullptr);
-    tree.setProperty (stateIds::root, isOnDisk (members.rootFile) ? members.rootFile : members.missingRoot, nullptr);
+    // A sound that was missing at the last restore, and not replaced since, stays the state's sound.
+    const bool keepMissing = members.missingRoot.isNotEmpty() || ! isOnDisk (members.rootFile);
+    tree.setProperty (stateIds::root, keepMissing ? members.missingRoot : members.rootFile, nullptr);
     tree.setProperty (stateIds::shore, members.shoreFolder, nullptr);
     tree.setProperty (stateIds::shoreMine, members.shoreMine, nullptr);
     tree.setProperty (stateIds::shoreTypes, members.shoreTypes, nullptr);

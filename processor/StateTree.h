@@ -17,6 +17,7 @@ namespace vell::brisanca
 {
 namespace stateIds
 {
+inline const juce::Identifier stateType ("VELL_BRISANCA");
 inline const juce::Identifier presetName ("presetName");
 inline const juce::Identifier version ("version");
 inline const juce::Identifier root ("root");

@@ -42,7 +42,7 @@ bool VellBrisancaProcessor::loadUserPreset (const juce::File& file)
 
     // Only this instrument's presets are taken; any other XML changes nothing.
     const auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (valueTreeState.state.getType()))
+    if (! tree.hasType (stateIds::stateType))
         return false;
 
     const auto name = file.getFileNameWithoutExtension();
