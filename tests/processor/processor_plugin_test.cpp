@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
 #include <spawn.h>
@@ -60,8 +61,27 @@ int countAudioPorts (const juce::String& info, const juce::String& direction)
     return count;
 }
 
-// The first window under `window` whose title is `name`, or 0.
-::Window findWindowNamed (::Display* display, ::Window window, const char* name)
+// The process that made a window, from the property the framework sets; 0 when unknown.
+pid_t processOfWindow (::Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                            &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            pid = (pid_t) *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
+}
+
+// The first window under `window` whose title is `name` (and, unless `owner`
+// is 0, made by that process), or 0.
+::Window findWindowNamed (::Display* display, ::Window window, const char* name, pid_t owner = 0)
 {
     // The framework writes the title as UTF-8, which XFetchName does not return.
     XTextProperty title {};
@@ -69,7 +89,7 @@ int countAudioPorts (const juce::String& info, const juce::String& direction)
     {
         const bool match = juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems) == name;
         XFree (title.value);
-        if (match)
+        if (match && (owner == 0 || processOfWindow (display, window) == owner))
             return window;
     }
 
@@ -80,7 +100,7 @@ int countAudioPorts (const juce::String& info, const juce::String& direction)
     if (XQueryTree (display, window, &rootReturn, &parentReturn, &children, &numChildren) != 0)
     {
         for (unsigned int i = 0; i < numChildren && found == 0; ++i)
-            found = findWindowNamed (display, children[i], name);
+            found = findWindowNamed (display, children[i], name, owner);
         if (children != nullptr)
             XFree (children);
     }
@@ -131,7 +151,7 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
             XCloseDisplay (x);
             FAIL() << "the app ended by itself, status " << status;
         }
-        window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA");
+        window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
     }
     if (window != 0)
     {
