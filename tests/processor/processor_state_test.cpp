@@ -505,17 +505,32 @@ TEST (ProcessorState, AHostSavingOffTheMessageThreadGetsAWholeState)
     EXPECT_EQ (fileOf (restored.root), sounds[0].getFullPathName());
     EXPECT_EQ (restored.presetName, "OFF THREAD");
 
+    // A host thread reads what the message thread published, never its
+    // members in mid-change.
+    p.presetName = "IN MID-CHANGE";
+    std::thread ([&] { p.getStateInformation (fromWorker); }).join();
+    EXPECT_EQ (treeOf (fromWorker).getProperty ("presetName").toString(), "OFF THREAD");
+    p.tick();
+    std::thread ([&] { p.getStateInformation (fromWorker); }).join();
+    EXPECT_EQ (treeOf (fromWorker).getProperty ("presetName").toString(), "IN MID-CHANGE");
+
     // While the message thread keeps changing the sounds, every state a host
-    // thread takes is whole: it parses and names one of the two sounds.
+    // thread takes is whole: it parses, holds every parameter and names one of
+    // the two sounds.
     std::atomic<bool> stop { false };
-    std::vector<juce::MemoryBlock> taken;
+    std::atomic<int> taken { 0 }, broken { 0 };
     std::thread host ([&]
     {
         while (! stop.load())
         {
             juce::MemoryBlock block;
             p.getStateInformation (block);
-            taken.push_back (std::move (block));
+            const auto tree = treeOf (block);
+            const auto root = tree.getProperty ("root").toString();
+            const bool whole = tree.hasType ("VELL_BRISANCA") && countChildren (tree, "PARAM") == numParams
+                               && (root == sounds[0].getFullPathName() || root == sounds[1].getFullPathName());
+            broken += whole ? 0 : 1;
+            ++taken;
         }
     });
     for (int round = 0; round < 60; ++round)
@@ -528,13 +543,6 @@ TEST (ProcessorState, AHostSavingOffTheMessageThreadGetsAWholeState)
     stop = true;
     host.join();
 
-    ASSERT_FALSE (taken.empty());
-    for (const auto& block : taken)
-    {
-        const auto tree = treeOf (block);
-        ASSERT_TRUE (tree.hasType ("VELL_BRISANCA"));
-        const auto root = tree.getProperty ("root").toString();
-        EXPECT_TRUE (root == sounds[0].getFullPathName() || root == sounds[1].getFullPathName()) << root;
-        EXPECT_EQ (countChildren (tree, "PARAM"), numParams);
-    }
+    EXPECT_GT (taken.load(), 0);
+    EXPECT_EQ (broken.load(), 0);
 }
