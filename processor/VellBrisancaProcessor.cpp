@@ -40,6 +40,7 @@ VellBrisancaProcessor::VellBrisancaProcessor()
     midiMap->loadDefault();
 
     findShoreFolder();
+    publishStateMembers();
 
     startTimer (timerIntervalMs);
 }
@@ -297,6 +298,7 @@ void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
     takeMidiResults();
     updateTempoAnalysis (nowMs);
     freeRetired (nowMs);
+    publishStateMembers();
 }
 
 void VellBrisancaProcessor::updateTempoAnalysis (juce::uint32 nowMs)

@@ -23,6 +23,11 @@
 #include <utility>
 #include <vector>
 
+namespace vell::brisanca
+{
+struct StateMembers;
+}
+
 class VellBrisancaProcessor : public juce::AudioProcessor,
                               public juce::Timer
 {
@@ -140,10 +145,21 @@ public:
     void setCurrentProgram (int index) override { loadFactoryPreset (index, false); }
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void*, int) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback() override;
+
+    // The saved state's tree (State.cpp). makeStateTree may be called on any
+    // thread; restoreStateTree runs on the message thread.
+    juce::ValueTree makeStateTree();
+    void restoreStateTree (const juce::ValueTree& tree);
+
+    // User presets (UserPresets.cpp), message thread. Saving forces ".xml" and
+    // names the preset after the file; both return false when nothing was done.
+    static juce::File getUserPresetFolder();
+    bool loadUserPreset (const juce::File& file);
+    bool saveUserPreset (const juce::File& file);
 
     // Sets every parameter whose value differs by more than 1e-6, each inside a
     // change gesture; with newTransaction, as one new undo step.
@@ -315,6 +331,13 @@ private:
     void updateTempoAnalysis (juce::uint32 nowMs);
     void freeRetired (juce::uint32 nowMs);
     void publishHeldSounds() noexcept;
+    // Performs a WALL sound change within the undo transaction open now.
+    void performRootChange (RootPtr sound);
+    // Copies what the state tree says beyond the parameters, for hosts that save off the message thread.
+    void publishStateMembers();
+
+    juce::CriticalSection stateMembersLock;
+    std::shared_ptr<const vell::brisanca::StateMembers> publishedStateMembers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)
 };

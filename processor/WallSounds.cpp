@@ -68,11 +68,19 @@ void VellBrisancaProcessor::placeRoot (RootPtr sound, bool undoable)
         return;
     }
 
+    undoManager.beginNewTransaction ("New sound");
+    performRootChange (std::move (sound));
+}
+
+void VellBrisancaProcessor::performRootChange (RootPtr sound)
+{
+    if (sound == root)
+        return;
+
     // CURRENT comes back to the sound placed now, not to the one it replaced.
     if (savedRootValid)
         savedRoot = sound;
 
-    undoManager.beginNewTransaction ("New sound");
     undoManager.perform (new RootAction (*this, root, std::move (sound)));
 }
 

@@ -1,11 +1,13 @@
 // The built plug-in artefacts: the LV2 bundle as an independent LV2 host sees
 // it, and the standalone app's start and shutdown under the test display.
 #include "engine/BrisancaParams.h"
+#include "processor/VellBrisancaProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
 #include <spawn.h>
@@ -59,7 +61,27 @@ int countAudioPorts (const juce::String& info, const juce::String& direction)
     return count;
 }
 
-bool hasWindowNamed (::Display* display, ::Window window, const char* name)
+// The process that made a window, from the property the framework sets; 0 when unknown.
+pid_t processOfWindow (::Display* display, ::Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                            &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+    {
+        if (format == 32 && count == 1)
+            pid = (pid_t) *reinterpret_cast<unsigned long*> (data);
+        XFree (data);
+    }
+    return pid;
+}
+
+// The first window under `window` whose title is `name` (and, unless `owner`
+// is 0, made by that process), or 0.
+::Window findWindowNamed (::Display* display, ::Window window, const char* name, pid_t owner = 0)
 {
     // The framework writes the title as UTF-8, which XFetchName does not return.
     XTextProperty title {};
@@ -67,22 +89,98 @@ bool hasWindowNamed (::Display* display, ::Window window, const char* name)
     {
         const bool match = juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems) == name;
         XFree (title.value);
-        if (match)
-            return true;
+        if (match && (owner == 0 || processOfWindow (display, window) == owner))
+            return window;
     }
 
     ::Window rootReturn, parentReturn;
     ::Window* children = nullptr;
     unsigned int numChildren = 0;
-    bool found = false;
+    ::Window found = 0;
     if (XQueryTree (display, window, &rootReturn, &parentReturn, &children, &numChildren) != 0)
     {
-        for (unsigned int i = 0; i < numChildren && ! found; ++i)
-            found = hasWindowNamed (display, children[i], name);
+        for (unsigned int i = 0; i < numChildren && found == 0; ++i)
+            found = findWindowNamed (display, children[i], name, owner);
         if (children != nullptr)
             XFree (children);
     }
     return found;
+}
+
+bool hasWindowNamed (::Display* display, ::Window window, const char* name)
+{
+    return findWindowNamed (display, window, name) != 0;
+}
+
+// The standalone app's own settings file, where it keeps the processor state between runs.
+std::unique_ptr<juce::PropertiesFile> standaloneSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "VELL BRISANCA";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.folderName = "~/.config";
+    return std::make_unique<juce::PropertiesFile> (options);
+}
+
+// Starts the app, waits for its window and closes it as a user would (the
+// window manager's close request), then waits for the app to end.
+void runStandaloneAndClose (const juce::File& app, const char* display)
+{
+    // The close request's atoms must exist before the app starts: the
+    // framework looks them up once and only if they exist, and a bare X server
+    // without a window manager has not made them yet.
+    auto* x = XOpenDisplay (display);
+    ASSERT_NE (x, nullptr);
+    const auto protocols = XInternAtom (x, "WM_PROTOCOLS", False);
+    const auto deleteWindow = XInternAtom (x, "WM_DELETE_WINDOW", False);
+    XFlush (x);
+
+    const std::string path = app.getFullPathName().toStdString();
+    char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    ::Window window = 0;
+    int status = 0;
+    for (int i = 0; i < 100 && window == 0; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        if (waitpid (pid, &status, WNOHANG) != 0)
+        {
+            XCloseDisplay (x);
+            FAIL() << "the app ended by itself, status " << status;
+        }
+        window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
+    }
+    if (window != 0)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let it finish starting
+        XEvent close {};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = protocols;
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = (long) deleteWindow;
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent (x, window, False, NoEventMask, &close);
+        XFlush (x);
+    }
+    XCloseDisplay (x);
+
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0 && window != 0; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        ended = waitpid (pid, &status, WNOHANG);
+    }
+    if (ended == 0)
+    {
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        FAIL() << (window == 0 ? "no window named VELL BRISANCA appeared" : "the app did not end within 10 s of closing its window");
+    }
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 }
 } // namespace
 
@@ -173,4 +271,56 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
     const bool endedCleanly = WIFEXITED (status) || (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM);
     EXPECT_TRUE (endedCleanly) << "status " << status;
     EXPECT_FALSE (WIFSIGNALED (status) && WCOREDUMP (status));
+}
+
+TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
+{
+    const auto app = artefacts().getChildFile ("Standalone/VELL BRISANCA");
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "no DISPLAY: the standalone app needs the test run's X server";
+    if (! app.existsAsFile())
+        GTEST_SKIP() << "standalone app not built: " << app.getFullPathName();
+
+    // A value changed through a processor, handed to the app as the state of
+    // its last run. It carries no version and no MIDI settings, which only a
+    // save by the app itself adds.
+    const auto& row = vell::brisanca::specs()[0];
+    float changed = 0.0f;
+    {
+        VellBrisancaProcessor p;
+        p.params[0]->setValueNotifyingHost (p.params[0]->convertTo0to1 (row.min + 0.2f * (row.max - row.min)));
+        changed = p.rawValues[0]->load();
+        ASSERT_NE (changed, row.defaultValue);
+        const auto id = p.params[0]->getParameterID();
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::parseXML ("<VELL_BRISANCA presetName=\"ACROSS RUNS\"><PARAM id=\"" + id + "\" value=\""
+                             + juce::String (changed) + "\"/></VELL_BRISANCA>"),
+            state);
+        auto settings = standaloneSettings();
+        settings->setValue ("filterState", state.toBase64Encoding());
+        ASSERT_TRUE (settings->save());
+    }
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE ("run " + std::to_string (run + 1));
+        runStandaloneAndClose (app, display);
+        if (HasFatalFailure())
+            return;
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (saved.fromBase64Encoding (standaloneSettings()->getValue ("filterState")));
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto tree = juce::ValueTree::fromXml (*xml);
+        EXPECT_EQ (tree.getProperty ("version").toString(), "1.0.6") << "the app saved its state on closing";
+        EXPECT_TRUE (tree.getChildWithName ("MIDI_SETTINGS").isValid());
+
+        VellBrisancaProcessor reader;
+        reader.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_NEAR (reader.rawValues[0]->load(), changed, 1.0e-5f * std::max (1.0f, std::abs (changed)));
+        EXPECT_EQ (reader.presetName, "ACROSS RUNS");
+    }
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+// The parts of the saved state beyond the parameter values, and the reading
+// helpers that keep stored text from doing harm: sound paths must be absolute,
+// numbers must be finite.
+
+#include "processor/VellBrisancaProcessor.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vell::brisanca
+{
+namespace stateIds
+{
+inline const juce::Identifier stateType ("VELL_BRISANCA");
+inline const juce::Identifier presetName ("presetName");
+inline const juce::Identifier version ("version");
+inline const juce::Identifier root ("root");
+inline const juce::Identifier shore ("shore");
+inline const juce::Identifier shoreMine ("shoreMine");
+inline const juce::Identifier shoreTypes ("shoreTypes");
+inline const juce::Identifier param ("PARAM");
+inline const juce::Identifier id ("id");
+inline const juce::Identifier value ("value");
+inline const juce::Identifier midiMap ("MIDI_MAP");
+inline const juce::Identifier take ("TAKE");
+inline const juce::Identifier mark ("MARK");
+inline const juce::Identifier morph ("MORPH");
+inline const juce::Identifier slot ("SLOT");
+inline const juce::Identifier midiSettings ("MIDI_SETTINGS");
+} // namespace stateIds
+
+inline constexpr const char* stateVersion = "1.0.6";
+
+// What the state tree says beyond the parameters, copied as plain values from
+// the processor's members on the message thread. A copy can be written into a
+// tree on any thread.
+struct StateMembers
+{
+    juce::String presetName;
+    juce::String rootFile; // the WALL sound's file, empty when there is none
+    juce::String missingRoot;
+    juce::String shoreFolder;
+    bool shoreMine = false;
+    int shoreTypes = 0;
+
+    juce::String takeFile; // the last take's file, empty when there is none
+    int takeFrom = 0;
+    std::vector<VellBrisancaProcessor::HuellaMark> takeMarks;
+
+    bool morphInUse = false; // one of the slots B..H holds a sound
+    std::array<juce::String, 8> slotFiles;
+    std::array<std::pair<float, float>, 8> regions;
+    juce::Point<float> point;
+    int mode = 0, curve = 0, align = 0;
+    bool hybridIsRoot = false;
+    juce::String hybridFile;
+};
+
+// Sets the root properties and appends `midiMapTree`, then TAKE and MORPH as
+// far as their sounds' files are still on disk.
+void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, const juce::ValueTree& midiMapTree);
+
+// A stored path names a file on disk when it is absolute and names a regular file.
+bool isOnDisk (const juce::String& path);
+
+// The file a stored sound path may be loaded from: only an absolute path
+// counts; anything else gives no file (and so no sound).
+juce::File storedSoundFile (const juce::String& path);
+
+// A stored number: text that is a finite number as a whole, or a numeric value.
+std::optional<double> readFiniteNumber (const juce::var& stored);
+
+// The AMALGAMA point of a state: a non-finite point goes back to slot A, one
+// beyond the circle of radius 0.82 is drawn back onto it.
+juce::Point<float> clampMorphPoint (float x, float y);
+} // namespace vell::brisanca

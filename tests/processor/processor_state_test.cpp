@@ -1,0 +1,548 @@
+// The saved state: everything the user made survives a save and a restore,
+// and bad host data never changes anything nor crashes.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/ClockedProcessor.h"
+#include "tests/StateFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace vell::brisanca;
+using vell::testkit::ClockedProcessor;
+using vell::testkit::hostBytes;
+using vell::testkit::writeToneFile;
+
+namespace
+{
+juce::MemoryBlock saveState (VellBrisancaProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void restoreState (VellBrisancaProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
+std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
+{
+    std::array<float, numParams> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = p.rawValues[i]->load();
+    return values;
+}
+
+void expectSameValues (const std::array<float, numParams>& a, const std::array<float, numParams>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR (a[i], b[i], 1.0e-5 * std::max (1.0f, std::abs (a[i]))) << specs()[i].id;
+}
+
+juce::String fileOf (const VellBrisancaProcessor::RootPtr& sound)
+{
+    return sound != nullptr ? sound->file.getFullPathName() : juce::String();
+}
+
+int countChildren (const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    int n = 0;
+    for (const auto& child : tree)
+        n += child.hasType (type) ? 1 : 0;
+    return n;
+}
+
+// A state tree of this instrument with the given root and children, as the host would hand it back.
+juce::String stateXml (const juce::String& root, const juce::String& children = {})
+{
+    return "<VELL_BRISANCA presetName=\"HAND MADE\" root=\"" + root + "\">" + children + "</VELL_BRISANCA>";
+}
+} // namespace
+
+TEST (ProcessorState, RoundTripKeepsEveryValueTheSoundTheLinksAndTheMidiSettings)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-round-trip");
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), true));
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (2, 10)].store (5 + 1);
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (16, 127)].store (vell::MidiMap::actionBase + 2 + 1);
+    p.midiChannel = 7;
+    p.programChange = false;
+    p.midiThru = true;
+    p.midiOutChannel = 12;
+    p.presetName = "MY SOUND";
+    p.shoreTypes = 5;
+
+    const auto first = saveState (p);
+    const auto tree = treeOf (first);
+    EXPECT_EQ (tree.getProperty ("version").toString(), "1.0.6");
+    EXPECT_EQ (countChildren (tree, "MIDI_SETTINGS"), 1);
+
+    ClockedProcessor restored;
+    restored.hasBeforeRandom = restored.showingOriginal = true;
+    restored.undoManager.beginNewTransaction ("before");
+    restored.undoManager.perform (new VellBrisancaProcessor::RootAction (restored, nullptr, nullptr));
+    restoreState (restored, first);
+
+    expectSameValues (valuesOf (p), valuesOf (restored));
+    EXPECT_EQ (fileOf (restored.root), fileOf (p.root));
+    EXPECT_NE (restored.root, p.root) << "a restore loads the sound from its file again";
+    EXPECT_EQ (restored.midiMap->links[(size_t) vell::MidiMap::slotOf (2, 10)].load(), 6);
+    EXPECT_EQ (restored.midiMap->getLinks().size(), 2u);
+    EXPECT_EQ (restored.midiChannel.load(), 7);
+    EXPECT_FALSE (restored.programChange.load());
+    EXPECT_TRUE (restored.midiThru.load());
+    EXPECT_EQ (restored.midiOutChannel.load(), 12);
+    EXPECT_EQ (restored.presetName, "MY SOUND");
+    EXPECT_EQ (restored.shoreTypes, 5);
+    EXPECT_FALSE (restored.hasBeforeRandom || restored.showingOriginal);
+    EXPECT_FALSE (restored.undoManager.canUndo()) << "a restore starts a fresh history";
+
+    // Saving the restored processor and restoring that once more changes no byte.
+    const auto second = saveState (restored);
+    ClockedProcessor again;
+    restoreState (again, second);
+    EXPECT_EQ (saveState (again), second);
+
+    // One child of each kind, however often a state goes round; a link learned
+    // between two saves travels with the second.
+    restored.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 1)].store (9 + 1);
+    const auto third = treeOf (saveState (restored));
+    EXPECT_EQ (countChildren (third, "MIDI_MAP"), 1);
+    EXPECT_EQ (countChildren (third, "MIDI_SETTINGS"), 1);
+    restoreState (again, saveState (restored));
+    EXPECT_EQ (again.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 1)].load(), 10);
+}
+
+TEST (ProcessorState, TakeAndAmalgamaTravelWithTheState)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-take-morph");
+    ClockedProcessor p;
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), false));
+    p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Take.wav"), 330.0));
+    p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
+    p.takeMarks = { { 100, 3, folder.getChildFile ("Stone A.wav").getFullPathName() },
+                    { 2400, -1, folder.getChildFile ("Stone B.wav").getFullPathName() } };
+    p.morphSlots[2] = loadRoot (writeToneFile (folder.getChildFile ("C.wav"), 440.0));
+    p.morphSlots[7] = loadRoot (writeToneFile (folder.getChildFile ("H.wav"), 550.0));
+    p.morphRegions[2] = { 0.25f, 0.75f };
+    p.morphRegions[7] = { 0.1f, 0.3f };
+    p.morphPoint = { 0.3f, 0.2f };
+    p.morphMode = 2;
+    p.morphCurve = 4;
+    p.morphAlign = 1;
+    p.hybrid = loadRoot (writeToneFile (folder.getChildFile ("Hybrid.wav"), 660.0));
+
+    const auto state = saveState (p);
+    const auto tree = treeOf (state);
+    EXPECT_EQ (countChildren (tree, "TAKE"), 1);
+    EXPECT_EQ (countChildren (tree, "MORPH"), 1);
+
+    ClockedProcessor restored;
+    const int takeVersion = restored.takeVersion;
+    const int morphVersion = restored.morphVersion;
+    restoreState (restored, state);
+
+    EXPECT_EQ (fileOf (restored.lastTake), fileOf (p.lastTake));
+    EXPECT_EQ (restored.takeFrom, (int) VellBrisancaProcessor::TakeSource::shore);
+    ASSERT_EQ (restored.takeMarks.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (restored.takeMarks[i].sample, p.takeMarks[i].sample);
+        EXPECT_EQ (restored.takeMarks[i].stone, p.takeMarks[i].stone);
+        EXPECT_EQ (restored.takeMarks[i].file, p.takeMarks[i].file);
+    }
+    EXPECT_GT (restored.takeVersion, takeVersion);
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (fileOf (restored.morphSlots[i]), fileOf (p.morphSlots[i])) << i;
+        if (p.morphSlots[i] != nullptr)
+        {
+            EXPECT_EQ (restored.morphRegions[i], p.morphRegions[i]) << i;
+        }
+    }
+    EXPECT_EQ (restored.morphPoint, p.morphPoint);
+    EXPECT_EQ (restored.morphMode, 2);
+    EXPECT_EQ (restored.morphCurve, 4);
+    EXPECT_EQ (restored.morphAlign, 1);
+    EXPECT_EQ (fileOf (restored.hybrid), fileOf (p.hybrid));
+    EXPECT_GT (restored.morphVersion, morphVersion);
+
+    // The hybrid in the wall comes back as the wall's own sound.
+    p.placeRoot (p.hybrid, false);
+    ClockedProcessor hybridInWall;
+    restoreState (hybridInWall, saveState (p));
+    EXPECT_NE (hybridInWall.hybrid, nullptr);
+    EXPECT_EQ (hybridInWall.hybrid, hybridInWall.root);
+
+    // Deleted files: a take that is gone is not written, a slot whose file is
+    // gone is left out, and a state naming a deleted take keeps the current one.
+    folder.getChildFile ("Take.wav").deleteFile();
+    folder.getChildFile ("H.wav").deleteFile();
+    const auto later = treeOf (saveState (p));
+    EXPECT_FALSE (later.getChildWithName ("TAKE").isValid());
+    const auto morph = later.getChildWithName ("MORPH");
+    EXPECT_EQ (countChildren (morph, "SLOT"), 2) << "A and C";
+    EXPECT_FALSE (morph.getChildWithProperty ("index", 7).isValid());
+
+    ClockedProcessor keeps;
+    keeps.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Kept.wav"), 770.0));
+    const auto kept = keeps.lastTake;
+    restoreState (keeps, state);
+    EXPECT_EQ (keeps.lastTake, kept);
+    EXPECT_EQ (keeps.morphSlots[7], nullptr);
+    EXPECT_NE (keeps.morphSlots[2], nullptr);
+
+    // Only slots B..H call for a MORPH child: slot A and a hybrid alone do not.
+    ClockedProcessor plain;
+    ASSERT_TRUE (plain.loadRootFile (folder.getChildFile ("Wall.wav"), false));
+    plain.hybrid = loadRoot (folder.getChildFile ("Hybrid.wav"));
+    EXPECT_FALSE (treeOf (saveState (plain)).getChildWithName ("MORPH").isValid());
+}
+
+TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-morph-read");
+    const auto wall = writeToneFile (folder.getChildFile ("Wall.wav")).getFullPathName();
+    const auto sound = writeToneFile (folder.getChildFile ("Slot.wav"), 330.0).getFullPathName();
+
+    struct Case
+    {
+        const char* morph;
+        int slot;
+        std::pair<float, float> region;
+        juce::Point<float> point;
+        int mode, curve, align;
+    };
+    const Case cases[] = {
+        { "<MORPH x=\"0.1\" y=\"0.2\"><SLOT index=\"9\" file=\"@\"/></MORPH>", 7, { 0.0f, 1.0f }, { 0.1f, 0.2f }, 0, 0, 0 },
+        { "<MORPH x=\"0.1\"><SLOT index=\"-2\" file=\"@\"/></MORPH>", 0, { 0.0f, 1.0f }, { 0.099265f, -0.813970f }, 0, 0, 0 },
+        { "<MORPH mode=\"9\" curve=\"-1\" align=\"7\"><SLOT file=\"@\" start=\"0.6\" end=\"0.2\"/></MORPH>", 1, { 0.6f, 0.6f }, { 0.0f, -0.82f }, 3, 0, 2 },
+        { "<MORPH x=\"nan\" y=\"0.1\" mode=\"-4\" curve=\"8\" align=\"-1\"><SLOT index=\"3\" file=\"@\" start=\"nan\" end=\"7\"/></MORPH>", 3, { 0.0f, 1.0f }, { 0.0f, -0.82f }, 0, 4, 0 },
+        { "<MORPH x=\"3\" y=\"4\"><SLOT index=\"2\" file=\"@\" start=\"-1\" end=\"inf\"/></MORPH>", 2, { 0.0f, 1.0f }, { 0.492f, 0.656f }, 0, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ClockedProcessor p;
+        p.restoreStateTree (juce::ValueTree::fromXml (stateXml (wall, juce::String (c.morph).replace ("@", sound))));
+        SCOPED_TRACE (c.morph);
+        ASSERT_NE (p.morphSlots[(size_t) c.slot], nullptr);
+        EXPECT_EQ (fileOf (p.morphSlots[(size_t) c.slot]), sound);
+        EXPECT_EQ (p.morphRegions[(size_t) c.slot], c.region);
+        EXPECT_NEAR (p.morphPoint.x, c.point.x, 1.0e-5);
+        EXPECT_NEAR (p.morphPoint.y, c.point.y, 1.0e-5);
+        EXPECT_EQ (p.morphMode, c.mode);
+        EXPECT_EQ (p.morphCurve, c.curve);
+        EXPECT_EQ (p.morphAlign, c.align);
+        if (c.slot != 0)
+        {
+            EXPECT_EQ (p.morphSlots[0], p.root) << "an empty slot A takes the WALL sound";
+        }
+    }
+
+    // Without a WALL path the AMALGAMA is left exactly as it was, MORPH or not.
+    ClockedProcessor p;
+    p.morphSlots[4] = loadRoot (juce::File (sound));
+    p.morphPoint = { 0.2f, 0.1f };
+    p.morphMode = 1;
+    const auto held = p.morphSlots[4];
+    p.restoreStateTree (juce::ValueTree::fromXml (stateXml ({}, "<MORPH x=\"0.5\" mode=\"3\"><SLOT index=\"4\" file=\"" + wall + "\"/></MORPH>")));
+    EXPECT_EQ (p.morphSlots[4], held);
+    EXPECT_EQ (p.morphPoint, juce::Point<float> (0.2f, 0.1f));
+    EXPECT_EQ (p.morphMode, 1);
+    EXPECT_EQ (p.root, nullptr);
+}
+
+TEST (ProcessorState, BadHostDataChangesNothing)
+{
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    p.midiChannel = 3;
+    p.midiOutChannel = 4;
+    p.programChange = false;
+    p.presetName = "UNTOUCHED";
+    p.hasBeforeRandom = p.showingOriginal = true;
+    p.undoManager.beginNewTransaction ("edit");
+    p.undoManager.perform (new VellBrisancaProcessor::RootAction (p, nullptr, nullptr));
+    const auto values = valuesOf (p);
+
+    auto expectUnchanged = [&] (const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        expectSameValues (values, valuesOf (p));
+        EXPECT_EQ (p.midiChannel.load(), 3);
+        EXPECT_EQ (p.midiOutChannel.load(), 4);
+        EXPECT_FALSE (p.programChange.load());
+        EXPECT_EQ (p.presetName, "UNTOUCHED");
+        EXPECT_TRUE (p.hasBeforeRandom && p.showingOriginal);
+        EXPECT_TRUE (p.undoManager.canUndo());
+    };
+
+    const auto valid = saveState (p);
+    const auto other = hostBytes ("<OTHER_SYNTH><MIDI_SETTINGS channel=\"9\"/><PARAM id=\"volume\" value=\"0\"/></OTHER_SYNTH>");
+    auto wrongMagic = valid;
+    wrongMagic[0] = 0;
+    auto zeroLength = valid;
+    std::fill_n (static_cast<char*> (zeroLength.getData()) + 4, 4, 0);
+    const juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
+    const juce::MemoryBlock eightBytes (valid.getData(), 8);
+    const auto doctype = [&]
+    {
+        const juce::String text = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/hostname\">]><VELL_BRISANCA presetName=\"&e;\"/>";
+        juce::MemoryBlock block;
+        block.append ("VC2!", 4);
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
+        block.append (&length, 4);
+        block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        return block;
+    }();
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "empty", {} }, { "eight bytes", eightBytes }, { "wrong magic", wrongMagic }, { "length 0", zeroLength },
+        { "truncated", truncated }, { "another type", other }, { "doctype", doctype },
+    };
+    for (const auto& [what, bytes] : cases)
+    {
+        restoreState (p, bytes);
+        expectUnchanged (what);
+    }
+    p.setStateInformation (nullptr, 100);
+    expectUnchanged ("null data");
+
+    // Random bytes never start with the magic number here: nothing changes.
+    std::mt19937 random (1402);
+    for (int round = 0; round < 1000; ++round)
+    {
+        juce::MemoryBlock junk ((size_t) (random() % 64));
+        for (size_t i = 0; i < junk.getSize(); ++i)
+            junk[i] = (char) random();
+        restoreState (p, junk);
+    }
+    expectUnchanged ("random bytes");
+}
+
+TEST (ProcessorState, MutatedStatesNeverCrashNorLeaveValuesOutOfRange)
+{
+    ClockedProcessor source;
+    source.setValues (vell::testkit::nonDefaultValues(), false);
+    source.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 7)].store (3);
+    const auto valid = saveState (source);
+
+    ClockedProcessor p;
+    std::mt19937 random (7);
+    const auto& rows = specs();
+    for (int round = 0; round < 3000; ++round)
+    {
+        auto bytes = valid;
+        const int flips = 1 + (int) (random() % 8);
+        for (int f = 0; f < flips; ++f)
+        {
+            // Mostly inside the text, sometimes in the header.
+            const auto at = random() % 5 == 0 ? random() % 8 : random() % bytes.getSize();
+            bytes[at] = (char) (random() % 3 == 0 ? "\"<>/=0.-9ne"[random() % 11] : (char) random());
+        }
+        if (random() % 10 == 0)
+            bytes.setSize (random() % bytes.getSize());
+        restoreState (p, bytes);
+
+        for (int i = 0; i < numParams; ++i)
+        {
+            const float v = p.rawValues[(size_t) i]->load();
+            ASSERT_TRUE (std::isfinite (v) && v >= rows[(size_t) i].min && v <= rows[(size_t) i].max)
+                << "round " << round << ", " << rows[(size_t) i].id << " = " << v;
+        }
+        ASSERT_TRUE (p.midiChannel.load() >= 0 && p.midiChannel.load() <= 16);
+        ASSERT_TRUE (p.midiOutChannel.load() >= 1 && p.midiOutChannel.load() <= 16);
+    }
+    EXPECT_GT (saveState (p).getSize(), 8u);
+}
+
+TEST (ProcessorState, ParameterValuesAreClampedAndNonFiniteOnesKeepTheCurrentValue)
+{
+    ClockedProcessor p;
+    const auto& rows = specs();
+    const auto current = vell::testkit::nonDefaultValues();
+    p.setValues (current, false);
+
+    const struct
+    {
+        const char* text;
+        float expected; // NAN: the current value stays
+    } cases[] = { { "nan", NAN }, { "inf", NAN }, { "-inf", NAN }, { "abc", NAN }, { "", NAN }, { "1e9", 1.0f }, { "-1e9", 0.0f } };
+
+    juce::String children;
+    for (size_t c = 0; c < std::size (cases); ++c)
+        children << "<PARAM id=\"" << rows[c].id << "\" value=\"" << cases[c].text << "\"/>";
+    restoreState (p, hostBytes (stateXml ({}, children)));
+
+    for (size_t c = 0; c < std::size (cases); ++c)
+    {
+        const auto& row = rows[c];
+        const float expected = std::isnan (cases[c].expected) ? current[c] : (cases[c].expected > 0.5f ? row.max : row.min);
+        EXPECT_NEAR (p.rawValues[c]->load(), expected, 1.0e-5f * std::max (1.0f, std::abs (expected)))
+            << row.id << " from \"" << cases[c].text << "\"";
+    }
+}
+
+TEST (ProcessorState, AMissingWallSoundIsRememberedAndWrittenBack)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-missing");
+    ClockedProcessor p;
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Held.wav")), false));
+    const auto held = p.root;
+    juce::StringArray status;
+    p.onStatus = [&status] (const juce::String& text) { status.add (text); };
+
+    // A folder, a named pipe and a relative path are no sound files, even
+    // where the relative path names a sound in the current folder.
+    writeToneFile (folder.getChildFile ("Relative.wav"));
+    const auto pipe = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    folder.setAsCurrentWorkingDirectory();
+
+    for (const auto& path : juce::StringArray { folder.getChildFile ("Gone.wav").getFullPathName(), folder.getFullPathName(),
+                                     pipe.getFullPathName(), juce::String ("Relative.wav") })
+    {
+        SCOPED_TRACE (path);
+        status.clear();
+        p.presetName = "BEFORE";
+        restoreState (p, hostBytes (stateXml (path)));
+        EXPECT_EQ (p.presetName, "HAND MADE") << "the rest of the state loads";
+        EXPECT_EQ (p.root, held);
+        EXPECT_EQ (p.missingRoot, path);
+        EXPECT_EQ (status, juce::StringArray ("ROOT NOT FOUND  |  " + path));
+        EXPECT_EQ (treeOf (saveState (p)).getProperty ("root").toString(), path) << "the path is kept for the next save";
+    }
+}
+
+TEST (ProcessorState, MidiSettingsDefaultsAndClamping)
+{
+    ClockedProcessor p;
+    p.midiChannel = 5;
+    p.programChange = false;
+    p.midiThru = true;
+    p.midiOutChannel = 9;
+    restoreState (p, hostBytes (stateXml ({})));
+    EXPECT_EQ (p.midiChannel.load(), 0);
+    EXPECT_TRUE (p.programChange.load());
+    EXPECT_FALSE (p.midiThru.load());
+    EXPECT_EQ (p.midiOutChannel.load(), 1);
+
+    restoreState (p, hostBytes (stateXml ({}, "<MIDI_SETTINGS channel=\"20\" outChannel=\"0\"/>")));
+    EXPECT_EQ (p.midiChannel.load(), 16);
+    EXPECT_EQ (p.midiOutChannel.load(), 1);
+    restoreState (p, hostBytes (stateXml ({}, "<MIDI_SETTINGS channel=\"-3\" outChannel=\"40\"/>")));
+    EXPECT_EQ (p.midiChannel.load(), 0);
+    EXPECT_EQ (p.midiOutChannel.load(), 16);
+}
+
+TEST (ProcessorState, TheUsersMidiMapFileIsRewrittenOnlyWhenTheStateDiffersAndThenBackedUp)
+{
+    ClockedProcessor p;
+    const auto file = p.midiMap->defaultFile();
+    const auto backup = file.getSiblingFile ("MIDI Map.xml.bak");
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 20)].store (4);
+    p.midiMap->saveDefault();
+    const auto same = saveState (p);
+
+    // The user's file, written their way, says the same as the state: untouched.
+    const juce::String usersText = "<MIDI_MAP><LINK cc=\"20\" channel=\"1\" param=\"" + specs()[3].id + "\"/></MIDI_MAP>";
+    ASSERT_TRUE (file.replaceWithText (usersText));
+    ClockedProcessor q;
+    restoreState (q, same);
+    EXPECT_EQ (file.loadFileAsString(), usersText);
+    EXPECT_FALSE (backup.exists());
+
+    // A state with other links: the file follows it, the old file stays beside it.
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (3, 30)].store (8);
+    restoreState (q, saveState (p));
+    EXPECT_EQ (backup.loadFileAsString(), usersText);
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (juce::ValueTree::fromXml (*xml).getNumChildren(), 2);
+
+    // No file and no links: nothing is written.
+    file.deleteFile();
+    ClockedProcessor empty;
+    restoreState (q, saveState (empty));
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (q.midiMap->getLinks().empty());
+}
+
+TEST (ProcessorState, AHostSavingOffTheMessageThreadGetsAWholeState)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-threads");
+    const juce::File sounds[] = { writeToneFile (folder.getChildFile ("One.wav"), 220.0),
+                                  writeToneFile (folder.getChildFile ("Two.wav"), 330.0) };
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    ASSERT_TRUE (p.loadRootFile (sounds[0], false));
+    p.presetName = "OFF THREAD";
+    p.tick();
+
+    juce::MemoryBlock fromWorker;
+    std::thread ([&] { p.getStateInformation (fromWorker); }).join();
+    ClockedProcessor restored;
+    restoreState (restored, fromWorker);
+    expectSameValues (valuesOf (p), valuesOf (restored));
+    EXPECT_EQ (fileOf (restored.root), sounds[0].getFullPathName());
+    EXPECT_EQ (restored.presetName, "OFF THREAD");
+
+    // A host thread reads what the message thread published, never its
+    // members in mid-change.
+    p.presetName = "IN MID-CHANGE";
+    std::thread ([&] { p.getStateInformation (fromWorker); }).join();
+    EXPECT_EQ (treeOf (fromWorker).getProperty ("presetName").toString(), "OFF THREAD");
+    p.tick();
+    std::thread ([&] { p.getStateInformation (fromWorker); }).join();
+    EXPECT_EQ (treeOf (fromWorker).getProperty ("presetName").toString(), "IN MID-CHANGE");
+
+    // While the message thread keeps changing the sounds, every state a host
+    // thread takes is whole: it parses, holds every parameter and names one of
+    // the two sounds.
+    std::atomic<bool> stop { false };
+    std::atomic<int> taken { 0 }, broken { 0 };
+    std::thread host ([&]
+    {
+        while (! stop.load())
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            const auto tree = treeOf (block);
+            const auto root = tree.getProperty ("root").toString();
+            const bool whole = tree.hasType ("VELL_BRISANCA") && countChildren (tree, "PARAM") == numParams
+                               && (root == sounds[0].getFullPathName() || root == sounds[1].getFullPathName());
+            broken += whole ? 0 : 1;
+            ++taken;
+        }
+    });
+    for (int round = 0; round < 60; ++round)
+    {
+        ASSERT_TRUE (p.loadRootFile (sounds[round % 2], true));
+        p.morphSlots[1] = p.root;
+        p.presetName = "ROUND " + juce::String (round);
+        p.tick();
+    }
+    stop = true;
+    host.join();
+
+    EXPECT_GT (taken.load(), 0);
+    EXPECT_EQ (broken.load(), 0);
+}

@@ -1,0 +1,196 @@
+// User presets: what a preset changes (its parameters and the WALL sound, as
+// one undo step) and what it never touches; files that are not presets of
+// this instrument change nothing.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/ClockedProcessor.h"
+#include "tests/StateFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vell::brisanca;
+using vell::testkit::ClockedProcessor;
+using vell::testkit::writeToneFile;
+
+namespace
+{
+std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
+{
+    std::array<float, numParams> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = p.rawValues[i]->load();
+    return values;
+}
+
+juce::File writePreset (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithText (text));
+    return file;
+}
+
+juce::String param (int index, const juce::String& value)
+{
+    return "<PARAM id=\"" + specs()[(size_t) index].id + "\" value=\"" + value + "\"/>";
+}
+} // namespace
+
+TEST (UserPresets, APartialPresetChangesOnlyItsValuesAndSoundAsOneUndoStep)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-partial");
+    ClockedProcessor p;
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), false));
+    const auto wall = p.root;
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 20)].store (4);
+    p.shoreFolder = folder.getFullPathName();
+    p.shoreTypes = 3;
+    p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Take.wav"), 330.0));
+    p.morphSlots[3] = loadRoot (writeToneFile (folder.getChildFile ("D.wav"), 440.0));
+    p.morphPoint = { 0.1f, 0.2f };
+    p.hasBeforeRandom = p.showingOriginal = true;
+    const auto before = valuesOf (p);
+    const auto take = p.lastTake;
+    const auto slotD = p.morphSlots[3];
+
+    // The preset names a new sound and carries a MIDI map, a take, a shore
+    // and an AMALGAMA of its own: only its values and its sound count.
+    const auto sound = writeToneFile (folder.getChildFile ("Preset Sound.wav"), 550.0);
+    const auto other = writeToneFile (folder.getChildFile ("Other.wav"), 660.0).getFullPathName();
+    const auto& rows = specs();
+    const float changed0 = rows[0].min + 0.5f * (rows[0].max - rows[0].min);
+    const auto file = writePreset (folder.getChildFile ("Warm Pad.xml"),
+        "<VELL_BRISANCA presetName=\"whatever\" root=\"" + sound.getFullPathName() + "\" shore=\"/\" shoreTypes=\"9\">"
+        + param (0, juce::String (changed0)) + param (1, "nan") + "<PARAM id=\"" + rows[2].id + "\"/>"
+        + "<MIDI_MAP><LINK channel=\"5\" cc=\"5\" param=\"" + rows[0].id + "\"/></MIDI_MAP>"
+        + "<TAKE file=\"" + other + "\" from=\"2\"/>"
+        + "<MORPH x=\"0.5\"><SLOT index=\"3\" file=\"" + other + "\"/></MORPH>"
+        + "<MIDI_SETTINGS channel=\"9\"/></VELL_BRISANCA>");
+
+    p.midiChannel = 2;
+    ASSERT_TRUE (p.loadUserPreset (file));
+
+    auto expected = before;
+    expected[0] = changed0;
+    const auto after = valuesOf (p);
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NEAR (after[i], expected[i], 1.0e-5f * std::max (1.0f, std::abs (expected[i]))) << rows[i].id;
+    ASSERT_NE (p.root, wall);
+    EXPECT_EQ (p.root->file, sound);
+    EXPECT_EQ (p.presetName, "Warm Pad");
+    EXPECT_FALSE (p.hasBeforeRandom || p.showingOriginal);
+
+    EXPECT_EQ (p.midiMap->getLinks().size(), 1u);
+    EXPECT_EQ (p.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 20)].load(), 4);
+    EXPECT_EQ (p.midiChannel.load(), 2);
+    EXPECT_EQ (p.shoreFolder, folder.getFullPathName());
+    EXPECT_EQ (p.shoreTypes, 3);
+    EXPECT_EQ (p.lastTake, take);
+    EXPECT_EQ (p.morphSlots[3], slotD);
+
+    // One UNDO brings back the values and the sound together.
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset Warm Pad");
+    ASSERT_TRUE (p.undoManager.undo());
+    EXPECT_EQ (p.root, wall);
+    EXPECT_NEAR (p.rawValues[0]->load(), before[0], 1.0e-6f);
+
+    // A preset naming the sound already in the wall still places it anew.
+    p.loadUserPreset (writePreset (folder.getChildFile ("Same.xml"),
+                                   "<VELL_BRISANCA root=\"" + wall->file.getFullPathName() + "\"/>"));
+    EXPECT_NE (p.root, wall);
+    EXPECT_EQ (p.root->file, wall->file);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset Same");
+}
+
+TEST (UserPresets, ASavedPresetOpensToTheSameValues)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-saved");
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), false));
+    const auto saved = valuesOf (p);
+
+    const auto chosen = folder.getChildFile ("deep/My Sound.preset");
+    ASSERT_TRUE (p.saveUserPreset (chosen));
+    const auto file = folder.getChildFile ("deep/My Sound.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (p.presetName, "My Sound");
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("presetName=\"My Sound\""));
+    EXPECT_FALSE (text.contains ("MIDI_SETTINGS"));
+
+    ClockedProcessor q;
+    ASSERT_TRUE (q.loadUserPreset (file));
+    const auto opened = valuesOf (q);
+    for (size_t i = 0; i < opened.size(); ++i)
+        EXPECT_NEAR (opened[i], saved[i], 1.0e-5f * std::max (1.0f, std::abs (saved[i]))) << specs()[i].id;
+    ASSERT_NE (q.root, nullptr);
+    EXPECT_EQ (q.root->file, p.root->file);
+    EXPECT_EQ (q.presetName, "My Sound");
+
+    // A folder that cannot be made: nothing is written.
+    const auto blocker = folder.getChildFile ("blocker");
+    blocker.replaceWithText ("a file where a folder should be");
+    EXPECT_FALSE (p.saveUserPreset (blocker.getChildFile ("x.xml")));
+
+    EXPECT_EQ (VellBrisancaProcessor::getUserPresetFolder(),
+               juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Halvicor/VELL BRISANCA/Presets"));
+}
+
+TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-refused");
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    p.presetName = "KEPT";
+    p.undoManager.beginNewTransaction ("edit");
+    p.undoManager.perform (new VellBrisancaProcessor::RootAction (p, nullptr, nullptr));
+    const auto before = valuesOf (p);
+    const auto id0 = specs()[0].id;
+
+    const juce::String big = "<VELL_BRISANCA>" + juce::String::repeatedString ("<PARAM id=\"x\" value=\"1\"/>", 200000)
+                             + "</VELL_BRISANCA>";
+    const std::pair<const char*, juce::String> cases[] = {
+        { "not XML", "this is not xml" },
+        { "another type", "<OTHER_SYNTH><PARAM id=\"" + id0 + "\" value=\"0\"/></OTHER_SYNTH>" },
+        { "doctype", "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"Secret.xml\">]><VELL_BRISANCA>&e;</VELL_BRISANCA>" },
+        { "too big", big },
+    };
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        EXPECT_FALSE (p.loadUserPreset (writePreset (folder.getChildFile (juce::String (what) + ".xml"), text)));
+        const auto after = valuesOf (p);
+        for (size_t i = 0; i < after.size(); ++i)
+            ASSERT_EQ (after[i], before[i]) << specs()[i].id;
+        EXPECT_EQ (p.presetName, "KEPT");
+        EXPECT_EQ (p.undoManager.getUndoDescription(), "edit");
+    }
+    EXPECT_FALSE (p.loadUserPreset (folder.getChildFile ("absent.xml")));
+}
+
+TEST (UserPresets, AMissingSoundIsReportedAndTheValuesStillLoad)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-missing");
+    ClockedProcessor p;
+    ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), false));
+    const auto wall = p.root;
+    juce::StringArray status;
+    p.onStatus = [&status] (const juce::String& text) { status.add (text); };
+
+    const auto& row = specs()[0];
+    const float value = row.min + 0.25f * (row.max - row.min);
+    for (const auto& path : juce::StringArray { "/nowhere/Lost.wav", "Wall.wav" })
+    {
+        SCOPED_TRACE (path);
+        status.clear();
+        folder.setAsCurrentWorkingDirectory(); // a relative path never reaches the file beside it
+        ASSERT_TRUE (p.loadUserPreset (writePreset (folder.getChildFile ("Lost.xml"),
+                                                    "<VELL_BRISANCA root=\"" + path + "\">" + param (0, juce::String (value))
+                                                        + "</VELL_BRISANCA>")));
+        EXPECT_EQ (p.root, wall);
+        EXPECT_TRUE (p.missingRoot.isEmpty());
+        EXPECT_NEAR (p.rawValues[0]->load(), value, 1.0e-5f * std::max (1.0f, std::abs (value)));
+        EXPECT_EQ (status, juce::StringArray ("ROOT NOT FOUND  |  " + path));
+    }
+}
