@@ -318,8 +318,8 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.hasType (stateIds::stateType))
         return; // another instrument's state changes nothing here, not even the MIDI settings
 
-    rootBeforeCurrent.reset();
-    hasRootBeforeCurrent = false;
+    savedRoot.reset();
+    savedRootValid = false;
 
     const auto settings = tree.getChildWithName (stateIds::midiSettings);
     tree.removeChild (settings, nullptr);
