@@ -41,6 +41,8 @@ VellBrisancaProcessor::VellBrisancaProcessor()
 
     findShoreFolder();
 
+    runChords();
+
     startTimer (timerIntervalMs);
 }
 
@@ -53,6 +55,7 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     engine.warp.store (nullptr);
     engine.previewPending.store (nullptr);
     engine.scrubSample.store (nullptr);
+    player.clip.store (nullptr);
 }
 
 void VellBrisancaProcessor::findShoreFolder()
@@ -294,6 +297,7 @@ void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
     installPendingHybrid();
     takeMidiResults();
+    runChords();
     updateTempoAnalysis (nowMs);
     freeRetired (nowMs);
 }
@@ -356,6 +360,8 @@ void VellBrisancaProcessor::takeMidiResults()
         toggleTake();
     else if (action == (int) MidiAction::random)
         randomRequested = true;
+    else if (action == (int) MidiAction::newChords)
+        newChordIdea();
 }
 
 void VellBrisancaProcessor::freeRetired (juce::uint32 nowMs)
