@@ -5,13 +5,15 @@
 #include "padgen/Generator.h"
 #include "processor/ChordClip.h"
 #include "processor/ChordSettings.h"
+#include "tests/ChordClipTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <tuple>
+#include <cmath>
 
 using namespace vell::brisanca;
+using vell::testkit::sameClip;
 
 namespace
 {
@@ -23,22 +25,6 @@ Values withChords (std::initializer_list<std::pair<int, float>> changes)
     for (const auto& [index, value] : changes)
         values[(size_t) index] = value;
     return values;
-}
-
-bool sameClip (const ChordClip& a, const ChordClip& b)
-{
-    if (a.lengthBeats != b.lengthBeats || a.notes.size() != b.notes.size() || a.chords.size() != b.chords.size())
-        return false;
-    for (size_t i = 0; i < a.notes.size(); ++i)
-        if (std::tie (a.notes[i].start, a.notes[i].length, a.notes[i].pitch, a.notes[i].velocity, a.notes[i].layer)
-            != std::tie (b.notes[i].start, b.notes[i].length, b.notes[i].pitch, b.notes[i].velocity, b.notes[i].layer))
-            return false;
-    return std::equal (a.chords.begin(), a.chords.end(), b.chords.begin(),
-                       [] (const ChordClip::Chord& x, const ChordClip::Chord& y)
-                       {
-                           return x.start == y.start && x.length == y.length && x.count == y.count && x.name == y.name
-                                  && std::equal (x.notes, x.notes + x.count, y.notes);
-                       });
 }
 
 // The generator's progression for these values, as the clip builder makes it.
