@@ -52,7 +52,7 @@ struct BrisancaPlayer
     bool running = false;
     bool hostWasPlaying = false;
     std::atomic<const ChordClip*> clip { nullptr }; // owned by the processor's clip list
-    const ChordClip* blockClip = nullptr;
+    const ChordClip* blockClip = nullptr; // read only during the block that loaded it
     std::array<ActiveNote, maxSounding> sounding {};
     int soundingCount = 0;
     double playheadBeat = 0.0;
