@@ -1,5 +1,8 @@
-// Prints the chord generator's settings record and progression as JSON, for
-// checking by eye and by other tools.
+// Prints the chord generator's settings record, progression and clip as JSON,
+// for checking by eye and by other tools: the clip's tracks in ticks (480 per
+// beat) and, from parameter values, the player's clip in beats. A tick note is
+// [start, length, pitch, velocity]; a beat note [start, length, pitch,
+// velocity 0..1, layer].
 //
 //   padgen_dump --params FILE     FILE (or - for standard input) holds the 178
 //                                 parameter values as a JSON array in table
@@ -14,6 +17,7 @@
 #include "padgen/ChordName.h"
 #include "padgen/Generator.h"
 #include "padgen/Styles.h"
+#include "processor/ChordClip.h"
 #include "processor/ChordSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -218,7 +222,47 @@ bool readParams (const juce::String& path, std::array<float, numParams>& values)
     return false;
 }
 
-void printProgression (std::uint64_t seed, const padgen::Settings& s)
+std::string clipJson (const padgen::Clip& clip)
+{
+    std::string out = "{\n    \"lengthTicks\": " + std::to_string (clip.lengthTicks) + ",\n    \"tracks\": [";
+    for (size_t t = 0; t < clip.tracks.size(); ++t)
+    {
+        const auto& track = clip.tracks[t];
+        out += std::string (t > 0 ? "," : "") + "\n      { \"name\": " + jsonString (track.name)
+               + ", \"notes\": [";
+        for (size_t i = 0; i < track.notes.size(); ++i)
+        {
+            const auto& n = track.notes[i];
+            out += std::string (i > 0 ? "," : "") + "\n        [" + std::to_string (n.start) + ", "
+                   + std::to_string (n.length) + ", " + std::to_string (n.pitch) + ", " + std::to_string (n.velocity) + "]";
+        }
+        out += "\n      ] }";
+    }
+    return out + "\n    ]\n  }";
+}
+
+std::string chordClipJson (const ChordClip& clip)
+{
+    static const char* const layers[] = { "pads", "bass", "melody" };
+    std::string out = "{\n    \"lengthBeats\": " + jsonNumber (clip.lengthBeats) + ",\n    \"chords\": [";
+    for (size_t k = 0; k < clip.chords.size(); ++k)
+    {
+        const auto& c = clip.chords[k];
+        out += std::string (k > 0 ? "," : "") + "\n      { \"start\": " + jsonNumber (c.start) + ", \"length\": "
+               + jsonNumber (c.length) + ", \"name\": " + jsonString (c.name.toStdString()) + ", \"notes\": "
+               + jsonList (std::vector<int> (c.notes, c.notes + c.count)) + " }";
+    }
+    out += "\n    ],\n    \"notes\": [";
+    for (size_t i = 0; i < clip.notes.size(); ++i)
+    {
+        const auto& n = clip.notes[i];
+        out += std::string (i > 0 ? "," : "") + "\n      [" + jsonNumber (n.start) + ", " + jsonNumber (n.length) + ", "
+               + std::to_string (n.pitch) + ", " + jsonNumber (n.velocity) + ", " + jsonString (layers[n.layer]) + "]";
+    }
+    return out + "\n    ]\n  }";
+}
+
+void printProgression (std::uint64_t seed, const padgen::Settings& s, const ChordClip* chordClip = nullptr)
 {
     padgen::Generator g;
     g.rng.seed (seed);
@@ -240,7 +284,11 @@ void printProgression (std::uint64_t seed, const padgen::Settings& s)
                   << jsonList (c.pitches) << ", \"root\": " << c.root << ", \"tones\": " << jsonList (c.tones)
                   << ", \"bassNote\": " << c.bassNote << " }";
     }
-    std::cout << "\n  ],\n  \"clipSeed\": " << g.clipSeed << ",\n  \"melodySeed\": " << g.melodySeed << "\n}\n";
+    std::cout << "\n  ],\n  \"clipSeed\": " << g.clipSeed << ",\n  \"melodySeed\": " << g.melodySeed
+              << ",\n  \"clip\": " << clipJson (g.buildClip (s));
+    if (chordClip != nullptr)
+        std::cout << ",\n  \"chordClip\": " << chordClipJson (*chordClip);
+    std::cout << "\n}\n";
 }
 } // namespace
 
@@ -259,7 +307,7 @@ int main (int argc, char* argv[])
                 return 1;
             const auto s = settingsFrom (values);
             const auto seed = std::max (1.0, std::round ((double) values[P::chord_seed]));
-            printProgression ((std::uint64_t) std::min (seed, 1.8e19), s);
+            printProgression ((std::uint64_t) std::min (seed, 1.8e19), s, buildChordClip (values).get());
             return 0;
         }
 

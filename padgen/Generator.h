@@ -6,6 +6,7 @@
 // set of settings always give the same progression, note for note.
 
 #include "padgen/ChordNotes.h"
+#include "padgen/Clip.h"
 #include "padgen/PyRandom.h"
 #include "padgen/Settings.h"
 
@@ -57,6 +58,11 @@ public:
     // The voicing, spread and brightness shifts on a copy of the tones, folded
     // into 24..108.
     Chord voiceChord (const std::vector<int>& tones, const Settings& settings) const;
+
+    // After generation: the chords written out as the tracks Pads, Bass and
+    // Melody in ticks, each finished. Draws from fresh sources seeded with
+    // clipSeed and melodySeed, so it leaves `rng` alone.
+    Clip buildClip (const Settings& settings) const;
 
     PyRandom rng;
     std::vector<PadChord> chords;

@@ -42,6 +42,8 @@ VellBrisancaProcessor::VellBrisancaProcessor()
     findShoreFolder();
     publishStateMembers();
 
+    runChords();
+
     startTimer (timerIntervalMs);
 }
 
@@ -54,6 +56,7 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     engine.warp.store (nullptr);
     engine.previewPending.store (nullptr);
     engine.scrubSample.store (nullptr);
+    player.clip.store (nullptr);
 }
 
 void VellBrisancaProcessor::findShoreFolder()
@@ -296,6 +299,7 @@ void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
     followShore (nowMs);
     installPendingHybrid();
     takeMidiResults();
+    runChords();
     updateTempoAnalysis (nowMs);
     freeRetired (nowMs);
     publishStateMembers();
@@ -368,6 +372,8 @@ void VellBrisancaProcessor::takeMidiResults()
         stepFactoryPreset (1);
     else if (action == (int) MidiAction::previousPreset)
         stepFactoryPreset (-1);
+    else if (action == (int) MidiAction::newChords)
+        newChordIdea();
 }
 
 void VellBrisancaProcessor::freeRetired (juce::uint32 nowMs)

@@ -8,6 +8,8 @@
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
 #include "engine/WarpInfo.h"
+#include "processor/BrisancaPlayer.h"
+#include "processor/ChordClip.h"
 #include "processor/MidiMap.h"
 #include "processor/Retired.h"
 #include "shore/Shore.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -196,6 +199,9 @@ public:
     // Starts or stops a take.
     void toggleTake();
 
+    // Draws a new IDEA (1..9999, never the current one) as the undo step "NEW CHORDS".
+    void newChordIdea();
+
     // One tick of upkeep at millisecond time `nowMs` (the timer passes the
     // framework's millisecond counter).
     void upkeep (juce::uint32 nowMs);
@@ -231,6 +237,13 @@ public:
     std::unique_ptr<const vell::brisanca::WarpInfo> warpInfo;
     vell::brisanca::RetiredList<std::unique_ptr<const vell::brisanca::WarpInfo>> retiredWarps;
     int warpVersion = -1;
+
+    // Player and chord clips: the current clip (published as the player's
+    // clip), the replaced ones, and the hash of the values it was built from.
+    vell::brisanca::BrisancaPlayer player;
+    std::unique_ptr<const vell::brisanca::ChordClip> chordClip;
+    vell::brisanca::RetiredList<std::unique_ptr<const vell::brisanca::ChordClip>> retiredClips;
+    std::uint64_t chordHash = 0;
 
     // Shore and the shore point.
     vell::brisanca::Shore shore;
@@ -328,6 +341,8 @@ private:
     // NEXT PRESET (step 1) or PREVIOUS PRESET (step -1), passing over INIT, with its status line.
     void stepFactoryPreset (int step);
     void installPendingHybrid();
+    // Frees replaced chord clips and builds a new one when the chord values changed.
+    void runChords();
     void updateTempoAnalysis (juce::uint32 nowMs);
     void freeRetired (juce::uint32 nowMs);
     void publishHeldSounds() noexcept;
