@@ -317,20 +317,14 @@ juce::File findSoundFile (const juce::File& stored, const juce::File& factoryFol
     return stored;
 }
 
-RootSamplePtr loadRoot (const juce::File& file)
+OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats)
 {
-    const auto resolved = findSoundFile (file, factorySoundFolder(), productFolder());
-
-    auto stream = RegularFileStream::open (resolved);
+    auto stream = RegularFileStream::open (file);
 
     if (stream == nullptr)
         return {};
 
     const auto fileSize = stream->getTotalLength();
-
-    // Readers are chosen by the file's content, not by its extension.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
 
     if (reader == nullptr)
@@ -341,19 +335,36 @@ RootSamplePtr loadRoot (const juce::File& file)
     if (! (rate >= minFileRate && rate <= maxFileRate) || reader->numChannels < 1)
         return {};
 
+    const auto frames = std::min (reader->lengthInSamples, framesTheFileCanHold (*reader, formats, fileSize));
+    return { std::move (reader), std::max<juce::int64> (0, frames) };
+}
+
+RootSamplePtr loadRoot (const juce::File& file)
+{
+    const auto resolved = findSoundFile (file, factorySoundFolder(), productFolder());
+
+    // Readers are chosen by the file's content, not by its extension.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto opened = openSoundFile (resolved, formats);
+
+    if (opened.reader == nullptr)
+        return {};
+
     // Every bound is applied before allocating, in 64 bits: the header's
-    // length, the 60 s limit, and what the file's data can really hold.
-    auto frames = std::min<juce::int64> (reader->lengthInSamples, (juce::int64) std::trunc (rate * maxSeconds));
-    frames = std::min (frames, framesTheFileCanHold (*reader, formats, fileSize));
+    // length, what the file's data can really hold, and the 60 s limit.
+    auto& reader = *opened.reader;
+    const double rate = reader.sampleRate;
+    const auto frames = std::min<juce::int64> (opened.frames, (juce::int64) std::trunc (rate * maxSeconds));
 
     if (frames < minSamples)
         return {};
 
     const int n = (int) frames;
-    const bool stereo = reader->numChannels >= 2;
+    const bool stereo = reader.numChannels >= 2;
     juce::AudioBuffer<float> buffer (stereo ? 2 : 1, n);
 
-    if (! reader->read (&buffer, 0, n, 0, true, stereo))
+    if (! reader.read (&buffer, 0, n, 0, true, stereo))
         return {};
 
     return makeRoot (buffer, n, rate, resolved.getFileNameWithoutExtension(), resolved);

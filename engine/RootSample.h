@@ -5,6 +5,7 @@
 // by pointer and never changed after it is made.
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -41,6 +42,19 @@ RootSamplePtr loadRoot (const juce::File& file);
 // The user's Music folder / "Halvicor" / "VELL BRISANCA": the product's own
 // folder, under which its user files live. Creates nothing.
 juce::File productFolder();
+
+// A sound file opened for reading, or an empty reader when it cannot be read
+// as a sound: only a regular file is opened (never a FIFO or a device), its
+// reader is chosen by the content, its rate must be 1 kHz .. 768 kHz, and
+// `frames` is the header's length bounded by what the file's data can really
+// hold. Loading and the shore read every sound file through this.
+struct OpenedSoundFile
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 frames = 0;
+};
+
+OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats);
 
 // The product folder's "Captures". Creates nothing.
 juce::File getCaptureFolder();

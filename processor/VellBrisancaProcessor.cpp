@@ -308,6 +308,7 @@ void VellBrisancaProcessor::timerCallback()
 
 void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
+    followShore (nowMs);
     installPendingHybrid();
     takeMidiResults();
     runChords();
@@ -367,12 +368,21 @@ void VellBrisancaProcessor::takeMidiResults()
 
     const int program = midiMap->pendingProgram.exchange (-1);
     const int action = midiMap->pendingAction.exchange (-1);
-    juce::ignoreUnused (program);
+
+    if (program >= 0 && program < getNumPrograms())
+    {
+        loadFactoryPreset (program, false);
+        postStatus ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + presetName.toUpperCase());
+    }
 
     if (action == (int) MidiAction::take)
         toggleTake();
     else if (action == (int) MidiAction::random)
         randomRequested = true;
+    else if (action == (int) MidiAction::nextPreset)
+        stepFactoryPreset (1);
+    else if (action == (int) MidiAction::previousPreset)
+        stepFactoryPreset (-1);
     else if (action == (int) MidiAction::newChords)
         newChordIdea();
 }
@@ -398,18 +408,26 @@ void VellBrisancaProcessor::setValues (const std::array<float, numParams>& value
     }
 
     for (size_t i = 0; i < (size_t) numParams; ++i)
-    {
-        const float x = values[i];
-        if (std::abs (rawValues[i]->load() - x) <= 1.0e-6f)
-            continue;
-
-        auto* param = params[i];
-        param->beginChangeGesture();
-        param->setValueNotifyingHost (param->convertTo0to1 (x));
-        param->endChangeGesture();
-    }
+        setPlainValue ((int) i, values[i]);
 
     recordParameterChanges();
+}
+
+bool VellBrisancaProcessor::setPlainValue (int index, float plain)
+{
+    auto* param = params[(size_t) index];
+    const float normalised = param->convertTo0to1 (plain);
+
+    // A value stored through the normalised range comes back a few ulps away
+    // from the one asked for; asking for it again changes nothing either.
+    const float current = rawValues[(size_t) index]->load();
+    if (std::abs (current - plain) <= 1.0e-6f || param->convertFrom0to1 (normalised) == current)
+        return false;
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (normalised);
+    param->endChangeGesture();
+    return true;
 }
 
 void VellBrisancaProcessor::recordParameterChanges()

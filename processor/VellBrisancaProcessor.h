@@ -138,10 +138,10 @@ public:
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
+    int getNumPrograms() override;
     int getCurrentProgram() override { return currentProgram; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "INIT"; }
+    void setCurrentProgram (int index) override { loadFactoryPreset (index, false); }
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
@@ -151,6 +151,9 @@ public:
     // Sets every parameter whose value differs by more than 1e-6, each inside a
     // change gesture; with newTransaction, as one new undo step.
     void setValues (const std::array<float, numParams>& values, bool newTransaction);
+    // Sets one parameter to a plain value inside a change gesture, unless it
+    // already holds it (within 1e-6); true when it changed.
+    bool setPlainValue (int index, float plain);
 
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
@@ -172,6 +175,10 @@ public:
     void setShoreMine (bool on);
     // Applies a RANDOM roll as one undo step named `name`.
     void applyRandom (const std::array<float, numParams>& values, const juce::String& name);
+
+    // Applies factory preset `index` as one undo step. `fromMenu` is true only
+    // for a pick in the preset menu: INIT from there clears every sound too.
+    void loadFactoryPreset (int index, bool fromMenu);
 
     // Starts or stops a take.
     void toggleTake();
@@ -225,9 +232,9 @@ public:
     // Shore and the shore point.
     vell::brisanca::Shore shore;
     int currentStone = -1;
-    bool currentActive = false;
-    RootPtr rootBeforeCurrent;
-    bool hasRootBeforeCurrent = false;
+    bool currentWasOn = false;
+    RootPtr savedRoot;
+    bool savedRootValid = false;
     juce::uint32 lastPrefetchMs = 0;
 
     // Sounds in use.
@@ -312,8 +319,11 @@ private:
     void filterMidi (juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);
     void findShoreFolder();
+    void followShore (juce::uint32 nowMs);
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
+    // NEXT PRESET (step 1) or PREVIOUS PRESET (step -1), passing over INIT, with its status line.
+    void stepFactoryPreset (int step);
     void installPendingHybrid();
     // Frees replaced chord clips and builds a new one when the chord values changed.
     void runChords();

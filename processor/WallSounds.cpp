@@ -69,8 +69,8 @@ void VellBrisancaProcessor::placeRoot (RootPtr sound, bool undoable)
     }
 
     // CURRENT comes back to the sound placed now, not to the one it replaced.
-    if (hasRootBeforeCurrent)
-        rootBeforeCurrent = sound;
+    if (savedRootValid)
+        savedRoot = sound;
 
     undoManager.beginNewTransaction ("New sound");
     undoManager.perform (new RootAction (*this, root, std::move (sound)));

@@ -1,17 +1,112 @@
 #include "shore/Shore.h"
 
+#include "shore/SoundTypes.h"
+
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vell::brisanca
 {
 namespace
 {
+constexpr int maxFiles = 3000;
+constexpr int publishEvery = 40;
+constexpr juce::int64 minSamples = 64;
+constexpr double analysedSeconds = 2.0;
+constexpr double punchSeconds = 0.03;
+constexpr float silentPeak = 1.0e-4f;
+const char* const soundExtensions = "wav;aif;aiff;flac;ogg;mp3;m4a;caf";
+
 // The framework's pool names every worker "Pool"; name ours after the product.
 void nameShoreThread()
 {
     juce::Thread::setCurrentThreadName ("VELL BRISANCA shore");
+}
+
+// A folder's identity on disk, so that a link back up the tree (or a second
+// path to a folder already walked) is never walked again.
+bool markWalked (const juce::File& folder, std::set<std::pair<dev_t, ino_t>>& walked)
+{
+    struct stat info {};
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return false;
+    return walked.insert ({ info.st_dev, info.st_ino }).second;
+}
+
+// The type of a file from its name, then from the names of the two folders
+// holding it; 0 when none of them names one.
+int typeFromNames (const juce::File& file)
+{
+    int type = vell::typeFromWords (file.getFileNameWithoutExtension());
+    auto folder = file.getParentDirectory();
+
+    for (int level = 0; level < 2 && type == 0; ++level)
+    {
+        const auto above = folder.getParentDirectory();
+        if (folder == above)
+            break;
+        type = vell::typeFromWords (folder.getFileName());
+        folder = above;
+    }
+    return type;
+}
+
+// Reads the first two seconds of a file's first channel and measures them into
+// a stone; false when the file gives none (unreadable, too short or silent).
+bool listenTo (const juce::File& file, juce::AudioFormatManager& formats, Shore::Stone& stone)
+{
+    auto opened = openSoundFile (file, formats);
+    if (opened.reader == nullptr || opened.frames < minSamples)
+        return false;
+
+    const double rate = opened.reader->sampleRate;
+    const int n = (int) std::min<juce::int64> (opened.frames, (juce::int64) (analysedSeconds * rate));
+    juce::AudioBuffer<float> buffer (1, n);
+    if (! opened.reader->read (&buffer, 0, n, 0, true, false))
+        return false;
+
+    // A float file can hold anything: what is not a number is silence.
+    float* x = buffer.getWritePointer (0);
+    for (int k = 0; k < n; ++k)
+        if (! std::isfinite (x[k]))
+            x[k] = 0.0f;
+
+    const int attackSamples = std::min ((int) (punchSeconds * rate), n);
+    float peak = 0.0f, peak30 = 0.0f;
+    double sumOfSquares = 0.0, sumOfChanges = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+        const float magnitude = std::abs (x[k]);
+        peak = std::max (peak, magnitude);
+        if (k < attackSamples)
+            peak30 = std::max (peak30, magnitude);
+        sumOfSquares += (double) x[k] * x[k];
+        if (k >= 1)
+        {
+            const double d = (double) x[k] - x[k - 1];
+            sumOfChanges += d * d;
+        }
+    }
+
+    if (peak < silentPeak)
+        return false;
+
+    const double rms = std::sqrt (sumOfSquares / n);
+    stone.path = file.getFullPathName();
+    stone.brightness = (float) std::sqrt (sumOfChanges / std::max (sumOfSquares, 1.0e-12));
+    stone.punch = (float) ((0.5 * peak30 / peak + 0.5) * peak / std::max (rms, 1.0e-6));
+    stone.seconds = (float) ((double) opened.frames / rate);
+    stone.x = stone.y = 0.0f;
+    stone.type = typeFromNames (file);
+    if (stone.type == 0)
+        stone.type = vell::typeFromSound (x, n, rate, stone.seconds);
+    return true;
 }
 } // namespace
 
@@ -20,25 +115,103 @@ Shore::ListenJob::ListenJob (Shore& o, const juce::File& f, int g)
 {
 }
 
-juce::ThreadPoolJob::JobStatus Shore::ListenJob::runJob()
+bool Shore::ListenJob::shouldStop() const
 {
-    nameShoreThread();
-    if (shouldExit() || owner.generation.load() != generation)
-        return jobHasFinished;
+    return shouldExit() || owner.generation.load() != generation;
+}
 
-    // Listening to the folder's files comes with the sound analysis; until then
-    // a folder publishes an empty map and the shore reports itself done.
-    juce::Array<Stone> found;
-    spread (found);
+bool Shore::ListenJob::findSoundFiles (juce::Array<juce::File>& found) const
+{
+    // Depth first, one folder level per iterator, so that every entry is a
+    // chance to stop and no folder is walked twice.
+    std::set<std::pair<dev_t, ino_t>> walked;
+    std::vector<juce::RangedDirectoryIterator> open;
 
-    const juce::ScopedLock sl (owner.lock);
-    if (owner.generation.load() == generation)
+    if (markWalked (folder, walked))
+        open.emplace_back (folder, false, "*", juce::File::findFilesAndDirectories);
+
+    while (! open.empty())
     {
-        owner.stones = found;
+        if (shouldStop())
+            return false;
+
+        auto& level = open.back();
+        if (level == juce::RangedDirectoryIterator())
+        {
+            open.pop_back();
+            continue;
+        }
+
+        const auto file = level->getFile();
+        const bool isFolder = level->isDirectory();
+        ++level;
+
+        if (isFolder)
+        {
+            if (markWalked (file, walked))
+                open.emplace_back (file, false, "*", juce::File::findFilesAndDirectories);
+        }
+        else if (file.hasFileExtension (soundExtensions))
+        {
+            found.add (file);
+            if (found.size() >= maxFiles)
+                break;
+        }
+    }
+    return true;
+}
+
+void Shore::ListenJob::publish (const juce::Array<Stone>& list, bool final)
+{
+    const juce::ScopedLock sl (owner.lock);
+    if (owner.generation.load() != generation)
+        return;
+
+    owner.stones = list;
+    if (final)
+    {
         owner.loaded.clear();
         owner.pending.clear();
         owner.done.store (true);
     }
+}
+
+juce::ThreadPoolJob::JobStatus Shore::ListenJob::runJob()
+{
+    nameShoreThread();
+
+    juce::Array<juce::File> files;
+    if (shouldStop() || ! findSoundFiles (files))
+        return jobHasFinished;
+
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compare (b.getFullPathName()) < 0;
+    });
+    owner.total.store (files.size());
+
+    juce::Array<Stone> found;
+    for (const auto& file : files)
+    {
+        if (shouldStop())
+            return jobHasFinished;
+
+        Stone stone;
+        if (listenTo (file, owner.formats, stone))
+            found.add (stone);
+
+        if (shouldStop())
+            return jobHasFinished;
+
+        if (++owner.listened % publishEvery == 0)
+        {
+            auto copy = found;
+            spread (copy);
+            publish (copy, false);
+        }
+    }
+
+    spread (found);
+    publish (found, true);
     return jobHasFinished;
 }
 
@@ -74,8 +247,12 @@ Shore::Shore()
 
 Shore::~Shore()
 {
+    // Jobs stop at their next check, within one file's work. Nothing of the
+    // shore is freed while one of them still runs, however long that takes.
     ++generation;
-    pool.removeAllJobs (true, removeTimeoutMs);
+    while (! pool.removeAllJobs (true, removeTimeoutMs))
+    {
+    }
 }
 
 void Shore::setFolder (const juce::File& newFolder, bool force)

@@ -39,6 +39,15 @@ public:
         Shore& owner;
         juce::File folder;
         int generation;
+
+    private:
+        // Told to exit, or the owner moved on to another folder.
+        bool shouldStop() const;
+        // At most 3000 sound files under `folder`; false when told to stop.
+        bool findSoundFiles (juce::Array<juce::File>& found) const;
+        // Replaces the owner's stones unless the owner moved on; the final
+        // publication also empties the cache and marks the shore done.
+        void publish (const juce::Array<Stone>& list, bool final);
     };
 
     // Loads the full sound of one stone into the cache.

@@ -16,7 +16,7 @@ inline juce::File fixtureFolder (const juce::String& name)
 }
 
 // Writes `buffer` as a WAV (32-bit float, so values round-trip exactly) or, for
-// a ".flac" file, a 24-bit FLAC file.
+// a ".flac" file, a 24-bit FLAC file, or for an ".ogg" file an Ogg Vorbis file.
 inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
 {
     file.getParentDirectory().createDirectory();
@@ -31,6 +31,11 @@ inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffe
     {
         format = std::make_unique<juce::FlacAudioFormat>();
         bits = 24;
+    }
+    else if (file.hasFileExtension ("ogg"))
+    {
+        format = std::make_unique<juce::OggVorbisAudioFormat>();
+        bits = 16;
     }
     else
     {

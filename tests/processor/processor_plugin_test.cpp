@@ -106,6 +106,17 @@ TEST (ProcessorPlugin, Lv2BundleLoadsInAnIndependentHost)
     for (const char* symbol : { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2" })
         EXPECT_TRUE (info.contains (symbol)) << symbol;
 
+    // The host lists the 150 factory presets, one line each under "Presets:".
+    const auto afterPresets = info.fromFirstOccurrenceOf ("Presets:", false, false);
+    juce::StringArray presetLines;
+    presetLines.addLines (afterPresets);
+    int listed = 0;
+    while (listed + 1 < presetLines.size() && presetLines[listed + 1].startsWith ("\t         "))
+        ++listed;
+    EXPECT_EQ (listed, 150) << afterPresets;
+    for (const char* name : { "INIT", "Brisanca", "Midnight Loom" })
+        EXPECT_TRUE (presetLines.contains (juce::String ("\t         ") + name)) << name;
+
     // The generated description declares every host parameter by its id.
     const auto dsp = bundle.getChildFile ("dsp.ttl").loadFileAsString();
     int declared = 0;

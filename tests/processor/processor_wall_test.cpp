@@ -101,11 +101,11 @@ TEST (ProcessorWall, PlacingEdgeCases)
     EXPECT_EQ (p.morphVersion, morphVersion);
 
     // While CURRENT holds the wall, a placed sound is what CURRENT returns to.
-    p.hasRootBeforeCurrent = true;
-    p.rootBeforeCurrent = a;
+    p.savedRootValid = true;
+    p.savedRoot = a;
     auto b = tone (0.5, 550.0);
     p.placeRoot (b, true);
-    EXPECT_EQ (p.rootBeforeCurrent, b);
+    EXPECT_EQ (p.savedRoot, b);
 
     // Not undoable: applied at once, no new step.
     auto c = tone (0.5, 660.0);

@@ -1,0 +1,31 @@
+#pragma once
+
+// The 150 factory presets: a constant table read by the host's program list,
+// the preset menu and its arrows, MIDI program changes and the preset actions.
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace vell::brisanca
+{
+struct Preset
+{
+    juce::String name;
+    juce::String category;
+    // (parameter index, plain value), laid over the defaults in order; a later
+    // pair for the same index wins.
+    std::vector<std::pair<int, float>> values;
+};
+
+// The table in program order, built on the first call and never changed.
+const std::vector<Preset>& getFactoryPresets();
+
+// The rows a preset never changes: they belong to the user's setup.
+inline constexpr int keptRows[] { 0, 19, 20, 72, 73, 74, 94, 95 };
+
+// The player section, kept unless the preset is a PLAYER preset.
+inline constexpr int firstPlayerRow = 96;
+inline constexpr int lastPlayerRow = 148;
+} // namespace vell::brisanca

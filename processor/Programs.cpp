@@ -1,0 +1,74 @@
+// Factory presets as the host's programs, and loading one as an undo step.
+
+#include "processor/FactoryPresets.h"
+#include "processor/VellBrisancaProcessor.h"
+
+int VellBrisancaProcessor::getNumPrograms()
+{
+    return (int) vell::brisanca::getFactoryPresets().size();
+}
+
+const juce::String VellBrisancaProcessor::getProgramName (int index)
+{
+    const auto& presets = vell::brisanca::getFactoryPresets();
+    return (size_t) index < presets.size() ? presets[(size_t) index].name : juce::String();
+}
+
+void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
+{
+    using namespace vell::brisanca;
+
+    hasBeforeRandom = false;
+    showingOriginal = false;
+
+    const auto& presets = getFactoryPresets();
+    if ((size_t) index >= presets.size())
+        return;
+
+    const Preset& preset = presets[(size_t) index];
+    const auto& rows = specs();
+
+    auto target = defaultValues();
+    for (const auto& [row, value] : preset.values)
+        if (row >= 0 && row < numParams)
+            target[(size_t) row] = value;
+
+    std::array<float, numParams> current {};
+    for (size_t i = 0; i < (size_t) numParams; ++i)
+        current[i] = rawValues[i]->load();
+
+    for (int row : keptRows)
+        target[(size_t) row] = current[(size_t) row];
+    if (preset.category != "PLAYER")
+        for (int row = firstPlayerRow; row <= lastPlayerRow; ++row)
+            target[(size_t) row] = current[(size_t) row];
+
+    recordParameterChanges();
+    undoManager.beginNewTransaction ("Preset " + preset.name);
+
+    const bool cleanStart = preset.category == "INIT" && fromMenu;
+    for (size_t i = 0; i < (size_t) numParams; ++i)
+        setPlainValue ((int) i, cleanStart ? rows[i].defaultValue : target[i]);
+    recordParameterChanges();
+
+    if (cleanStart)
+    {
+        clearSounds();
+        postStatus ("INIT  |  A CLEAN START: EVERY SETTING AND EVERY SAMPLE CLEARED   (UNDO BRINGS IT ALL BACK)");
+    }
+
+    presetName = preset.name;
+    currentProgram = index;
+}
+
+void VellBrisancaProcessor::stepFactoryPreset (int step)
+{
+    const int count = getNumPrograms();
+    const int forward = step >= 0 ? 1 : count - 1;
+    int index = (currentProgram + forward) % count;
+    if (vell::brisanca::getFactoryPresets()[(size_t) index].category == "INIT")
+        index = (index + forward) % count;
+
+    loadFactoryPreset (index, false);
+    postStatus ("MIDI  |  " + presetName.toUpperCase());
+}
