@@ -1,6 +1,8 @@
 #include "processor/VellBrisancaProcessor.h"
 
 #include "processor/HostParameters.h"
+#include "processor/KeyTable.h"
+#include "processor/PlayerScheduler.h"
 #include "processor/TempoAnalysis.h"
 
 #include <algorithm>
@@ -99,6 +101,16 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
     inputBuffer.setSize (2, maxBlock);
     keyboardState.reset();
+
+    // The player starts stopped at beat 0 with nothing sounding (the engine's
+    // voices were just reset with it); its scale table is ready before the
+    // first block reads it.
+    player.sampleRate = sampleRate;
+    scales();
+    player.soundingCount = 0;
+    player.running = false;
+    player.hostWasPlaying = false;
+    player.beat = 0.0;
 }
 
 bool VellBrisancaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -229,6 +241,7 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     filterMidi (midi);
     applyMidiMap (midi);
+    schedulePlayer (player, snapshot, midi, numSamples, transport);
 
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
 

@@ -1,5 +1,6 @@
-// Every factory preset sounds: a chord on a fixed wall sound for 3 s gives
-// finite output, never above full scale, and never silence.
+// Every factory preset sounds: a chord on a fixed wall sound for 3 s (or, for
+// a PLAYER preset, the player alone with the host running) gives finite
+// output, never above full scale, and never silence.
 
 #include "processor/FactoryPresets.h"
 #include "tests/ClockedProcessor.h"
@@ -28,6 +29,20 @@ RootSamplePtr wallSound()
     return testkit::makeSound (std::move (samples));
 }
 
+// A host whose transport runs from bar 1 at 120 BPM.
+struct RunningHost : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
 class FactoryPresetSound : public ::testing::TestWithParam<int>
 {
 };
@@ -38,7 +53,12 @@ TEST_P (FactoryPresetSound, AChordSounds)
     const int index = GetParam();
     const auto& preset = getFactoryPresets()[(size_t) index];
 
+    // PLAYER presets play themselves with the host running; the others get a chord.
+    const bool playsItself = preset.category == "PLAYER";
+    RunningHost host;
     vell::testkit::ClockedProcessor p;
+    if (playsItself)
+        p.setPlayHead (&host);
     p.prepareToPlay (44100.0, 512);
     p.applyRoot (wallSound());
     p.loadFactoryPreset (index, false);
@@ -63,10 +83,11 @@ TEST_P (FactoryPresetSound, AChordSounds)
                     buffer.setSample (ch, i, 0.3f * std::sin ((float) (b * 512 + i) * 0.05f) * (random.nextFloat() * 2.0f - 1.0f));
 
         juce::MidiBuffer midi;
-        if (b == 0)
+        if (b == 0 && ! playsItself)
             for (int note : { 48, 55, 60, 64 })
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
         p.processBlock (buffer, midi);
+        host.ppq += 512.0 / 44100.0 * 2.0;
         if (b % 3 == 0)
             p.tick();
 
