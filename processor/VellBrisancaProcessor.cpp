@@ -1,5 +1,7 @@
 #include "processor/VellBrisancaProcessor.h"
 
+#include "engine/Tempo.h"
+
 #include "processor/HostParameters.h"
 #include "processor/KeyTable.h"
 #include "processor/TempoAnalysis.h"
@@ -243,7 +245,7 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const int numInputs = std::min (getTotalNumInputChannels(), 2);
     const auto routing = (int) snapshot[(size_t) P::input_channels];
     const float* inputs[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (numInputs == 2 ? 1 : 0) };
-    const double secondsPerBeat = transport.bpm > 20.0 ? 60.0 / transport.bpm : 3.0;
+    const double secondsPerBeat = vell::secondsPerBeat (transport.bpm);
     const bool inputIsClear = buffer.hasBeenCleared(); // the sub-blocks below mark the buffer written
     const bool midiWithinBlock = midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples);
 

@@ -9,8 +9,6 @@ namespace vell
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 struct Shape
 {
     double sizeBase, sizeScale;
@@ -33,11 +31,6 @@ constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
 
 // The largest size scale any type reaches; the lines are sized for it.
 constexpr double largestScale = 2.2;
-
-inline double fraction (double x) noexcept
-{
-    return x - std::floor (x);
-}
 
 // The mean line length in seconds at a size scale of 1.
 constexpr double meanLineSeconds = (29.7 + 37.1 + 41.1 + 43.7 + 53.3 + 59.1 + 67.9 + 73.1) / 8.0 / 1000.0;

@@ -194,6 +194,27 @@ TEST (ProcessorCallback, HostTransportIsTakenWhenGiven)
     }
 }
 
+TEST (ProcessorCallback, AHostTempoOutsideTheUsableRangeAdvancesThePositionAsTheEngineHearsIt)
+{
+    struct Case
+    {
+        double bpm;
+        double secondsPerBeat;
+    };
+    for (const auto c : { Case { 1.0e9, 0.15 }, Case { std::numeric_limits<double>::infinity(), 0.5 },
+                          Case { std::nan (""), 0.5 }, Case { 5.0, 3.0 }, Case { 90.0, 60.0 / 90.0 } })
+    {
+        Fixture f;
+        FixedPlayHead head;
+        head.info.setBpm (c.bpm);
+        f.processor.setPlayHead (&head);
+        f.run (1000);
+        ASSERT_EQ (f.processor.calls.size(), 2u);
+        EXPECT_DOUBLE_EQ (f.processor.calls[1].transport.ppqPosition, 512.0 / (48000.0 * c.secondsPerBeat)) << c.bpm;
+        f.processor.setPlayHead (nullptr);
+    }
+}
+
 TEST (ProcessorCallback, ChannelAndProgramChangeFilter)
 {
     auto block = []

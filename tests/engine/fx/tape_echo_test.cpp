@@ -47,8 +47,10 @@ TEST (TapeEcho, SectionTimesFollowTheTempo)
     // "1/4D" (choice 6) is one and a half beats, "1/16" (choice 0) a quarter beat.
     EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[6], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.75 * rate);
     EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[0], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.125 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (10.0), 3.0);
-    EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (500.0), 0.15);
+    // Tempo outside what the instrument uses: slowest 20 BPM, fastest 400, not a number 120.
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 10.0, rate).delay, 3.0 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 500.0, rate).delay, 0.15 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, std::nan (""), rate).delay, 0.5 * rate);
 
     const auto p = TapeEcho::forSection (0.7f, 1.0, 0.5f, 1.0f, 0.25f, 2.6f, 120.0, rate);
     EXPECT_NEAR (p.tone, 12000.0f, 0.5f);
