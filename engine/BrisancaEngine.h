@@ -192,6 +192,10 @@ public:
     void process (juce::AudioBuffer<float>& output, const float* const* input, int numInputChannels,
                   const juce::MidiBuffer& midi, const Transport& transport) noexcept;
 
+    // The MIDI of a block with no samples: notes, bend, wheel and pedal act as at
+    // the start of a block; nothing is rendered.
+    void takeMidi (const juce::MidiBuffer& midi) noexcept;
+
     // Starts or hands over a voice. Audio thread only.
     void noteOn (int note, float velocity, bool drone) noexcept;
 

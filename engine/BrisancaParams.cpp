@@ -305,10 +305,9 @@ namespace
         for (const auto& row : choiceRows())
             setChoice (at (row.index), row.id, row.name, row.choices, row.defaultIndex);
 
-        // DIP 17 and 18 came later than the master rows, so they sit after them.
         for (int n = 1; n <= 18; ++n)
         {
-            const int index = n <= 16 ? 21 + 2 * n : 34 + 2 * n;
+            const int index = dipSwitchRow (n);
             const juce::String number (n);
             setNumber (at (index), "dip" + number + "_on", "DIP " + number + " " + dipNames[n - 1], toggle, 0.0f, 1.0f,
                        0.0f);

@@ -82,6 +82,13 @@ extern const juce::StringArray rampNames, echoNames, euclidRateNames, chordLengt
 extern const char* const dipNames[18];
 extern const int dipTargets[18];
 
+// The row of DIP n's switch (n = 1..18); its depth row follows it. DIP 17 and
+// 18 came later than the master rows, so they sit after them.
+constexpr int dipSwitchRow (int n) noexcept
+{
+    return n <= 16 ? 21 + 2 * n : 34 + 2 * n;
+}
+
 // What each choice of the shared lists means.
 extern const double rampBeats[9];
 extern const double echoBeats[9];

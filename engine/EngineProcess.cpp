@@ -4,6 +4,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/Tempo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,6 @@ using enginemath::truncated;
 
 namespace
 {
-// The host tempo, with anything unusable taken as 120.
-double usableTempo (double bpm) noexcept
-{
-    return std::isfinite (bpm) ? std::clamp (bpm, 20.0, 400.0) : 120.0;
-}
-
 // A truncated choice as a table index 0..last; NaN counts as 0.
 int tableIndex (float choice, int last) noexcept
 {

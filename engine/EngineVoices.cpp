@@ -188,6 +188,13 @@ void BrisancaEngine::noteOff (int note) noexcept
     }
 }
 
+void BrisancaEngine::takeMidi (const juce::MidiBuffer& midi) noexcept
+{
+    sanitiseParams();
+    for (const auto event : midi)
+        handleMidi (event.data, event.numBytes);
+}
+
 void BrisancaEngine::handleMidi (const uint8_t* data, int numBytes) noexcept
 {
     if (numBytes < 1)

@@ -4,6 +4,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/fx/Shaping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,6 @@ using enginemath::truncated;
 
 namespace
 {
-double fraction (double x) noexcept
-{
-    return x - std::floor (x);
-}
-
-// Index of a DIP's switch row; its depth row follows it.
-int dipSwitchRow (int dip) noexcept
-{
-    return dip <= 16 ? 21 + 2 * dip : 34 + 2 * dip;
-}
-
 // Moves a plain value by `amount` of its normalised range (skew included), clamped to the range.
 float moveInRange (int index, float plain, float amount) noexcept
 {

@@ -44,12 +44,12 @@ int nearestShift (int note, int ref)
     return best;
 }
 
-double mean (const std::vector<int>& notes)
+int sumOf (const std::vector<int>& notes)
 {
-    double sum = 0.0;
+    int sum = 0;
     for (int n : notes)
         sum += n;
-    return sum / (double) notes.size();
+    return sum;
 }
 
 // Substitutes for a tonic: 5 then 2 when the draw says so, else 2 then 5.
@@ -352,12 +352,15 @@ Chord Generator::leadVoices (const Chord& chord, const std::vector<int>& previou
         out.push_back (cand);
     }
 
-    // Keep the register near the chord as stacked.
-    const double target = mean (chord);
-    while (mean (out) - target > 7.0)
+    // Keep the register near the chord as stacked: the mean may move by 7 at
+    // most, compared on the sums (out has one note per chord note) so that a
+    // difference of exactly 7 stays put.
+    const int target = sumOf (chord);
+    const int limit = 7 * (int) chord.size();
+    while (sumOf (out) - target > limit)
         for (auto& n : out)
             n -= 12;
-    while (mean (out) - target < -7.0)
+    while (sumOf (out) - target < -limit)
         for (auto& n : out)
             n += 12;
 

@@ -2,6 +2,7 @@
 
 #include "processor/SafeXml.h"
 
+#include <cmath>
 #include <limits>
 
 namespace vell
@@ -14,6 +15,39 @@ const juce::Identifier channelKey ("channel");
 const juce::Identifier ccKey ("cc");
 const juce::Identifier paramKey ("param");
 const juce::Identifier actionKey ("action");
+
+// A map is two levels deep; anything much deeper is not a map.
+constexpr int maxMapDepth = 8;
+
+// An integer attribute read without wrapping: digits beyond what 64 bits hold
+// saturate, so "4294967298" is a large number, never 2.
+juce::int64 saturatedInt (const juce::var& value)
+{
+    constexpr auto lowest = std::numeric_limits<juce::int64>::min();
+    constexpr auto highest = std::numeric_limits<juce::int64>::max();
+
+    if (value.isDouble()) // a binary state tree may carry any double
+    {
+        const double d = value;
+        if (std::isnan (d))
+            return 0;
+        return d <= -9.0e18 ? lowest : d >= 9.0e18 ? highest : (juce::int64) d;
+    }
+    if (! value.isString())
+        return (juce::int64) value;
+
+    const auto text = value.toString().trimStart();
+    const bool negative = text.startsWithChar ('-');
+    const auto digits = text.substring (negative ? 1 : 0).initialSectionContainingOnly ("0123456789");
+    if (digits.length() > 18)
+        return negative ? lowest : highest;
+    return text.getLargeIntValue();
+}
+
+int clampedInt (const juce::var& value, int lo, int hi)
+{
+    return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, saturatedInt (value));
+}
 } // namespace
 
 MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters)
@@ -42,7 +76,7 @@ void MidiMap::loadDefault()
     if (! juce::FileInputStream (file).openedOk())
         return;
 
-    if (auto xml = readUntrustedXml (file))
+    if (auto xml = readUntrustedXml (file, 1 << 20, maxMapDepth))
     {
         const auto tree = juce::ValueTree::fromXml (*xml);
         if (tree.hasType (midiMapType))
@@ -95,14 +129,14 @@ void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
 
     for (const auto& child : tree)
     {
-        const int channel = juce::jlimit (1, 16, (int) child.getProperty (channelKey, 1));
-        const int cc = juce::jlimit (0, 127, (int) child.getProperty (ccKey, 0));
+        const int channel = clampedInt (child.getProperty (channelKey, 1), 1, 16);
+        const int cc = clampedInt (child.getProperty (ccKey, 0), 0, 127);
 
         int target = -1;
         if (child.hasProperty (actionKey))
         {
             // A negative or huge action would wrap into a parameter code.
-            const auto action = (juce::int64) child.getProperty (actionKey);
+            const auto action = saturatedInt (child.getProperty (actionKey));
             if (action < 0 || action > std::numeric_limits<int>::max() - actionBase - 1)
                 continue;
             target = actionBase + (int) action;

@@ -1,5 +1,7 @@
 #include "processor/VellBrisancaProcessor.h"
 
+#include "engine/Tempo.h"
+
 #include "processor/HostParameters.h"
 #include "processor/KeyTable.h"
 #include "processor/PlayerScheduler.h"
@@ -243,13 +245,23 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     applyMidiMap (midi);
     schedulePlayer (player, snapshot, midi, numSamples, transport);
 
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    // A block of no samples still takes the keyboard's notes, at its start.
+    keyboardState.processNextMidiBuffer (midi, 0, std::max (numSamples, 1), true);
+
+    if (numSamples == 0)
+    {
+        // Nothing to render, but a note-off lost here would leave its note hanging.
+        engine.takeMidi (midi);
+        midi.clear();
+        return;
+    }
 
     const int numInputs = std::min (getTotalNumInputChannels(), 2);
     const auto routing = (int) snapshot[(size_t) P::input_channels];
     const float* inputs[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (numInputs == 2 ? 1 : 0) };
-    const double secondsPerBeat = transport.bpm > 20.0 ? 60.0 / transport.bpm : 3.0;
+    const double secondsPerBeat = vell::secondsPerBeat (transport.bpm);
     const bool inputIsClear = buffer.hasBeenCleared(); // the sub-blocks below mark the buffer written
+    const bool midiWithinBlock = midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples);
 
     for (int pos = 0; pos < numSamples; pos += maxBlock)
     {
@@ -282,7 +294,7 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         juce::AudioBuffer<float> sub (buffer.getArrayOfWritePointers(), 2, pos, m);
 
         const juce::MidiBuffer* subMidi = &midi;
-        if (m < numSamples)
+        if (m < numSamples || ! midiWithinBlock)
         {
             subBlockMidi.clear();
             for (const auto metadata : midi)

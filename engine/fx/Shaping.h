@@ -9,6 +9,14 @@
 
 namespace vell
 {
+constexpr double twoPi = 6.283185307179586;
+
+// The fractional part of x, 0..1 (for phases).
+inline double fraction (double x) noexcept
+{
+    return x - std::floor (x);
+}
+
 // Soft clipper: unity slope at zero, rising to exactly +-1 at +-3 and flat
 // beyond. A cheap rational curve, so it can sit inside per-sample loops.
 inline float sat (float x) noexcept
@@ -27,7 +35,6 @@ inline float onePoleTime (double seconds, double sampleRate) noexcept
 // Coefficient of a one-pole low-pass with corner frequency `hz`.
 inline float onePoleCorner (double hz, double sampleRate) noexcept
 {
-    constexpr double twoPi = 6.283185307179586;
     return (float) (1.0 - std::exp (-twoPi * hz / sampleRate));
 }
 

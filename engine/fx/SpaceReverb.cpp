@@ -9,8 +9,6 @@ namespace vell
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 struct Shape
 {
     double sizeBase, sizeScale;
@@ -31,19 +29,11 @@ constexpr Shape shapes[6] = {
 constexpr double lineMs[8] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
 constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
 
-// How much of the octave-up signal goes back into the input. With the full
-// sat (2 x) the loop's gain through a long, small network rises above 1 and the
-// tail grows after the input stops (size 0, decay 30 s); 0.45 keeps the loop's
-// small-signal gain at 0.9 so the shimmer always dies away.
-constexpr float shimmerReturn = 0.45f;
-
 // The largest size scale any type reaches; the lines are sized for it.
 constexpr double largestScale = 2.2;
 
-inline double fraction (double x) noexcept
-{
-    return x - std::floor (x);
-}
+// The mean line length in seconds at a size scale of 1.
+constexpr double meanLineSeconds = (29.7 + 37.1 + 41.1 + 43.7 + 53.3 + 59.1 + 67.9 + 73.1) / 8.0 / 1000.0;
 
 // Linear read of a ring at a position 0..size.
 inline float readLinear (const std::vector<float>& ring, double position) noexcept
@@ -106,6 +96,19 @@ float SpaceReverb::effectiveDecay (int type, float decay) noexcept
     return limit (decay, 0.2f, shapes[limit (type, 0, 5)].maxDecay);
 }
 
+float SpaceReverb::shimmerReturn (float size, float decay) noexcept
+{
+    // The gain around the octave-up loop grows with the reverb time over the
+    // line length. Wherever that ratio is low enough for the tail to die away
+    // by itself the whole return is kept; beyond it (small sizes with long
+    // decays) the return falls in proportion, keeping every two seconds of the
+    // tail at least 1.5 dB quieter than the two before.
+    const Shape& shape = shapes[(int) SpaceType::shimmer];
+    const double scale = std::min ((double) limit (size, 0.0f, 1.0f) * shape.sizeScale + shape.sizeBase, largestScale);
+    const double t60 = effectiveDecay ((int) SpaceType::shimmer, decay);
+    return (float) std::min (1.0, 450.0 * scale * meanLineSeconds / t60);
+}
+
 void SpaceReverb::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                            int numSamples, const Params& params) noexcept
 {
@@ -140,6 +143,8 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
     const double shimmerWindow = 0.045 * sampleRate;
     const int shimmerSize = (int) shimmerLine.size();
     const float wet = params.wet;
+    // From the smaller of the size now and the size it glides to, so a glide never outruns it.
+    const float shimmerGain = shimmer ? shimmerReturn (std::min (sizeTarget, smoothedSize), params.decay) : 0.0f;
 
     double baseSamples[numLines];
     double lineLimit[numLines];
@@ -187,7 +192,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
             shimmerLow += (s - shimmerLow) * shimmerLowC;
             shimmerSignal = s - shimmerLow;
-            x += shimmerReturn * sat (2.0f * shimmerSignal);
+            x += shimmerGain * sat (2.0f * shimmerSignal);
         }
         else
         {

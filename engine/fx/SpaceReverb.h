@@ -56,6 +56,9 @@ public:
     // The reverb time a type actually uses for a requested decay.
     static float effectiveDecay (int type, float decay) noexcept;
 
+    // How much of its octave-up signal SHIMMER feeds back (0..1) at a size and decay.
+    static float shimmerReturn (float size, float decay) noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:

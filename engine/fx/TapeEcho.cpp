@@ -1,5 +1,7 @@
 #include "engine/fx/TapeEcho.h"
 
+#include "engine/EngineMath.h"
+#include "engine/Tempo.h"
 #include "engine/fx/Shaping.h"
 
 #include <algorithm>
@@ -7,15 +9,7 @@
 
 namespace vell
 {
-namespace
-{
-constexpr double twoPi = 6.283185307179586;
-
-inline double fraction (double x) noexcept
-{
-    return x - std::floor (x);
-}
-} // namespace
+using brisanca::enginemath::cubicRead;
 
 void TapeEcho::prepare (double rate)
 {
@@ -42,24 +36,6 @@ void TapeEcho::clearState() noexcept
     lowCutLeft = lowCutRight = 0.0f;
     tone2Left = tone2Right = 0.0f;
     reversePhase = 0.0;
-}
-
-// Catmull-Rom read of a line at a position 0..size, the four points wrapped.
-float TapeEcho::readCubic (const std::vector<float>& line, double position) const noexcept
-{
-    const int size = (int) line.size();
-    const double fl = std::floor (position);
-    int i = (int) fl;
-    const auto f = (float) (position - fl);
-    i = i >= size ? i - size : i;
-    const int i0 = i == 0 ? size - 1 : i - 1;
-    const int i2 = i + 1 >= size ? i + 1 - size : i + 1;
-    const int i3 = i2 + 1 >= size ? i2 + 1 - size : i2 + 1;
-    const float y0 = line[(size_t) i0], y1 = line[(size_t) i], y2 = line[(size_t) i2], y3 = line[(size_t) i3];
-    const float c1 = 0.5f * (y2 - y0);
-    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
-    return ((c3 * f + c2) * f + c1) * f + y1;
 }
 
 void TapeEcho::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
@@ -121,8 +97,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
             double pos = writeIndex - d;
             if (pos < 0.0)
                 pos += size;
-            readL = readCubic (lineLeft, pos);
-            readR = readCubic (lineRight, pos);
+            readL = cubicRead (lineLeft.data(), size, pos);
+            readR = cubicRead (lineRight.data(), size, pos);
         }
         else
         {
@@ -135,8 +111,8 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
                 double pos = writeIndex - offset;
                 if (pos < 0.0)
                     pos += size;
-                readL += weight * readCubic (lineLeft, pos);
-                readR += weight * readCubic (lineRight, pos);
+                readL += weight * cubicRead (lineLeft.data(), size, pos);
+                readR += weight * cubicRead (lineRight.data(), size, pos);
             }
             reversePhase = fraction (reversePhase + 1.0 / w);
         }
@@ -200,20 +176,11 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         reset();
 }
 
-double TapeEcho::secondsPerBeat (double bpm) noexcept
-{
-    if (bpm < 20.0)
-        return 3.0;
-    if (bpm > 400.0)
-        return 0.15;
-    return 60.0 / bpm;
-}
-
 TapeEcho::Params TapeEcho::forSection (float mix, double beats, float feedback, float tone, float wow, float type,
                                        double bpm, double sampleRate) noexcept
 {
     Params p;
-    p.delay = beats * secondsPerBeat (bpm) * effectRate (sampleRate);
+    p.delay = beats * vell::secondsPerBeat (bpm) * effectRate (sampleRate);
     p.feedback = feedback;
     p.tone = 500.0f * std::pow (24.0f, tone);
     p.wow = wow;

@@ -59,9 +59,6 @@ public:
     static Params forSection (float mix, double beats, float feedback, float tone, float wow, float type,
                               double bpm, double sampleRate) noexcept;
 
-    // Seconds per beat at a tempo: 3 s below 20 BPM, 0.15 s above 400 BPM.
-    static double secondsPerBeat (double bpm) noexcept;
-
     int getLineSize() const noexcept { return (int) lineLeft.size(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -78,6 +75,5 @@ private:
     int lastType = 0;
 
     void clearState() noexcept;
-    float readCubic (const std::vector<float>& line, double position) const noexcept;
 };
 } // namespace vell

@@ -8,8 +8,6 @@ namespace vell
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 // The 48-bit linear congruential generator (drand48 constants) every noise
 // source of the instrument uses; returns a uniform float in 0..0.9999999.
 inline float nextUniform (std::uint64_t& state) noexcept

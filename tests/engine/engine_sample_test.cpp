@@ -199,3 +199,151 @@ TEST (EngineSample, TonesStartsEachNewHeadWhereItMatchesThePlayingOne)
     }
     EXPECT_GT (switches, 10);
 }
+
+namespace
+{
+// A rising ramp 0..1: the cubic read of a straight line is exact, so what a
+// head plays tells where it reads.
+RootSamplePtr ramp (int n)
+{
+    std::vector<float> v ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        v[(size_t) i] = (float) i / (float) n;
+    return testkit::makeSound (std::move (v));
+}
+
+// A rig playing a ramp in READ SAMPLE with WARP on, the output the voice alone.
+void warpedRamp (Rig& rig, int n, float mode, const WarpInfo* info)
+{
+    rig.setSound (ramp (n));
+    readSample (rig);
+    rig.dryChain();
+    rig.set (P::level, 1.0f);
+    rig.set (P::sustain, 1.0f);
+    rig.set (P::warp_on, 1.0f);
+    rig.set (P::warp_mode, mode);
+    rig.set (P::warp_bars, 3.0f); // 4 beats: 2 s at 120 BPM
+    rig.set (P::root_key, 60.0f);
+    rig.engine->warp.store (info);
+}
+
+// The gain of a note at velocity 100 in READ SAMPLE.
+float sampleGain (const Rig& rig)
+{
+    const float sens = rig.engine->params[P::velocity];
+    return (sens * 100.0f / 127.0f + 1.0f - sens) * 0.9f;
+}
+} // namespace
+
+TEST (EngineSample, BeatsPlaysEachSliceFromItsOnsetAndFallsSilentBeforeTheNext)
+{
+    const int n = 88200;
+    WarpInfo info;
+    info.beats = 4.0;
+    info.rhythmic = true;
+    info.onsets = { 0.25f, 0.5f, 0.75f };
+
+    // Forwards, the timeline at half speed (60 BPM) and the heads at the note's speed.
+    {
+        Rig rig;
+        warpedRamp (rig, n, 1.0f, &info);
+        rig.transport.bpm = 60.0;
+        rig.noteOn (60);
+        rig.run (n);
+        const float g = sampleGain (rig);
+
+        struct Probe
+        {
+            int at;
+            double reads; // position read at that output sample, or -1 for silence
+        };
+        const Probe probes[] = {
+            { 8000, 8000.0 },                // the first slice from the start
+            { 20000, 20000.0 },
+            { 30000, -1.0 },                 // past its end (0.25 of the sound), before the timeline gets there
+            { n / 2 + 5000, n / 4 + 5000.0 }, // the timeline reached 0.25: the second slice from its onset
+            { n - 1000, -1.0 },
+        };
+        for (const auto& p : probes)
+            EXPECT_NEAR (rig.left[(size_t) p.at], p.reads < 0.0 ? 0.0 : g * p.reads / n, 1.0e-4) << p.at;
+    }
+
+    // Reversed at the host's speed: every slice plays backwards from the onset
+    // that ends it on the way down.
+    {
+        Rig rig;
+        warpedRamp (rig, n, 1.0f, &info);
+        rig.set (P::reverse, 1.0f);
+        rig.noteOn (60);
+        rig.run (n / 2);
+        const float g = sampleGain (rig);
+
+        const std::pair<int, double> probes[] = {
+            { 5000, 0.75 * n - 5000.0 },              // timeline in 1..0.75: the slice below 0.75, backwards
+            { n / 4 + 5000, 0.5 * n - 5000.0 },        // in 0.75..0.5: from 0.5 down
+            { n / 4 - 2000, 0.75 * n - (n / 4 - 2000.0) },
+        };
+        for (const auto& [at, reads] : probes)
+            EXPECT_NEAR (rig.left[(size_t) at], g * reads / n, 1.0e-4) << at;
+    }
+}
+
+TEST (EngineSample, AutoWarpChoosesBeatsForARhythmicSoundAndTonesOtherwise)
+{
+    struct Case
+    {
+        bool analysed, rhythmic, beats;
+    };
+    const Case cases[] = { { true, true, true }, { true, false, false }, { false, false, false } };
+
+    for (const auto& c : cases)
+    {
+        WarpInfo info;
+        info.beats = 4.0;
+        info.rhythmic = c.rhythmic;
+        info.onsets = { 0.25f, 0.5f };
+        Rig rig;
+        warpedRamp (rig, 88200, 0.0f, c.analysed ? &info : nullptr);
+        rig.noteOn (60, 100, 0, 64);
+
+        const auto& v = rig.engine->voices[0];
+        // BEATS marks the slice it plays; TONES counts down to its next head.
+        EXPECT_EQ (v.lastOnset, c.beats ? 0 : -2) << c.analysed << c.rhythmic;
+        EXPECT_EQ (v.headCountdown > 0, ! c.beats) << c.analysed << c.rhythmic;
+    }
+}
+
+TEST (EngineSample, TonesKeepsASteadyToneWhileTheTimelineRunsSlower)
+{
+    // A 441 Hz sine through TONES at half the timeline speed: the heads cross
+    // every 40 ms, matched in phase, so the level never dips.
+    Rig rig;
+    rig.setSound (testkit::makeSound ([] {
+        std::vector<float> v (88200);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / 100.0);
+        return v;
+    }()));
+    readSample (rig);
+    rig.dryChain();
+    rig.set (P::level, 1.0f);
+    rig.set (P::sustain, 1.0f);
+    rig.set (P::warp_on, 1.0f);
+    rig.set (P::warp_mode, 2.0f);
+    rig.set (P::warp_bars, 3.0f);
+    rig.set (P::root_key, 60.0f);
+    rig.transport.bpm = 60.0;
+    rig.noteOn (60);
+    rig.run (44100);
+
+    const double g = sampleGain (rig);
+    const size_t window = 441; // ten periods
+    for (size_t from = 2048; from + window <= rig.left.size(); from += window)
+    {
+        double e = 0.0;
+        for (size_t i = from; i < from + window; ++i)
+            e += (double) rig.left[i] * rig.left[i];
+        const double rms = std::sqrt (e / (double) window);
+        ASSERT_NEAR (rms, g / std::sqrt (2.0), 0.1 * g) << "window at " << from;
+    }
+}

@@ -406,3 +406,137 @@ TEST (EngineVoices, GrainPlaybackMatchesAPlainRenderingAcrossTheSoundsEnds)
         }
     }
 }
+
+TEST (EngineVoices, PitchBendMovesGrainsByTheBendRange)
+{
+    struct Case
+    {
+        int wheel;       // 14-bit pitch-wheel value
+        float range;     // BEND RANGE choice
+        float semitones; // grain transposition
+    };
+    const Case cases[] = {
+        { 16383, 2.0f, 2.0f * 8191.0f / 8192.0f }, { 0, 2.0f, -2.0f },   // +-2
+        { 16383, 7.0f, 24.0f * 8191.0f / 8192.0f }, { 0, 7.0f, -24.0f }, // +-24
+        { 8192, 7.0f, 0.0f },                                              // centred
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.setSound (testkit::makeTone (1.0));
+        rig.set (P::bend_range, c.range);
+        rig.set (P::grain_scatter, 0.0f);
+        rig.set (P::drift, 0.0f);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, c.wheel), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        rig.block (512, midi);
+
+        GrainEvent events[64];
+        const int count = rig.engine->popGrainEvents (events, 64);
+        ASSERT_GT (count, 0);
+        for (int i = 0; i < count; ++i)
+            EXPECT_NEAR (events[i].pitch, c.semitones, 1.0e-4f) << c.wheel << " at range " << c.range;
+    }
+}
+
+TEST (EngineVoices, ChopStepWalksTheSlicesAndRandomPicksOne)
+{
+    {
+        Rig rig;
+        rig.set (P::chop_mode, 1.0f);   // STEP
+        rig.set (P::chop_slices, 2.0f); // 4 slices
+        const double expected[] = { 0.0, 0.25, 0.5, 0.75, 0.0, 0.25 };
+        for (int k = 0; k < 6; ++k)
+        {
+            rig.engine->noteOn (60 + k, 0.8f, false);
+            EXPECT_DOUBLE_EQ (rig.engine->voices[k].travel, expected[k]) << "note " << k;
+        }
+    }
+    {
+        Rig rig;
+        rig.set (P::chop_mode, 2.0f); // RANDOM
+        rig.set (P::chop_slices, 2.0f);
+        bool seen[4] {};
+        for (int k = 0; k < 16; ++k)
+        {
+            rig.engine->noteOn (60 + k, 0.8f, false);
+            const double slice = rig.engine->voices[k].travel * 4.0;
+            ASSERT_EQ (slice, std::floor (slice)) << "a slice start";
+            ASSERT_GE (slice, 0.0);
+            ASSERT_LT (slice, 4.0);
+            seen[(int) slice] = true;
+        }
+        EXPECT_TRUE (seen[0] && seen[1] && seen[2] && seen[3]);
+    }
+}
+
+TEST (EngineVoices, MonoReturnsToTheHeldKeyWithoutANewAttack)
+{
+    Rig rig;
+    rig.setSound (testkit::makeTone (1.0));
+    rig.set (P::voice_mode, 1.0f);
+    rig.set (P::glide, 0.0f);
+    rig.set (P::attack, 0.0f);
+    rig.noteOn (60);
+    rig.noteOn (64);
+    rig.run (2048);
+
+    const auto gated = [&rig]
+    {
+        std::vector<int> k;
+        for (int i = 0; i < BrisancaEngine::numVoices; ++i)
+            if (rig.engine->voices[i].active && rig.engine->voices[i].gate)
+                k.push_back (i);
+        return k;
+    };
+    ASSERT_EQ (gated().size(), 1u);
+    const int voice = gated()[0];
+    const auto stamp = rig.engine->voices[voice].stamp;
+    EXPECT_EQ (rig.engine->voices[voice].note, 64);
+
+    rig.noteOff (64);
+    ASSERT_EQ (gated(), std::vector<int> { voice });
+    const auto& v = rig.engine->voices[voice];
+    EXPECT_EQ (v.note, 60);
+    EXPECT_EQ (v.pitch, 60.0f);
+    EXPECT_EQ (v.stamp, stamp) << "the same voice, not a new one";
+    EXPECT_GT (v.level, 0.5f) << "no new attack from silence";
+
+    rig.noteOff (60); // the last key releases it
+    EXPECT_TRUE (gated().empty());
+}
+
+TEST (EngineVoices, VoicePositionsShowSlicesAndPassesButNotTheLight)
+{
+    struct Case
+    {
+        float read, chop;
+        double position; // published right after the note-on, window 0.2..0.6
+    };
+    const Case cases[] = {
+        { 0.0f, 1.0f, 0.2 },  // LIGHT with CHOP STEP: the first slice's start
+        { 1.0f, 0.0f, 0.2 },  // PASS: the window start
+        { 0.0f, 0.0f, -1.0 }, // LIGHT follows the shared head: no own position
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.setSound (testkit::makeTone (1.0));
+        rig.set (P::read, c.read);
+        rig.set (P::chop_mode, c.chop);
+        rig.set (P::chop_move, 0.0f);   // STILL
+        rig.set (P::chop_slices, 0.0f); // 2 slices
+        rig.set (P::start, 0.2f);
+        rig.set (P::end, 0.6f);
+        rig.noteOn (60);
+        rig.engine->noteOn (64, 0.8f, false); // second slice in STEP
+        rig.block (512);
+
+        EXPECT_NEAR (rig.engine->voicePositions[0].load(), c.position, 1.0e-6) << c.read << " " << c.chop;
+        EXPECT_NEAR (rig.engine->voicePositions[1].load(), c.chop > 0.0f ? 0.2 + 0.4 * 0.5 : c.position, 1.0e-6);
+        EXPECT_EQ (rig.engine->voicePositions[2].load(), -1.0f) << "an idle voice";
+    }
+}

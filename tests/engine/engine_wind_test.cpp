@@ -160,3 +160,94 @@ TEST (EngineWind, PassRunsThroughTheWindowAndReleasesAtItsEnd)
         }
     }
 }
+
+TEST (EngineWind, AStoppedTransportRunsTheWindFreeWithNewDrawsEachCycle)
+{
+    // One beat per cycle at 120 BPM: half a second, about 43 blocks of 512.
+    const double step = 512.0 / (1.0 * 44100.0 * 60.0 / 120.0);
+
+    for (const int shape : { 5, 6 }) // RANDOM, DRIFT
+    {
+        SCOPED_TRACE (shape == 5 ? "RANDOM" : "DRIFT");
+        Rig rig;
+        rig.set (P::ramp_shape, (float) shape);
+        rig.set (P::ramp_rate, 2.0f); // 1/4
+        auto& e = *rig.engine;
+
+        double phase = 0.0;
+        int cycles = 0;
+        BrisancaEngine::WindLane before[2] {};
+        for (int k = 0; k < 200; ++k)
+        {
+            before[0] = e.windLanes[0];
+            before[1] = e.windLanes[1];
+            rig.block (512);
+            phase += step;
+            const bool wrapped = k == 0 || phase >= 1.0;
+            phase -= std::floor (phase);
+            ASSERT_NEAR (e.windPhase, phase, 1.0e-9) << "block " << k;
+
+            for (int l = 0; l < 2; ++l)
+            {
+                if (wrapped)
+                {
+                    EXPECT_EQ (e.windLanes[l].previous, before[l].next);
+                    EXPECT_NE (e.windLanes[l].next, before[l].next);
+                    EXPECT_NE (e.windLanes[l].hold, before[l].hold);
+                }
+                else
+                {
+                    EXPECT_EQ (e.windLanes[l].next, before[l].next);
+                    EXPECT_EQ (e.windLanes[l].hold, before[l].hold);
+                }
+            }
+            cycles += wrapped ? 1 : 0;
+
+            // By the end of a cycle the smoothed lane has settled on the shape's end value.
+            if (k > 0 && phase + step >= 1.0)
+            {
+                const float end = shape == 5 ? e.windLanes[0].hold : e.windLanes[0].next;
+                EXPECT_NEAR (e.rampValue.load(), end, 5.0e-3f) << "block " << k;
+            }
+        }
+        EXPECT_EQ (cycles, 1 + (int) (200 * step));
+    }
+}
+
+TEST (EngineWind, TheGustTakesANewTargetEvery04To12Seconds)
+{
+    Rig rig;
+    auto& e = *rig.engine;
+    const double blockSeconds = 512.0 / 44100.0;
+    int lastChange = -1;
+    int changes = 0;
+    float target = e.gustTarget;
+
+    for (int k = 0; k < 2600; ++k) // about 30 s
+    {
+        const float gustBefore = e.gust;
+        rig.block (512);
+        if (e.gustTarget != target)
+        {
+            target = e.gustTarget;
+            if (lastChange >= 0)
+            {
+                const double seconds = (k - lastChange) * blockSeconds;
+                EXPECT_GE (seconds, 0.4 - blockSeconds) << "block " << k;
+                EXPECT_LE (seconds, 1.2 + blockSeconds) << "block " << k;
+            }
+            else
+            {
+                EXPECT_EQ (k, 0) << "the first target is drawn at once";
+            }
+            lastChange = k;
+            ++changes;
+        }
+        ASSERT_GE (target, -1.0f);
+        ASSERT_LE (target, 1.0f);
+        // The gust glides a block's share of 0.35 s towards its target.
+        EXPECT_NEAR (e.gust, gustBefore + (float) (blockSeconds / 0.35) * (target - gustBefore), 1.0e-6f);
+    }
+    EXPECT_GT (changes, 25);
+    EXPECT_LT (changes, 75);
+}

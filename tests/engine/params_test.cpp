@@ -197,13 +197,16 @@ TEST (ParamTable, RangesFollowTheirRows)
 
 TEST (ParamTable, DipRowsAreGeneratedWithSeventeenAndEighteenAfterTheMaster)
 {
+    static_assert (dipSwitchRow (1) == P::dip1_on && dipSwitchRow (16) == P::dip16_on);
+    static_assert (dipSwitchRow (17) == P::dip17_on && dipSwitchRow (18) == P::dip18_on);
+
     const char* targetIds[18] { "position",     "scan",      "spray",       "grain_size",    "grain_density", "grain_pitch",
                                 "grain_scatter", "grain_loose", "grain_spread", "grain_reverse", "drift",         "level",
                                 "echo_mix",      "echo_feedback", "space_mix",  "master_tilt",   "shore_x",       "shore_y" };
 
     for (int n = 1; n <= 18; ++n)
     {
-        const int toggleIndex = n <= 16 ? 21 + 2 * n : 34 + 2 * n;
+        const int toggleIndex = dipSwitchRow (n);
         const auto& on = row (toggleIndex);
         const auto& depth = row (toggleIndex + 1);
         const auto number = juce::String (n);

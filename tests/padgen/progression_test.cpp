@@ -302,6 +302,34 @@ TEST (Progression, ChordHelpers)
     EXPECT_EQ (padgen::buildScale (9, 5, 4), (std::vector<int> { 57, 59, 60, 62, 64, 65, 67 }));
 }
 
+TEST (Progression, VoiceLeadingMovesTheRegisterOnlyBeyondSevenOnAverage)
+{
+    // Smoothness 1 and no anchoring: every far leap is swapped for the nearest
+    // chord tone, so the led chord follows from the notes alone.
+    padgen::Settings s;
+    s.smoothness = 1.0;
+    s.anchoring = 0.0;
+
+    struct Case
+    {
+        padgen::Chord chord;
+        std::vector<int> previous;
+        padgen::Chord led;
+    };
+    const Case cases[] = {
+        { { 60, 70, 73 }, { 45, 64, 66, 89 }, { 48, 61, 73 } }, // mean exactly 7 lower: stays
+        { { 55, 57, 70 }, { 53, 73, 76 }, { 55, 69, 79 } },     // mean exactly 7 higher: stays
+        { { 51, 53, 71 }, { 41, 52, 59 }, { 51, 65, 71 } },     // 8 lower: raised an octave
+    };
+
+    for (const auto& c : cases)
+    {
+        padgen::Generator g;
+        g.rng.seed (1);
+        EXPECT_EQ (g.leadVoices (c.chord, c.previous, s), c.led) << c.chord[0] << " " << c.chord[1];
+    }
+}
+
 TEST (Progression, NeapolitanChordOfTheBorrowedColourStyle)
 {
     padgen::Settings s = settingsFor (padgen::styleIndex ("left_turn"));

@@ -87,6 +87,53 @@ TEST (MidiMap, FromTreeClampsPrefersActionsAndLetsTheLaterLinkWin)
     EXPECT_FALSE (f.map->defaultFile().exists());
 }
 
+TEST (MidiMap, NumbersTooLargeForAnIntClampInsteadOfWrapping)
+{
+    struct Case
+    {
+        const char* channel;
+        const char* cc;
+        int expectedChannel;
+        int expectedCc;
+    };
+    const Case cases[] = {
+        { "4294967298", "5", 16, 5 },             // 2^32 + 2: wrapped to 2 in 32 bits
+        { "3", "4294967297", 3, 127 },             // 2^32 + 1: wrapped to 1
+        { "18446744073709551618", "0", 16, 0 },   // 2^64 + 2: wrapped to 2 in 64 bits
+        { "-4294967295", "-18446744073709551615", 1, 0 },
+        { "99999999999999999999999999", "7", 16, 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Fixture f;
+        juce::ValueTree tree ("MIDI_MAP");
+        juce::ValueTree l ("LINK");
+        l.setProperty ("channel", c.channel, nullptr).setProperty ("cc", c.cc, nullptr).setProperty ("param", "level", nullptr);
+        tree.appendChild (l, nullptr);
+        f.map->fromTree (juce::ValueTree::fromXml (*tree.createXml()), false); // as read from a file: text
+
+        const auto links = f.map->getLinks();
+        ASSERT_EQ (links.size(), 1u) << c.channel << " " << c.cc;
+        EXPECT_EQ (links[0].channel, c.expectedChannel) << c.channel;
+        EXPECT_EQ (links[0].cc, c.expectedCc) << c.cc;
+    }
+
+    // An action number that would wrap into a small action is dropped, and a
+    // huge double from a binary state tree clamps too.
+    Fixture f;
+    juce::ValueTree tree ("MIDI_MAP");
+    tree.appendChild (juce::ValueTree ("LINK").setProperty ("action", "18446744073709551617", nullptr), nullptr);
+    tree.appendChild (juce::ValueTree ("LINK").setProperty ("channel", 1.0e300, nullptr).setProperty ("cc", -1.0e300, nullptr)
+                          .setProperty ("param", "level", nullptr), nullptr);
+    f.map->fromTree (tree, false);
+    const auto links = f.map->getLinks();
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_EQ (links[0].channel, 16);
+    EXPECT_EQ (links[0].cc, 0);
+    EXPECT_EQ (links[0].target, 0);
+}
+
 TEST (MidiMap, TreeIsWrittenInSlotOrder)
 {
     Fixture f;
@@ -205,6 +252,8 @@ TEST (MidiMap, UnreadableFilesAreMovedAsideAndLeaveTheMapEmpty)
         "<MIDI_MAP><LINK channel=", // does not parse
         "<OTHER/>",                 // not a map
         valid + juce::String::repeatedString (" ", 1 << 20), // over the size cap
+        "<MIDI_MAP>" + juce::String::repeatedString ("<a>", 9) + juce::String::repeatedString ("</a>", 9)
+            + "</MIDI_MAP>", // nested deeper than any map
     };
 
     for (const auto& text : cases)

@@ -107,6 +107,66 @@ TEST (ProcessorCallback, LongBlocksReachTheEngineInPreparedSubBlocks)
     EXPECT_TRUE (f.processor.calls.empty());
 }
 
+TEST (ProcessorCallback, EventsOutsideTheBlockNeverReachTheEngineWhateverTheBlockSize)
+{
+    // 300 samples fit one sub-block; 1000 are split into 512 + 488.
+    for (const int n : { 300, 1000 })
+    {
+        Fixture f;
+        juce::MidiBuffer midi;
+        for (const int position : { -5, 0, n - 1, n, n + 100 })
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 1), position);
+        f.run (n, midi);
+
+        std::vector<int> positions;
+        int offset = 0;
+        for (const auto& call : f.processor.calls)
+        {
+            for (const auto& [pos, msg] : call.events)
+                positions.push_back (offset + pos);
+            offset += call.numSamples;
+        }
+        EXPECT_EQ (positions, (std::vector<int> { 0, n - 1 })) << n << " samples";
+    }
+}
+
+TEST (ProcessorCallback, ANoteOffInABlockOfNoSamplesStillEndsTheNote)
+{
+    // By the host's MIDI and by the on-screen keyboard.
+    for (const bool onScreen : { false, true })
+    {
+        VellBrisancaProcessor p;
+        p.prepareToPlay (48000.0, 256);
+        const auto block = [&p] (int numSamples, juce::MidiBuffer midi)
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        };
+        const auto gated = [&p]
+        {
+            int count = 0;
+            for (const auto& v : p.engine.voices)
+                count += v.active && v.gate && v.note == 60 ? 1 : 0;
+            return count;
+        };
+
+        juce::MidiBuffer on;
+        on.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        block (256, on);
+        ASSERT_EQ (gated(), 1);
+
+        juce::MidiBuffer off;
+        if (onScreen)
+            p.keyboardState.noteOff (1, 60, 0.0f);
+        else
+            off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        block (0, off);
+        block (256, {});
+        EXPECT_EQ (gated(), 0) << (onScreen ? "on-screen keyboard" : "host MIDI");
+    }
+}
+
 TEST (ProcessorCallback, HostTransportIsTakenWhenGiven)
 {
     struct Case
@@ -130,6 +190,27 @@ TEST (ProcessorCallback, HostTransportIsTakenWhenGiven)
         EXPECT_EQ (t.ppqPosition, 16.0);
         EXPECT_TRUE (t.isPlaying);
         EXPECT_EQ (t.quartersPerBar, c.quartersPerBar) << c.numerator << "/" << c.denominator;
+        f.processor.setPlayHead (nullptr);
+    }
+}
+
+TEST (ProcessorCallback, AHostTempoOutsideTheUsableRangeAdvancesThePositionAsTheEngineHearsIt)
+{
+    struct Case
+    {
+        double bpm;
+        double secondsPerBeat;
+    };
+    for (const auto c : { Case { 1.0e9, 0.15 }, Case { std::numeric_limits<double>::infinity(), 0.5 },
+                          Case { std::nan (""), 0.5 }, Case { 5.0, 3.0 }, Case { 90.0, 60.0 / 90.0 } })
+    {
+        Fixture f;
+        FixedPlayHead head;
+        head.info.setBpm (c.bpm);
+        f.processor.setPlayHead (&head);
+        f.run (1000);
+        ASSERT_EQ (f.processor.calls.size(), 2u);
+        EXPECT_DOUBLE_EQ (f.processor.calls[1].transport.ppqPosition, 512.0 / (48000.0 * c.secondsPerBeat)) << c.bpm;
         f.processor.setPlayHead (nullptr);
     }
 }

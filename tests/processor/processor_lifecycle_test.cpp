@@ -162,6 +162,26 @@ TEST (ProcessorLifecycle, LearnedLinkSurvivesANewProcessor)
     EXPECT_EQ (links[0].target, (int) P::grain_size);
 }
 
+TEST (ProcessorLifecycle, ADeeplyNestedMapIsMovedAsideAtConstruction)
+{
+    vell::MidiMap probe ({});
+    const auto file = probe.defaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    // 40,000 levels: enough to overflow the stack of a recursive parser.
+    ASSERT_TRUE (file.replaceWithText ("<MIDI_MAP>" + juce::String::repeatedString ("<a>", 40000)
+                                       + juce::String::repeatedString ("</a>", 40000) + "</MIDI_MAP>"));
+
+    {
+        VellBrisancaProcessor p;
+        EXPECT_TRUE (p.midiMap->getLinks().empty());
+    }
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (file.getSiblingFile ("MIDI Map.xml.bad").existsAsFile());
+
+    VellBrisancaProcessor again; // the next start finds no map and no trap
+    EXPECT_TRUE (again.midiMap->getLinks().empty());
+}
+
 TEST (ProcessorLifecycle, CreatePlayDestroyLoop)
 {
     // A short harmonic sound in the wall, so the notes play grains.

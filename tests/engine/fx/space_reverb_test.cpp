@@ -106,6 +106,7 @@ TEST (SpaceReverb, EveryTypeDecaysFromSilence)
     const Case cases[] = {
         { 0, 0.0f, 0.4f }, { 1, 0.0f, 0.4f }, { 2, 0.0f, 0.4f }, { 3, 0.0f, 0.4f }, { 5, 0.0f, 0.4f },
         { 4, 0.0f, 0.0f }, { 4, 0.0f, 0.4f }, { 4, 0.0f, 1.0f }, { 4, 1.0f, 0.4f },
+        { 4, 0.25f, 0.0f }, { 4, 0.4f, 0.0f }, // where the shimmer's return just starts to be held back
     };
 
     for (const auto& c : cases)
@@ -134,6 +135,37 @@ TEST (SpaceReverb, EveryTypeDecaysFromSilence)
             previous = now;
         }
     }
+}
+
+// The octave-up return is held back only where the loop would otherwise ring
+// on (small sizes with long decays); everywhere else SHIMMER feeds back all of it.
+TEST (SpaceReverb, ShimmerKeepsItsWholeReturnWhereTheTailDiesAwayAnyway)
+{
+    struct Case
+    {
+        float size, decay;
+        bool whole;
+    };
+    const Case cases[] = {
+        { 0.6f, 4.0f, true }, { 0.0f, 10.0f, true }, { 0.4f, 20.0f, true }, { 0.5f, 30.0f, true },
+        { 1.0f, 30.0f, true }, { 0.6f, 100.0f, true }, // decay beyond the longest acts as 30 s
+        { 0.0f, 20.0f, false }, { 0.25f, 30.0f, false }, { 0.0f, 30.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const float r = SpaceReverb::shimmerReturn (c.size, c.decay);
+        if (c.whole)
+        {
+            EXPECT_EQ (r, 1.0f) << "size " << c.size << " decay " << c.decay;
+        }
+        else
+        {
+            EXPECT_GT (r, 0.3f) << "size " << c.size << " decay " << c.decay;
+            EXPECT_LT (r, 1.0f) << "size " << c.size << " decay " << c.decay;
+        }
+    }
+    EXPECT_LT (SpaceReverb::shimmerReturn (0.0f, 30.0f), SpaceReverb::shimmerReturn (0.25f, 30.0f));
 }
 
 TEST (SpaceReverb, RecoversFromANonFiniteInput)

@@ -47,8 +47,10 @@ TEST (TapeEcho, SectionTimesFollowTheTempo)
     // "1/4D" (choice 6) is one and a half beats, "1/16" (choice 0) a quarter beat.
     EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[6], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.75 * rate);
     EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[0], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.125 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (10.0), 3.0);
-    EXPECT_DOUBLE_EQ (TapeEcho::secondsPerBeat (500.0), 0.15);
+    // Tempo outside what the instrument uses: slowest 20 BPM, fastest 400, not a number 120.
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 10.0, rate).delay, 3.0 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 500.0, rate).delay, 0.15 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, std::nan (""), rate).delay, 0.5 * rate);
 
     const auto p = TapeEcho::forSection (0.7f, 1.0, 0.5f, 1.0f, 0.25f, 2.6f, 120.0, rate);
     EXPECT_NEAR (p.tone, 12000.0f, 0.5f);
@@ -146,4 +148,71 @@ TEST (TapeEcho, RecoversFromANonFiniteInput)
     const auto out = run (echo, impulse (4096), p);
     EXPECT_TRUE (allFinite (out));
     EXPECT_FLOAT_EQ (out.left[100], 1.0f); // it still echoes
+}
+
+TEST (TapeEcho, ReverseWindowsStopAtHalfTheLine)
+{
+    // The first backward head passes the impulse one window after it: at
+    // w - 1 samples, w being the delay, at most half the line minus 8.
+    TapeEcho sizer;
+    sizer.prepare (rate);
+    const int size = sizer.getLineSize();
+
+    struct Case
+    {
+        double delay;
+        size_t heard;
+    };
+    const Case cases[] = { { 4410.0, 4409 }, { 1.0e9, (size_t) (size / 2 - 8 - 1) }, { 10.0, 63 } }; // windows of at least 64
+
+    for (const auto& c : cases)
+    {
+        TapeEcho echo;
+        echo.prepare (rate);
+        const auto out = run (echo, impulse ((size_t) size), plain (c.delay, (int) EchoType::reverse));
+        EXPECT_EQ (loudestIndex (out.left), c.heard) << c.delay;
+        EXPECT_NEAR (out.left[c.heard], 1.0f, 0.05f) << c.delay;
+    }
+}
+
+TEST (TapeEcho, BucketPlaysItsLoopThroughTwoDarkLowPassesAndALowCut)
+{
+    const int delay = 2205;
+    const auto bucket = [] (float tone, float feedback)
+    {
+        TapeEcho echo;
+        echo.prepare (rate);
+        auto p = plain ((double) delay, (int) EchoType::bucket, feedback);
+        p.tone = tone;
+        return run (echo, impulse (4 * delay), p);
+    };
+
+    // Its tone never opens beyond 3 kHz.
+    const auto open = bucket (16000.0f, 0.0f);
+    const auto capped = bucket (3000.0f, 0.0f);
+    EXPECT_EQ (open.left, capped.left);
+
+    // The first echo is the impulse through two 3 kHz low-passes and a 140 Hz low-cut.
+    const double toneC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 3000.0 / rate);
+    const double cutC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 140.0 / rate);
+    double tone1 = 0.0, tone2 = 0.0, cut = 0.0;
+    for (int t = delay - 2; t < delay + 300; ++t)
+    {
+        const double read = t == delay ? 1.0 : 0.0;
+        tone1 += (read - tone1) * toneC;
+        tone2 += (tone1 - tone2) * toneC;
+        cut += (tone2 - cut) * cutC;
+        ASSERT_NEAR (open.left[(size_t) t], tone2 - cut, 1.0e-5) << "sample " << t;
+    }
+
+    // Around the loop each repeat comes back darker and weaker than the last.
+    const auto looped = bucket (3000.0f, 0.9f);
+    double previous = energy (looped.left, (size_t) delay, (size_t) (2 * delay));
+    for (int k = 2; k < 4; ++k)
+    {
+        const double now = energy (looped.left, (size_t) (k * delay), (size_t) ((k + 1) * delay));
+        EXPECT_GT (now, 0.0) << "repeat " << k;
+        EXPECT_LT (now, 0.81 * previous) << "repeat " << k;
+        previous = now;
+    }
 }

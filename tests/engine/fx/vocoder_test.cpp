@@ -417,3 +417,55 @@ TEST (Vocoder, FiniteAtTheExtremes)
             EXPECT_TRUE (level.load() >= 0.0f && level.load() <= 1.0f) << c.name;
     }
 }
+
+TEST (Vocoder, FormantShiftMovesWhatLightsABandAndOnlyABandCountChangeForgetsTheEnvelopes)
+{
+    // Short blocks, so one block after a change shows whether the envelopes were kept.
+    const int n = 16;
+    const auto loudestBand = [] (const Rig& rig, int bands)
+    {
+        int loudest = 0;
+        for (int i = 1; i < bands; ++i)
+            if (rig.vocoder.bandLevels[i].load() > rig.vocoder.bandLevels[loudest].load())
+                loudest = i;
+        return loudest;
+    };
+
+    // A sine an octave below band 12's centre: with the formant 12 semitones up
+    // the analysis bands sit an octave lower, so band 12 hears it; unshifted,
+    // a band about three below does.
+    for (const float formant : { 12.0f, 0.0f })
+    {
+        Rig rig (n);
+        rig.params.bands = 20.0f;
+        rig.params.carrier = 2.0f; // WHISPER
+        rig.params.formant = formant;
+        const double frequency = vell::Vocoder::bandCentre (12, 20) / 2.0;
+        int block = 0;
+        for (; block < 640; ++block)
+        {
+            rig.fillSine (frequency, block);
+            rig.run();
+        }
+        EXPECT_EQ (loudestBand (rig, 20), formant > 0.0f ? 12 : 9) << "formant " << formant;
+
+        if (formant == 0.0f)
+            continue;
+
+        // A new formant keeps the envelopes: the level carries on.
+        const float settled = rig.vocoder.bandLevels[12].load();
+        ASSERT_GT (settled, 0.1f);
+        rig.params.formant = 11.5f;
+        rig.fillSine (frequency, block++);
+        rig.run();
+        EXPECT_GT (rig.vocoder.bandLevels[12].load(), 0.8f * settled);
+
+        // A new band count starts every envelope from nothing.
+        rig.params.bands = 24.0f;
+        rig.fillSine (frequency, block++);
+        rig.run();
+        ASSERT_EQ (rig.vocoder.getBandCount(), 24);
+        for (int i = 0; i < 24; ++i)
+            EXPECT_LT (rig.vocoder.bandLevels[i].load(), 0.3f * settled) << "band " << i;
+    }
+}
