@@ -301,6 +301,7 @@ private:
     void findShoreFolder();
     void postStatus (const juce::String& text) const;
     void takeMidiResults();
+    void ensureTimeEffects();
     void installPendingHybrid();
     void updateTempoAnalysis (juce::uint32 nowMs);
     void freeRetired (juce::uint32 nowMs);
