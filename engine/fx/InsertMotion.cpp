@@ -171,7 +171,9 @@ void InsertFx::runFreqShift (const Block& block) noexcept
                                 }
                                 chain[k] = y;
                             }
-                            out[c] = cosine * chain[1] - sine * shiftDelayed[c];
+                            // The delayed chain A leads chain B by a quarter cycle, so
+                            // adding its sine part moves the signal up by the shift.
+                            out[c] = cosine * chain[1] + sine * shiftDelayed[c];
                             shiftDelayed[c] = chain[0];
                             shiftLast[c] = out[c];
                         }
