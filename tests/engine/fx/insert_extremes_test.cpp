@@ -100,3 +100,25 @@ TEST_P (InsertExtremes, FullScaleNoiseStaysFiniteAndBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryType, InsertExtremes, testing::ValuesIn (allCases()), caseName);
+
+// Knobs, mix and tempo out of range or not numbers: every line index and
+// length stays inside its line and the output stays finite.
+TEST (InsertBadSettings, NeverReachOutsideALine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float knobs[] = { nan, -5.0f, 7.0f, inf, -inf };
+    const double tempi[] = { std::nan (""), -1.0, 0.0, 1.0e30, (double) inf };
+
+    for (int type = 1; type < InsertFx::numTypes; ++type)
+        for (size_t k = 0; k < std::size (knobs); ++k)
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " setting " << k);
+            InsertFx slot;
+            slot.prepare (44100.0);
+            slot.ensureTimeEffects (type);
+            const auto p = insertParams (type, knobs[k], knobs[(k + 2) % std::size (knobs)], k == 3 ? inf : 1.0f, tempi[k]);
+            const auto out = runSlot (slot, noiseSignal (44100, (unsigned) k + 1u), p);
+            EXPECT_TRUE (allFinite (out));
+        }
+}

@@ -59,6 +59,38 @@ TEST (InsertFrame, MixZeroPassesTheInputAndMovesNoState)
     }
 }
 
+// A block works its settings out once; one sample at a time works them out
+// for every sample. Both give the same signal.
+TEST (InsertFrame, BlocksMatchSampleBySample)
+{
+    const auto in = noiseSignal (22050, 4u, 0.8f);
+    for (int type = 1; type < InsertFx::numTypes; ++type)
+    {
+        SCOPED_TRACE (type);
+        auto byBlock = preparedSlot (rate);
+        auto bySample = preparedSlot (rate);
+        for (auto* s : { byBlock.get(), bySample.get() })
+            s->ensureTimeEffects (type);
+
+        Stereo blocks = in, samples = in;
+        for (size_t start = 0; start < in.size(); start += 512)
+        {
+            // The knobs move every block, as the wind moves them.
+            const float a = 0.3f + 0.2f * (float) std::sin ((double) start * 1.0e-4);
+            const auto p = insertParams (type, a, 0.7f, 0.8f, 9000.0);
+            const int n = (int) std::min ((size_t) 512, in.size() - start);
+            byBlock->process (blocks.left.data() + start, blocks.right.data() + start, n, p);
+            for (size_t i = start; i < start + (size_t) n; ++i)
+                bySample->process (samples.left[i], samples.right[i], p);
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_NEAR (blocks.left[i], samples.left[i], 1.0e-6f) << i;
+            ASSERT_NEAR (blocks.right[i], samples.right[i], 1.0e-6f) << i;
+        }
+    }
+}
+
 TEST (InsertFrame, UnpreparedSlotAndTypeOffLeaveTheSignal)
 {
     const auto in = noiseSignal (2048);
