@@ -10,7 +10,7 @@ void BrisancaEngine::runInsert (vell::InsertFx& slot, EffectFade& fade, const In
                                 float* right, int n, double samplesPerBeat) noexcept
 {
     const int type = enginemath::truncated (modulated[indexes.type]);
-    if (type == 0 || n <= 0)
+    if (type <= 0 || n <= 0)
         return;
 
     const bool on = modulated[indexes.on] >= 0.5f;

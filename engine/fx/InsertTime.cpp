@@ -114,10 +114,6 @@ void InsertFx::runTapeStop (const Block& block) noexcept
                          }
                          tapeWrite = tapeWrite + 1 >= size ? 0 : tapeWrite + 1;
                      });
-
-    // The read head must stay on the tape whatever happened above.
-    if (! (tapeRead >= 0.0 && tapeRead < size))
-        tapeRead = std::isfinite (tapeRead) ? insert::fraction (tapeRead / size) * size : tapeRead;
 }
 
 // ECHO: the slot's own tape echo, ping-pong, in time with the tempo.
