@@ -145,6 +145,29 @@ TEST (InsertFrame, LoudnessMatchLimits)
     }
 }
 
+// Types without the loudness match set its gain back to 1: DRIVE after a
+// single CHORUS sample starts again from unity, not from the gain it had.
+TEST (InsertFrame, UnmatchedTypesResetTheMatchGain)
+{
+    const auto loud = sineSignal (88200, 200.0, rate, 0.002f);
+    auto slot = preparedSlot();
+    auto twin = preparedSlot();
+    const auto drive = insertParams ((int) InsertType::drive, 1.0f, 0.5f);
+    runSlot (*slot, loud, drive); // the gain settles at 1/8
+    runSlot (*twin, loud, drive);
+
+    float left = 0.0f, right = 0.0f;
+    slot->process (left, right, insertParams ((int) InsertType::chorus, 0.5f, 0.5f));
+    left = right = 0.001f;
+    float twinLeft = 0.001f, twinRight = 0.001f;
+    slot->process (left, right, drive);
+    twin->process (twinLeft, twinRight, drive);
+
+    const float wet = sat (41.0f * 0.001f) * 1.4f / std::sqrt (41.0f); // DRIVE's wet before the match, B 0.5
+    EXPECT_NEAR (twinLeft / wet, 0.125f, 0.01f);
+    EXPECT_NEAR (left / wet, 1.0f, 0.01f);
+}
+
 TEST (InsertShapes, DjFilterCentrePassesTheInput)
 {
     const auto in = noiseSignal (8192);
