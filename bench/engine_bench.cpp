@@ -4,6 +4,10 @@
 // made inside `process`. Each scenario runs five times on a fresh engine; the
 // rows show the medians (allocations: the largest count).
 //
+// Then it times each insert type alone (one slot on stereo noise, no engine),
+// and the full chain at 16 voices with the two costliest types of that
+// ranking in FX 1 and FX 2, and with the costliest in both slots.
+//
 // For a reference point it also runs bench/pyo_granulator.py (the same grain
 // load through pyo's Granulator, rendered offline) when /usr/bin/python3 and
 // the script are there, so both figures come from one run.
@@ -11,6 +15,7 @@
 // Usage: engine_bench [--runs N] [--seconds S] [--pyo path/to/pyo_granulator.py]
 
 #include "engine/BrisancaEngine.h"
+#include "engine/fx/InsertFx.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +28,7 @@
 #include <ctime>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 //==============================================================================
@@ -175,6 +181,92 @@ double median (std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The full chain of sections (vocoder on the synth carrier, echo and reverb at full mix).
+void fullChain (BrisancaEngine& e)
+{
+    for (auto* values : { e.params, e.modulated })
+    {
+        values[P::voc_mix] = 1.0f;
+        values[P::voc_carrier] = 1.0f;
+        values[P::echo_mix] = 1.0f;
+        values[P::space_mix] = 1.0f;
+    }
+}
+
+// One insert type fully wet in a slot, with the knobs at their middle.
+void setInsert (BrisancaEngine& e, vell::InsertFx& slot, int typeIndex, int type)
+{
+    for (auto* values : { e.params, e.modulated })
+    {
+        values[typeIndex] = (float) type;
+        values[typeIndex + 1] = 0.5f; // A
+        values[typeIndex + 2] = 0.5f; // B
+        values[typeIndex + 3] = 1.0f; // mix
+    }
+    slot.ensureTimeEffects (type);
+}
+
+// One insert slot alone on full-scale stereo noise, in engine-sized blocks.
+Result runInsertOnce (int type, double seconds)
+{
+    vell::InsertFx slot;
+    slot.ensureTimeEffects (type);
+    slot.prepare (rate);
+
+    std::vector<float> noiseLeft (block), noiseRight (block), left (block), right (block);
+    juce::Random noise (11);
+    for (int i = 0; i < block; ++i)
+    {
+        noiseLeft[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
+        noiseRight[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
+    }
+
+    vell::InsertFx::Params p;
+    p.type = type;
+    p.a = p.b = 0.5f;
+    p.mix = 1.0f;
+    p.samplesPerBeat = rate * 0.5;
+
+    const int blocks = (int) (seconds * rate / block);
+    const double budget = block / rate;
+    double worst = 0.0, cpu = 0.0;
+    allocationsInProcess.store (0);
+    for (int b = 0; b < blocks; ++b)
+    {
+        left = noiseLeft;
+        right = noiseRight;
+        const double cpuStart = threadCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+
+        countAllocations.store (true);
+        slot.process (left.data(), right.data(), block, p);
+        countAllocations.store (false);
+
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+        cpu += threadCpuSeconds() - cpuStart;
+        worst = std::max (worst, wall);
+    }
+    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load() };
+}
+
+// Runs `once` `runs` times and prints the medians as one row; returns the median x real time.
+double printRow (const char* name, int runs, const std::function<Result()>& once)
+{
+    std::vector<double> realTime, worst;
+    long allocations = 0;
+    for (int r = 0; r < runs; ++r)
+    {
+        const auto result = once();
+        realTime.push_back (result.realTime);
+        worst.push_back (result.worstBlockPercent);
+        allocations = std::max (allocations, result.allocations);
+    }
+    const double rt = median (realTime);
+    std::printf ("%-44s %10.1f %11.1f%% %8ld\n", name, rt, median (worst), allocations);
+    std::fflush (stdout);
+    return rt;
+}
+
 // The pyo reference: its script prints one line "pyo <rt factor>".
 void runPyo (const juce::File& script, int runs, double seconds)
 {
@@ -240,19 +332,7 @@ int main (int argc, char** argv)
               e.params[P::loop_on] = 1.0f;
           },
           16 },
-        { "all four sections on, 16 voices",
-          [] (BrisancaEngine& e)
-          {
-              // Vocoder on the synth carrier (the default carrier), echo and reverb at full mix.
-              for (auto* values : { e.params, e.modulated })
-              {
-                  values[P::voc_mix] = 1.0f;
-                  values[P::voc_carrier] = 1.0f;
-                  values[P::echo_mix] = 1.0f;
-                  values[P::space_mix] = 1.0f;
-              }
-          },
-          16 },
+        { "all four sections on, 16 voices", fullChain, 16 },
     };
 
     std::printf ("engine_bench: %.0f Hz, %d-sample blocks, %.0f s of audio per run, medians of %d runs\n",
@@ -260,18 +340,30 @@ int main (int argc, char** argv)
     std::printf ("%-44s %10s %12s %8s\n", "scenario", "x realtime", "worst block", "allocs");
 
     for (const auto& scenario : scenarios)
+        printRow (scenario.name, runs, [&] { return runOnce (scenario, *sound, seconds); });
+
+    // Each insert type alone, then the costliest ones on top of the full chain.
+    std::vector<std::pair<double, int>> ranking;
+    for (int type = 1; type < vell::InsertFx::numTypes; ++type)
     {
-        std::vector<double> realTime, worst;
-        long allocations = 0;
-        for (int r = 0; r < runs; ++r)
-        {
-            const auto result = runOnce (scenario, *sound, seconds);
-            realTime.push_back (result.realTime);
-            worst.push_back (result.worstBlockPercent);
-            allocations = std::max (allocations, result.allocations);
-        }
-        std::printf ("%-44s %10.1f %11.1f%% %8ld\n", scenario.name, median (realTime), median (worst), allocations);
-        std::fflush (stdout);
+        const auto name = "insert " + vell::getInsertParamName (type, 0).toStdString() + "/"
+                          + vell::getInsertParamName (type, 1).toStdString() + " (type " + std::to_string (type) + ") alone";
+        ranking.push_back ({ printRow (name.c_str(), runs, [&] { return runInsertOnce (type, seconds); }), type });
+    }
+    std::sort (ranking.begin(), ranking.end());
+    const int costliest = ranking[0].second, second = ranking[1].second;
+
+    for (const auto& [fx1Type, fx2Type] : { std::pair { costliest, second }, std::pair { costliest, costliest } })
+    {
+        const Scenario pair { "", [fx1Type = fx1Type, fx2Type = fx2Type] (BrisancaEngine& e)
+                              {
+                                  fullChain (e);
+                                  setInsert (e, e.fx1, P::fx1_type, fx1Type);
+                                  setInsert (e, e.fx2, P::fx2_type, fx2Type);
+                              },
+                              16 };
+        const auto name = "full chain + FX types " + std::to_string (fx1Type) + " and " + std::to_string (fx2Type) + ", 16 voices";
+        printRow (name.c_str(), runs, [&] { return runOnce (pair, *sound, seconds); });
     }
 
     runPyo (pyoScript, runs, seconds);

@@ -25,11 +25,14 @@ void BrisancaEngine::prepare (double rate, int block)
     carrierBuffer.setSize (2, blockSize, false, false, true);
     vocoder.prepare (sampleRate);
     vocoder.reset();
+    fx1.prepare (sampleRate);
+    fx2.prepare (sampleRate);
     envelopeBuffer.assign ((size_t) blockSize, 0.0f);
     echo.prepare (sampleRate);
     space.prepare (sampleRate);
     echoFadeCurve.assign ((size_t) blockSize, 1.0f);
     spaceFadeCurve.assign ((size_t) blockSize, 1.0f);
+    insertFadeCurve.assign ((size_t) blockSize, 1.0f);
 
     // 20 ms ramps. A switched-off effect starts silent rather than fading in.
     const float step = 1.0f / std::max ((float) (0.02 * sampleRate), 1.0f);
@@ -57,6 +60,8 @@ void BrisancaEngine::prepare (double rate, int block)
     echo.reset();
     space.reset();
     master.reset();
+    fx1.reset();
+    fx2.reset();
     vocoder.reset();
 
     // Any running take is abandoned by a preparation.

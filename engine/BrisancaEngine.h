@@ -12,6 +12,7 @@
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
 #include "engine/WarpInfo.h"
+#include "engine/fx/InsertFx.h"
 #include "engine/fx/MasterBus.h"
 #include "engine/fx/SpaceReverb.h"
 #include "engine/fx/TapeEcho.h"
@@ -280,6 +281,9 @@ public:
     std::vector<float> spaceFadeCurve;
     EffectFade fx1Fade;
     EffectFade fx2Fade;
+    vell::InsertFx fx1;
+    vell::InsertFx fx2;
+    std::vector<float> insertFadeCurve; // `blockSize` values: an insert's fade gain per sample of the block
     ScopeRing scopes[8];
     std::vector<float> envelopeBuffer;
     vell::TapeEcho echo;
@@ -325,6 +329,15 @@ private:
 
     // The vocoder's settings from this block's values.
     vell::Vocoder::Params vocoderParams() const noexcept;
+
+    // One insert slot over the block, its on/off fade moving per sample; the
+    // indexes are the slot's type, A, B, mix and on parameters.
+    struct InsertSlot
+    {
+        int type, a, b, mix, on;
+    };
+    void runInsert (vell::InsertFx& slot, EffectFade& fade, const InsertSlot& indexes, float* left, float* right,
+                    int n, double samplesPerBeat) noexcept;
 
     // The audition player into `previewBuffer`, then added to left and right.
     void runAudition (float* left, float* right, int n) noexcept;

@@ -12,7 +12,6 @@
 namespace vell::brisanca
 {
 using enginemath::nearest;
-using enginemath::truncated;
 
 namespace
 {
@@ -162,18 +161,12 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     }
     writeScope (ScopeTap::fx1In, left, right, n);
 
-    // FX 1 stage: the fade runs while a type is chosen; the insert itself passes
-    // the signal through until insert effects are wired in.
-    if (truncated (modulated[P::fx1_type]) > 0)
-        for (int i = 0; i < n; ++i)
-            fx1Fade.advance (modulated[P::fx1_on] >= 0.5f);
+    // FX 1, then FX 2, per sample at the tempo of the block.
+    const double samplesPerBeat = vell::secondsPerBeat (bpm) * sampleRate;
+    runInsert (fx1, fx1Fade, { P::fx1_type, P::fx1_a, P::fx1_b, P::fx1_mix, P::fx1_on }, left, right, n, samplesPerBeat);
     writeScope (ScopeTap::fx1Out, left, right, n);
     writeScope (ScopeTap::fx2In, left, right, n);
-
-    // FX 2 stage: the same stand-in as FX 1.
-    if (truncated (modulated[P::fx2_type]) > 0)
-        for (int i = 0; i < n; ++i)
-            fx2Fade.advance (modulated[P::fx2_on] >= 0.5f);
+    runInsert (fx2, fx2Fade, { P::fx2_type, P::fx2_a, P::fx2_b, P::fx2_mix, P::fx2_on }, left, right, n, samplesPerBeat);
     writeScope (ScopeTap::fx2Out, left, right, n);
 
     // Sends: the dry path gives way as the ECHO and SPACE sends rise.

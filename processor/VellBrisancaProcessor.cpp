@@ -93,6 +93,7 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maxBlock = std::max (maximumExpectedSamplesPerBlock, 32);
 
+    ensureTimeEffects();
     engine.prepare (sampleRate, maxBlock);
     engine.root.store (root.get()); // never a stale sound after a preparation
 
@@ -321,6 +322,7 @@ void VellBrisancaProcessor::timerCallback()
 
 void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
+    ensureTimeEffects();
     followShore (nowMs);
     installPendingHybrid();
     takeMidiResults();

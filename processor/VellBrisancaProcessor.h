@@ -340,6 +340,7 @@ private:
     void takeMidiResults();
     // NEXT PRESET (step 1) or PREVIOUS PRESET (step -1), passing over INIT, with its status line.
     void stepFactoryPreset (int step);
+    void ensureTimeEffects();
     void installPendingHybrid();
     // Frees replaced chord clips and builds a new one when the chord values changed.
     void runChords();

@@ -1,0 +1,114 @@
+#pragma once
+
+// The per-sample frame every insert type runs in. Included only by the insert
+// slot's own source files.
+
+#include "engine/fx/InsertFx.h"
+#include "engine/fx/Shaping.h"
+
+#include <cmath>
+
+namespace vell
+{
+namespace insert
+{
+constexpr float twoPiF = (float) twoPi;
+
+// Below these smoothed powers (about -70 dB dry, -90 dB wet) the loudness
+// match holds its gain: it never lifts silence or a denormal tail into noise.
+constexpr float matchDryFloor = 1.0e-7f;
+constexpr float matchWetFloor = 1.0e-9f;
+constexpr float matchMinGain = 0.125f;
+constexpr float matchMaxGain = 4.0f;
+} // namespace insert
+
+template <bool matched, typename Wet>
+void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
+{
+    const int size = (int) shortLeft.size();
+    float* left = block.left;
+    float* right = block.right;
+
+    for (int i = 0; i < block.numSamples; ++i)
+    {
+        const float mix = block.mixAt (i);
+        if (! (mix > 0.0f))
+            continue; // nothing runs and nothing moves
+
+        const float dL = left[i], dR = right[i];
+        float wL = dL, wR = dR;
+        wet (i, dL, dR, wL, wR);
+
+        const float m = mix < 1.0f ? mix : 1.0f;
+        writeIndex = writeIndex + 1 >= size ? 0 : writeIndex + 1;
+
+        if constexpr (matched)
+        {
+            const float dryPower = (dL * dL + dR * dR) * 0.5f;
+            const float wetPower = (wL * wL + wR * wR) * 0.5f;
+            matchPower[0] += (dryPower - matchPower[0]) * matchCoefficient;
+            matchPower[1] += (wetPower - matchPower[1]) * matchCoefficient;
+            if (matchPower[0] > insert::matchDryFloor && matchPower[1] > insert::matchWetFloor)
+            {
+                const float target = limit (std::sqrt (matchPower[0] / matchPower[1]), insert::matchMinGain,
+                                            insert::matchMaxGain);
+                matchGain += (target - matchGain) * matchCoefficient;
+            }
+            wL *= matchGain;
+            wR *= matchGain;
+        }
+        else
+        {
+            matchGain = 1.0f;
+        }
+
+        left[i] = dL + (wL - dL) * m;
+        right[i] = dR + (wR - dR) * m;
+    }
+}
+
+template <typename Render>
+void InsertFx::runAdded (const Block& block, Render&& render) noexcept
+{
+    // The effect runs on whole stretches of samples that are mixed in, a
+    // chunk at a time, so its own settings are worked out once per chunk.
+    constexpr int chunk = 128;
+    float dryL[chunk], dryR[chunk], outL[chunk], outR[chunk];
+
+    int i = 0;
+    while (i < block.numSamples)
+    {
+        if (! (block.mixAt (i) > 0.0f))
+        {
+            ++i;
+            continue;
+        }
+
+        int end = i + 1;
+        while (end < block.numSamples && end - i < chunk && block.mixAt (end) > 0.0f)
+            ++end;
+        const int n = end - i;
+
+        for (int k = 0; k < n; ++k)
+        {
+            dryL[k] = block.left[i + k];
+            dryR[k] = block.right[i + k];
+            outL[k] = outR[k] = 0.0f;
+        }
+        render (dryL, dryR, outL, outR, n);
+
+        Block stretch = block;
+        stretch.left += i;
+        stretch.right += i;
+        stretch.numSamples = n;
+        if (stretch.mixGain != nullptr)
+            stretch.mixGain += i;
+        runFrame<false> (stretch, [&] (int k, float dL, float dR, float& wL, float& wR)
+                         {
+                             wL = dL + outL[k];
+                             wR = dR + outR[k];
+                         });
+        i = end;
+    }
+}
+} // namespace vell

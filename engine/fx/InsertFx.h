@@ -1,0 +1,205 @@
+#pragma once
+
+// One insert slot (FX 1 or FX 2): a stereo effect that takes any of fifteen
+// types, two knobs A and B (0..1), a dry/wet mix and the tempo.
+//
+// Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
+// RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
+// dry pair. Every type keeps its own state, so switching types does not reset
+// anything; the LFO phase, the short lines' write index and the match gain are
+// shared.
+//
+// ECHO and SPACE run the slot's own TapeEcho and SpaceReverb. The message
+// thread creates them (ensureTimeEffects) the first time it sees the slot set
+// to ECHO or SPACE and publishes them by atomic pointer; they live as long as
+// the slot. Until then an ECHO or SPACE slot passes its input unchanged.
+//
+// prepare() sizes every line; process() never allocates, locks or waits.
+
+#include "engine/fx/SpaceReverb.h"
+#include "engine/fx/TapeEcho.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace vell
+{
+enum class InsertType : int
+{
+    off = 0,
+    drive = 1,
+    fold = 2,
+    lofi = 3,
+    chorus = 4,
+    phaser = 5,
+    flanger = 6,
+    ring = 7,
+    stutter = 8,
+    resonator = 9,
+    tapeStop = 10,
+    freqShift = 11,
+    echo = 12,
+    space = 13,
+    filter = 14,
+    djFilter = 15
+};
+
+class InsertFx
+{
+public:
+    static constexpr int numTypes = 16;
+
+    struct Params
+    {
+        int type = 0;                   // InsertType; anything outside 1..15 passes the dry signal
+        float a = 0.5f;                 // knob A, used within 0..1
+        float b = 0.5f;                 // knob B, used within 0..1
+        float mix = 1.0f;               // dry/wet, used within 0..1; at 0 or below nothing runs
+        double samplesPerBeat = 22050.0; // the tempo, in samples per beat
+    };
+
+    InsertFx() = default;
+    ~InsertFx() = default;
+
+    // Sets the rate (0 or below counts as 44100), sizes the lines and any echo
+    // or reverb the slot owns, then resets. Message thread, while no block runs. Allocates.
+    void prepare (double rate);
+
+    // Clears every state, line and counter, and the owned echo and reverb.
+    void reset() noexcept;
+
+    // Creates the echo (type ECHO) or reverb (type SPACE) if the slot does not
+    // own it yet, and publishes it to the audio thread. Message thread.
+    void ensureTimeEffects (int type);
+
+    // Processes a block in place. The mix of sample i is params.mix x
+    // mixGain[i] (mixGain may be null: 1 throughout). A non-finite value that
+    // reaches the slot's state is cleared at the end of the block.
+    void process (float* left, float* right, int numSamples, const Params& params,
+                  const float* mixGain = nullptr) noexcept;
+
+    // Processes one sample pair in place.
+    void process (float& left, float& right, const Params& params) noexcept
+    {
+        process (&left, &right, 1, params);
+    }
+
+    bool hasEcho() const noexcept { return echo.load() != nullptr; }
+    bool hasSpace() const noexcept { return space.load() != nullptr; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    // Both channels of a small state.
+    using Pair = std::array<float, 2>;
+
+    // One block's work for a type: the samples, the mix (params.mix x
+    // mixGain[i]) and the knobs, already limited to 0..1.
+    struct Block
+    {
+        float* left;
+        float* right;
+        int numSamples;
+        float mix;
+        const float* mixGain;
+        float a, b;
+        double samplesPerBeat;
+
+        float mixAt (int i) const noexcept { return mixGain != nullptr ? mix * mixGain[i] : mix; }
+    };
+
+    // The state-variable filter's coefficients, kept while its smoothed cutoff
+    // and damping stand still, so tan and exp run only while they glide.
+    struct FilterCoefficients
+    {
+        float logCutoff = -2.0f, damping = -1.0f;
+        float k = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    };
+
+    static constexpr int numPhaserStages = 6;
+    static constexpr int numShiftSections = 4;
+
+    double sampleRate = 44100.0;
+    Pair matchPower {};
+    float matchGain = 1.0f;
+    float matchCoefficient = 1.0e-4f;
+    double lfoPhase = 0.0;
+    double ringPhase = 0.0;
+    Pair toneLow {};
+    Pair foldIn {}, foldOut {};
+    Pair heldSample {};
+    int holdCount = 0;
+    std::vector<float> shortLeft, shortRight;
+    int writeIndex = 0;
+    Pair flangerLast {};
+    std::array<std::array<float, numPhaserStages>, 2> phaserStates {};
+    Pair phaserLast {};
+    std::vector<float> longLeft, longRight;
+    int stutterPos = 0, stutterSlice = 0, stutterTotal = 0;
+    int tapeWrite = 0;
+    double tapeRead = 0.0;
+    double tapeSpeed = 1.0;
+    Pair svfBand {}, svfLow {};
+    float filterLogCutoff = -1.0f;
+    float filterDamping = 0.5f;
+    Pair resonatorLow {};
+    // Per channel and chain (A, B) and section: the previous two inputs and outputs.
+    struct AllPassSection
+    {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+    };
+    std::array<std::array<std::array<AllPassSection, numShiftSections>, 2>, 2> shiftStates {};
+    Pair shiftDelayed {};
+    Pair shiftLast {};
+    double shiftPhase = 0.0;
+    std::unique_ptr<TapeEcho> ownedEcho;
+    std::unique_ptr<SpaceReverb> ownedSpace;
+    std::atomic<TapeEcho*> echo { nullptr };
+    std::atomic<SpaceReverb*> space { nullptr };
+
+    FilterCoefficients filterCoefficients;
+    float filterGlide = 0.0f; // per-sample coefficient of the cutoff glide (8 ms)
+    float guard = 0.0f;       // sums what enters the lines during a block, so one check finds a NaN
+
+    void clearState() noexcept;
+    void clearIfNotFinite() noexcept;
+
+    // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
+    // gives the type's wet pair, then the loudness match (when `matched`) and
+    // the dry/wet mix. Samples whose mix is 0 or below are left alone.
+    template <bool matched, typename Wet>
+    void runFrame (const Block& block, Wet&& wet) noexcept;
+
+    // The types, one block each (in the files of their families).
+    void runDrive (const Block& block) noexcept;
+    void runFold (const Block& block) noexcept;
+    void runLofi (const Block& block) noexcept;
+    void runRing (const Block& block) noexcept;
+    void runFilter (const Block& block, bool dj) noexcept;
+    void runChorus (const Block& block) noexcept;
+    void runPhaser (const Block& block) noexcept;
+    void runFlanger (const Block& block) noexcept;
+    void runStutter (const Block& block) noexcept;
+    void runResonator (const Block& block) noexcept;
+    void runTapeStop (const Block& block) noexcept;
+    void runFreqShift (const Block& block) noexcept;
+    void runEcho (const Block& block, TapeEcho& effect) noexcept;
+    void runSpace (const Block& block, SpaceReverb& effect) noexcept;
+
+    // ECHO and SPACE: the effect's output for the dry signal, added to it.
+    // `render` (dryL, dryR, outL, outR, n) adds the effect's output for n samples.
+    template <typename Render>
+    void runAdded (const Block& block, Render&& render) noexcept;
+
+    const FilterCoefficients& currentFilter() noexcept;
+    float readShort (const std::vector<float>& line, double delay) const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (InsertFx)
+};
+
+// The caption of knob A (which 0) or B (which 1) for an insert type.
+juce::String getInsertParamName (int type, int which);
+} // namespace vell

@@ -1,0 +1,184 @@
+// The insert types that move or colour the signal through short lines,
+// all-passes and oscillators: CHORUS, PHASER, FLANGER, RESONATOR and FREQ SHIFT.
+
+#include "engine/fx/InsertFrame.h"
+
+#include <algorithm>
+
+namespace vell
+{
+using insert::twoPiF;
+
+namespace
+{
+// The two all-pass chains of the 90-degree pair behind FREQ SHIFT (squared
+// coefficients of an eight-section IIR Hilbert transformer).
+constexpr float shiftCoefficients[2][4] = {
+    { 0.161758497f, 0.733028889f, 0.945349634f, 0.990599155f },
+    { 0.479400903f, 0.876218498f, 0.976597548f, 0.997499228f },
+};
+} // namespace
+
+// CHORUS: the fully delayed signal, its delay swinging around 14 ms (right a
+// quarter cycle after left).
+void InsertFx::runChorus (const Block& block) noexcept
+{
+    const double step = 0.05 * std::pow (100.0, (double) block.a) / sampleRate;
+    const float depthMs = 0.3f + 7.0f * block.b;
+    const auto samplesPerMs = (float) (sampleRate / 1000.0);
+
+    runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+                     {
+                         const float theta = twoPiF * (float) lfoPhase;
+                         shortLeft[(size_t) writeIndex] = dL;
+                         shortRight[(size_t) writeIndex] = dR;
+                         guard += dL + dR;
+                         wL = readShort (shortLeft, (14.0f + depthMs * std::sin (theta)) * samplesPerMs);
+                         wR = readShort (shortRight, (14.0f + depthMs * std::cos (theta)) * samplesPerMs);
+                         lfoPhase = fraction (lfoPhase + step);
+                     });
+}
+
+// PHASER: six first-order all-passes per side swept over 200..4000 Hz, with feedback up to 0.8.
+void InsertFx::runPhaser (const Block& block) noexcept
+{
+    const double step = 0.03 * std::pow (100.0, (double) block.a) / sampleRate;
+    const float feedback = 0.8f * block.b;
+    const float log20 = std::log (20.0f);
+    const auto highest = (float) (0.45 * sampleRate);
+    const auto piOverRate = (float) (twoPi * 0.5 / sampleRate);
+
+    runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+                    {
+                        const float theta = twoPiF * (float) lfoPhase;
+                        const float sweep[2] = { 0.5f + 0.5f * std::sin (theta), 0.5f + 0.5f * std::sin (theta + 0.7f) };
+                        const float in[2] = { dL, dR };
+                        float out[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const float f = std::min (200.0f * std::exp (sweep[c] * log20), highest);
+                            const float t = std::tan (piOverRate * f);
+                            const float k = (t - 1.0f) / (t + 1.0f);
+                            float x = in[c] + feedback * phaserLast[c];
+                            for (auto& s : phaserStates[c])
+                            {
+                                const float y = k * x + s;
+                                s = x - k * y;
+                                x = y;
+                            }
+                            phaserLast[c] = x;
+                            out[c] = (in[c] + x) * 0.7f;
+                        }
+                        wL = out[0];
+                        wR = out[1];
+                        lfoPhase = fraction (lfoPhase + step);
+                    });
+}
+
+// FLANGER: a 0.6..7.6 ms swept delay with feedback up to 0.88, mixed with the dry signal.
+void InsertFx::runFlanger (const Block& block) noexcept
+{
+    const double step = 0.02 * std::pow (50.0, (double) block.a) / sampleRate;
+    const float feedback = 0.88f * block.b;
+    const auto samplesPerMs = (float) (sampleRate / 1000.0);
+
+    runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+                    {
+                        const float theta = twoPiF * (float) lfoPhase;
+                        const float in[2] = { dL, dR };
+                        const float offset[2] = { 0.0f, 0.5f };
+                        std::vector<float>* lines[2] = { &shortLeft, &shortRight };
+                        float out[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const float written = in[c] + feedback * flangerLast[c];
+                            (*lines[c])[(size_t) writeIndex] = written;
+                            guard += written;
+                            const float delayMs = 0.6f + 3.5f * (1.0f + std::sin (theta + offset[c]));
+                            flangerLast[c] = readShort (*lines[c], delayMs * samplesPerMs);
+                            out[c] = (flangerLast[c] + in[c]) * 0.7f;
+                        }
+                        wL = out[0];
+                        wR = out[1];
+                        lfoPhase = fraction (lfoPhase + step);
+                    });
+}
+
+// RESONATOR: a tuned feedback line per side (C1..C7 by A, the right side 0.12
+// semitone higher), damped in its loop and saturated where it is written.
+void InsertFx::runResonator (const Block& block) noexcept
+{
+    const float note = 24.0f + 72.0f * block.a;
+    const double longest = (double) shortLeft.size() - 4.0;
+    double period[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
+        period[c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
+    }
+    const float feedback = 0.5f + 0.49f * block.b;
+
+    runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+                    {
+                        const float in[2] = { dL, dR };
+                        std::vector<float>* lines[2] = { &shortLeft, &shortRight };
+                        float out[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const float read = readShort (*lines[c], period[c]);
+                            resonatorLow[c] += (read - resonatorLow[c]) * 0.55f;
+                            const float v = in[c] + feedback * resonatorLow[c];
+                            const float written = sat (v);
+                            (*lines[c])[(size_t) writeIndex] = written;
+                            guard += written;
+                            out[c] = 0.6f * v;
+                        }
+                        wL = out[0];
+                        wR = out[1];
+                    });
+}
+
+// FREQ SHIFT: single-sideband shift by -1000..+1000 Hz through a 90-degree
+// all-pass pair, with feedback up to 0.75.
+void InsertFx::runFreqShift (const Block& block) noexcept
+{
+    const double step = (block.a - 0.5) * 2000.0 / sampleRate;
+    const float feedback = 0.75f * block.b;
+
+    runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+                    {
+                        const float angle = twoPiF * (float) shiftPhase;
+                        const float cosine = std::cos (angle), sine = std::sin (angle);
+                        const float in[2] = { dL, dR };
+                        float out[2];
+                        for (int c = 0; c < 2; ++c)
+                        {
+                            const float x = in[c] + feedback * shiftLast[c];
+                            float chain[2];
+                            for (int k = 0; k < 2; ++k)
+                            {
+                                float y = x;
+                                for (int s = 0; s < numShiftSections; ++s)
+                                {
+                                    auto& st = shiftStates[(size_t) c][(size_t) k][(size_t) s];
+                                    const float input = y;
+                                    y = shiftCoefficients[k][s] * (input + st.y2) - st.x2;
+                                    st.x2 = st.x1;
+                                    st.x1 = input;
+                                    st.y2 = st.y1;
+                                    st.y1 = y;
+                                }
+                                chain[k] = y;
+                            }
+                            // The delayed chain A leads chain B by a quarter cycle, so
+                            // adding its sine part moves the signal up by the shift.
+                            out[c] = cosine * chain[1] + sine * shiftDelayed[c];
+                            shiftDelayed[c] = chain[0];
+                            shiftLast[c] = out[c];
+                        }
+                        wL = out[0];
+                        wR = out[1];
+                        shiftPhase = fraction (shiftPhase + step);
+                    });
+}
+} // namespace vell

@@ -1,0 +1,293 @@
+// The insert slot's frame (mix, loudness match, the lazily made echo and
+// reverb), the shaping types and the knob captions.
+
+#include "engine/fx/InsertFx.h"
+#include "engine/fx/Shaping.h"
+
+#include "tests/engine/fx/InsertTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vell;
+using namespace vell::fxtest;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+void expectBitIdentical (const Stereo& a, const Stereo& b, const char* what)
+{
+    ASSERT_EQ (a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ASSERT_EQ (a.left[i], b.left[i]) << what << " at " << i;
+        ASSERT_EQ (a.right[i], b.right[i]) << what << " at " << i;
+    }
+}
+} // namespace
+
+// Mix 0, or an on/off fade at 0, passes the input bit for bit and moves no
+// state: a slot that saw such a stretch goes on exactly like a twin that did not.
+TEST (InsertFrame, MixZeroPassesTheInputAndMovesNoState)
+{
+    const auto warmUp = noiseSignal (22050, 1u, 0.5f);
+    const auto quiet = noiseSignal (4096, 2u, 0.5f);
+    const auto after = noiseSignal (22050, 3u, 0.5f);
+    const std::vector<float> closedFade (quiet.size(), 0.0f);
+
+    for (int type = 1; type < InsertFx::numTypes; ++type)
+    {
+        SCOPED_TRACE (getInsertParamName (type, 0).toStdString() + " type " + std::to_string (type));
+        auto slot = preparedSlot (rate);
+        auto twin = preparedSlot (rate);
+        for (auto* s : { slot.get(), twin.get() })
+            s->ensureTimeEffects (type);
+
+        const auto p = insertParams (type, 0.7f, 0.6f, 1.0f, 5000.0);
+        runSlot (*slot, warmUp, p);
+        runSlot (*twin, warmUp, p);
+
+        // Mix 0, then a fade at 0 under mix 1.
+        expectBitIdentical (runSlot (*slot, quiet, insertParams (type, 0.7f, 0.6f, 0.0f, 5000.0)), quiet, "mix 0");
+        Stereo faded = quiet;
+        slot->process (faded.left.data(), faded.right.data(), (int) faded.size(), p, closedFade.data());
+        expectBitIdentical (faded, quiet, "fade at 0");
+
+        expectBitIdentical (runSlot (*slot, after, p), runSlot (*twin, after, p), "afterwards");
+    }
+}
+
+// A block works its settings out once; one sample at a time works them out
+// for every sample. Both give the same signal.
+TEST (InsertFrame, BlocksMatchSampleBySample)
+{
+    const auto in = noiseSignal (22050, 4u, 0.8f);
+    for (int type = 1; type < InsertFx::numTypes; ++type)
+    {
+        SCOPED_TRACE (type);
+        auto byBlock = preparedSlot (rate);
+        auto bySample = preparedSlot (rate);
+        for (auto* s : { byBlock.get(), bySample.get() })
+            s->ensureTimeEffects (type);
+
+        Stereo blocks = in, samples = in;
+        for (size_t start = 0; start < in.size(); start += 512)
+        {
+            // The knobs move every block, as the wind moves them.
+            const float a = 0.3f + 0.2f * (float) std::sin ((double) start * 1.0e-4);
+            const auto p = insertParams (type, a, 0.7f, 0.8f, 9000.0);
+            const int n = (int) std::min ((size_t) 512, in.size() - start);
+            byBlock->process (blocks.left.data() + start, blocks.right.data() + start, n, p);
+            for (size_t i = start; i < start + (size_t) n; ++i)
+                bySample->process (samples.left[i], samples.right[i], p);
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_NEAR (blocks.left[i], samples.left[i], 1.0e-6f) << i;
+            ASSERT_NEAR (blocks.right[i], samples.right[i], 1.0e-6f) << i;
+        }
+    }
+}
+
+TEST (InsertFrame, UnpreparedSlotAndTypeOffLeaveTheSignal)
+{
+    const auto in = noiseSignal (2048);
+
+    InsertFx unprepared;
+    expectBitIdentical (runSlot (unprepared, in, insertParams ((int) InsertType::drive, 1.0f, 1.0f)), in, "unprepared");
+
+    auto slot = preparedSlot();
+    for (int type : { 0, -3, 16, 99 })
+        expectBitIdentical (runSlot (*slot, in, insertParams (type, 1.0f, 1.0f)), in, "off or unknown type");
+}
+
+// The loudness match limits its gain to 0.125..4: a wet 9x louder than the dry
+// signal is cut by 8 only, a wet 4.5x quieter is lifted by 4 only, and a wet
+// that dies away under a steady dry signal never blows up.
+TEST (InsertFrame, LoudnessMatchLimits)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float a, b;
+        double hz;   // 0: a steady level (DC)
+        float level;
+        double lowRatio, highRatio; // settled output RMS / input RMS
+    };
+    // DRIVE at A 1 on a quiet sine: wet = 41 x 1.4 / sqrt 41 = 8.96 x the input, cut by 8 -> 1.12.
+    // DRIVE at A 0, B 1 on 20 Hz: the tone's high part (above 1200 Hz) leaves
+    // about 0.047 x, lifted by 4 -> about 0.19.
+    // FOLD on a steady level: the DC blocker takes the wet signal to nothing.
+    const Case cases[] = {
+        { "cut", (int) InsertType::drive, 1.0f, 0.5f, 100.0, 0.002f, 1.09, 1.15 },
+        { "lift", (int) InsertType::drive, 0.0f, 1.0f, 20.0, 0.1f, 0.15, 0.23 },
+        { "wet dies away", (int) InsertType::fold, 0.0f, 0.5f, 0.0, 0.5f, 0.0, 0.01 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto slot = preparedSlot();
+        const size_t length = (size_t) (6.0 * rate);
+        Stereo in = c.hz > 0.0 ? sineSignal (length, c.hz, rate, c.level) : Stereo (length);
+        if (c.hz == 0.0)
+            std::fill (in.left.begin(), in.left.end(), c.level), std::fill (in.right.begin(), in.right.end(), c.level);
+
+        const auto out = runSlot (*slot, in, insertParams (c.type, c.a, c.b));
+        ASSERT_TRUE (allFinite (out));
+        const size_t from = length - (size_t) rate;
+        const double ratio = rms (out.left, from, length) / rms (in.left, from, length);
+        EXPECT_GE (ratio, c.lowRatio);
+        EXPECT_LE (ratio, c.highRatio);
+    }
+}
+
+// Types without the loudness match set its gain back to 1: DRIVE after a
+// single CHORUS sample starts again from unity, not from the gain it had.
+TEST (InsertFrame, UnmatchedTypesResetTheMatchGain)
+{
+    const auto loud = sineSignal (88200, 200.0, rate, 0.002f);
+    auto slot = preparedSlot();
+    auto twin = preparedSlot();
+    const auto drive = insertParams ((int) InsertType::drive, 1.0f, 0.5f);
+    runSlot (*slot, loud, drive); // the gain settles at 1/8
+    runSlot (*twin, loud, drive);
+
+    float left = 0.0f, right = 0.0f;
+    slot->process (left, right, insertParams ((int) InsertType::chorus, 0.5f, 0.5f));
+    left = right = 0.001f;
+    float twinLeft = 0.001f, twinRight = 0.001f;
+    slot->process (left, right, drive);
+    twin->process (twinLeft, twinRight, drive);
+
+    const float wet = sat (41.0f * 0.001f) * 1.4f / std::sqrt (41.0f); // DRIVE's wet before the match, B 0.5
+    EXPECT_NEAR (twinLeft / wet, 0.125f, 0.01f);
+    EXPECT_NEAR (left / wet, 1.0f, 0.01f);
+}
+
+TEST (InsertShapes, DjFilterCentrePassesTheInput)
+{
+    const auto in = noiseSignal (8192);
+    for (float a : { 0.47f, 0.5f, 0.53f })
+        for (float mix : { 1.0f, 0.5f })
+        {
+            auto slot = preparedSlot();
+            expectBitIdentical (runSlot (*slot, in, insertParams ((int) InsertType::djFilter, a, 1.0f, mix)), in, "centre");
+        }
+
+    // Just outside the centre the filter works: low-pass under it, high-pass above.
+    const auto tone = sineSignal (44100, 5000.0, rate, 0.5f);
+    auto lowPass = preparedSlot();
+    auto highPass = preparedSlot();
+    const auto low = runSlot (*lowPass, sineSignal (44100, 5000.0, rate, 0.5f), insertParams ((int) InsertType::djFilter, 0.0f, 0.0f));
+    const auto high = runSlot (*highPass, sineSignal (44100, 50.0, rate, 0.5f), insertParams ((int) InsertType::djFilter, 1.0f, 0.0f));
+    EXPECT_LT (rms (low.left, 22050, 44100), 0.01 * rms (tone.left, 22050, 44100));
+    EXPECT_LT (rms (high.left, 22050, 44100), 0.01 * rms (tone.left, 22050, 44100));
+}
+
+// LOFI: A sets the quantising step 2^-(15 - 13 A), B how long each value is held.
+TEST (InsertShapes, LofiQuantisesAndHolds)
+{
+    struct Case
+    {
+        float a, b;
+        float step;     // quantising step
+        int runLength;  // samples each value lasts
+    };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 1.0f / 32768.0f, 1 },
+        { 1.0f, 0.0f, 0.25f, 1 },
+        { 1.0f, 0.5f, 0.25f, 13 }, // trunc (48 x 0.25) = 12 more samples
+        { 0.0f, 1.0f, 1.0f / 32768.0f, 49 },
+    };
+
+    const auto in = noiseSignal (4900, 9u, 0.9f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "a " << c.a << " b " << c.b);
+        auto slot = preparedSlot();
+        const auto out = runSlot (*slot, in, insertParams ((int) InsertType::lofi, c.a, c.b));
+
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            // The value held, within the rounding of the fully wet mix.
+            const size_t held = i - i % (size_t) c.runLength;
+            ASSERT_NEAR (out.left[i], std::round (in.left[held] / c.step) * c.step, 1.0e-6f) << i;
+            ASSERT_NEAR (out.right[i], std::round (in.right[held] / c.step) * c.step, 1.0e-6f) << i;
+        }
+    }
+}
+
+TEST (InsertShapes, FilterAtFullResonanceStaysSoftClipped)
+{
+    auto slot = preparedSlot();
+    const auto out = runSlot (*slot, noiseSignal (88200), insertParams ((int) InsertType::filter, 0.5f, 1.0f));
+    float peak = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i)
+        peak = std::max ({ peak, std::abs (out.left[i]), std::abs (out.right[i]) });
+    EXPECT_LE (peak, 1.25f + 1.0e-6f);
+    EXPECT_GT (peak, 0.5f);
+}
+
+// An ECHO or SPACE slot stays dry until the message thread has made its
+// effect; once made, the effect stays (a second call replaces nothing).
+TEST (InsertTimeEffects, DryUntilMadeThenKept)
+{
+    for (int type : { (int) InsertType::echo, (int) InsertType::space })
+    {
+        SCOPED_TRACE (type);
+        auto slot = preparedSlot();
+        const auto p = insertParams (type, 0.0f, 0.5f, 1.0f, 4410.0); // ECHO: a quarter beat = 1102.5 samples
+        const auto pulse = impulse (4096, 0.5f);
+
+        expectBitIdentical (runSlot (*slot, pulse, p), pulse, "before");
+
+        slot->ensureTimeEffects ((int) InsertType::drive); // any other type makes nothing
+        EXPECT_FALSE (slot->hasEcho() || slot->hasSpace());
+
+        slot->ensureTimeEffects (type);
+        EXPECT_EQ (slot->hasEcho(), type == (int) InsertType::echo);
+        EXPECT_EQ (slot->hasSpace(), type == (int) InsertType::space);
+
+        const auto first = runSlot (*slot, pulse, p);
+        EXPECT_EQ (first.left[0], 0.5f); // the dry impulse passes (the wet is dry + effect)
+        EXPECT_GT (energy (first.left, 1, first.size()) + energy (first.right, 1, first.size()), 1.0e-6);
+
+        // A second call keeps the effect and its tail.
+        slot->ensureTimeEffects (type);
+        const auto tail = runSlot (*slot, Stereo (8192), p);
+        EXPECT_GT (energy (tail.left, 0, tail.size()) + energy (tail.right, 0, tail.size()), 1.0e-8);
+
+        // A new preparation keeps the effect, sized for the new rate and silent.
+        slot->prepare (96000.0);
+        EXPECT_TRUE (slot->hasEcho() || slot->hasSpace());
+        const auto afterPrepare = runSlot (*slot, Stereo (8192), p);
+        EXPECT_EQ (energy (afterPrepare.left, 0, 8192) + energy (afterPrepare.right, 0, 8192), 0.0);
+    }
+}
+
+TEST (InsertCaptions, EveryTypeAndOutOfRange)
+{
+    const char* const expected[16][2] = {
+        { "A", "B" },           { "DRIVE", "TONE" },    { "FOLD", "BIAS" },     { "BITS", "RATE" },
+        { "SPEED", "DEPTH" },   { "SPEED", "FEEDBK" },  { "SPEED", "FEEDBK" },  { "FREQ", "SHAPE" },
+        { "LENGTH", "REPEAT" }, { "PITCH", "DECAY" },   { "TIME", "STOP" },     { "SHIFT", "FEEDBK" },
+        { "TIME", "FEEDBK" },   { "SIZE", "DECAY" },    { "CUTOFF", "RESO" },   { "LP <> HP", "RESO" },
+    };
+    for (int type = 0; type < InsertFx::numTypes; ++type)
+    {
+        EXPECT_EQ (getInsertParamName (type, 0), expected[type][0]);
+        EXPECT_EQ (getInsertParamName (type, 1), expected[type][1]);
+        EXPECT_EQ (getInsertParamName (type, 7), expected[type][1]);
+        EXPECT_EQ (getInsertParamName (type, -1), expected[type][0]);
+    }
+    for (int type : { -1, 16, 1000 })
+    {
+        EXPECT_EQ (getInsertParamName (type, 0), "A");
+        EXPECT_EQ (getInsertParamName (type, 1), "B");
+        EXPECT_EQ (getInsertParamName (type, -1), "B");
+    }
+}

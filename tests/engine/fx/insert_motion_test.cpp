@@ -1,0 +1,182 @@
+// CHORUS and FLANGER delay ranges, RESONATOR tuning and FREQ SHIFT, measured
+// on what comes out of the slot.
+
+#include "engine/fx/InsertFx.h"
+
+#include "tests/engine/fx/InsertTestKit.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+using namespace vell;
+using namespace vell::fxtest;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+// A saw of `period` samples from 0 to 1: a linear read of it at a delay D
+// gives back (t - D) / period wherever the read does not straddle a wrap,
+// which is sure when t is more than `longestDelay` samples into a period.
+constexpr int sawPeriod = 4096;
+constexpr int longestDelay = 1024; // 23 ms
+
+Stereo sawSignal (size_t length)
+{
+    Stereo s (length);
+    for (size_t i = 0; i < length; ++i)
+        s.left[i] = s.right[i] = (float) (i % sawPeriod) / (float) sawPeriod;
+    return s;
+}
+
+struct Range
+{
+    double lowest = 1.0e9, highest = -1.0e9;
+};
+
+// The delay (ms) read at each sample from `read`, a saw value, where the read is clean.
+void measureDelay (Range& range, size_t t, float read)
+{
+    if (t % sawPeriod < (size_t) longestDelay)
+        return;
+    const double delay = (double) (t % sawPeriod) - (double) read * sawPeriod;
+    range.lowest = std::min (range.lowest, delay * 1000.0 / rate);
+    range.highest = std::max (range.highest, delay * 1000.0 / rate);
+}
+
+// Frequency (Hz) of the largest bin of a Hann-windowed FFT of 2^order samples from `from`.
+double peakFrequency (const std::vector<float>& x, size_t from, int order)
+{
+    const int n = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) (2 * n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        data[(size_t) i] = x[from + (size_t) i] * (0.5f - 0.5f * std::cos (6.2831853f * (float) i / (float) n));
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    int best = 1;
+    for (int k = 1; k < n / 2; ++k)
+        if (data[(size_t) k] > data[(size_t) best])
+            best = k;
+    return best * rate / n;
+}
+} // namespace
+
+// CHORUS at A 0 swings by at most 0.3 ms around 14 ms; at A 1 and B 1 between
+// 6.7 and 21.3 ms. Its wet signal is the delayed input alone.
+TEST (InsertMotion, ChorusDelayRange)
+{
+    struct Case
+    {
+        float a, b;
+        double seconds; // at least one LFO cycle
+        double lowest, highest;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 21.0, 13.7, 14.3 },
+        { 1.0f, 1.0f, 1.0, 6.7, 21.3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.a);
+        auto slot = preparedSlot (rate);
+        const auto in = sawSignal ((size_t) (c.seconds * rate));
+        const auto out = runSlot (*slot, in, insertParams ((int) InsertType::chorus, c.a, c.b));
+
+        Range left, right;
+        for (size_t t = 2048; t < out.size(); ++t)
+        {
+            measureDelay (left, t, out.left[t]);
+            measureDelay (right, t, out.right[t]);
+        }
+        for (const auto* r : { &left, &right })
+        {
+            EXPECT_NEAR (r->lowest, c.lowest, 0.02);
+            EXPECT_NEAR (r->highest, c.highest, 0.02);
+        }
+    }
+}
+
+// FLANGER sweeps 0.6..7.6 ms. Its wet signal is (read + input) x 0.7 times
+// the loudness match; a steady right input shows the match gain, so the left
+// read can be taken apart.
+TEST (InsertMotion, FlangerDelayRange)
+{
+    auto slot = preparedSlot (rate);
+    Stereo in = sawSignal ((size_t) (1.5 * rate)); // A 1: 1 Hz
+    constexpr float steady = 0.5f;
+    std::fill (in.right.begin(), in.right.end(), steady);
+    const auto out = runSlot (*slot, in, insertParams ((int) InsertType::flanger, 1.0f, 0.0f));
+
+    Range left;
+    for (size_t t = 2048; t < out.size(); ++t)
+    {
+        const double gain = out.right[t] / (1.4 * steady);
+        measureDelay (left, t, (float) (out.left[t] / (0.7 * gain) - in.left[t]));
+    }
+    EXPECT_NEAR (left.lowest, 0.6, 0.02);
+    EXPECT_NEAR (left.highest, 7.6, 0.02);
+}
+
+// RESONATOR at A 0 rings at C1: 32.70 Hz on the left, 0.12 semitone higher
+// (32.93 Hz) on the right; the loop's damping low-pass lengthens the period
+// by under a sample.
+TEST (InsertMotion, ResonatorTuningAtPitchZero)
+{
+    auto slot = preparedSlot (rate);
+    const auto out = runSlot (*slot, impulse ((size_t) (3.0 * rate)), insertParams ((int) InsertType::resonator, 0.0f, 1.0f));
+
+    const auto periodOf = [&] (const std::vector<float>& x)
+    {
+        // The autocorrelation's peak between 1300 and 1400 samples, refined by a parabola.
+        const size_t from = 4410, length = 88200;
+        std::vector<double> r (1401, 0.0);
+        for (size_t lag = 1300; lag <= 1400; ++lag)
+            for (size_t i = from; i < from + length; ++i)
+                r[lag] += (double) x[i] * x[i + lag];
+        size_t best = 1301;
+        for (size_t lag = 1301; lag < 1400; ++lag)
+            if (r[lag] > r[best])
+                best = lag;
+        const double y0 = r[best - 1], y1 = r[best], y2 = r[best + 1];
+        return (double) best + 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
+    };
+
+    const double leftHz = rate / periodOf (out.left);
+    const double rightHz = rate / periodOf (out.right);
+    EXPECT_NEAR (leftHz, 32.70, 0.05);
+    EXPECT_NEAR (rightHz, 32.93, 0.05);
+    EXPECT_GT (rightHz, leftHz + 0.15);
+}
+
+// FREQ SHIFT moves a sine by (A - 0.5) x 2000 Hz; a shift below 0 Hz folds
+// back to the positive frequency; at A 0.5 the sine stays where it is.
+TEST (InsertMotion, FreqShiftMovesASine)
+{
+    struct Case
+    {
+        double inHz;
+        float a;
+        double outHz;
+    };
+    const Case cases[] = {
+        { 1000.0, 0.75f, 1500.0 },
+        { 1000.0, 0.25f, 500.0 },
+        { 1000.0, 0.5f, 1000.0 },
+        { 2000.0, 1.0f, 3000.0 },
+        { 1500.0, 0.0f, 500.0 },
+        { 300.0, 0.25f, 200.0 }, // -500 Hz from 300 Hz
+    };
+
+    constexpr int order = 13;
+    const double bin = rate / (1 << order);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.inHz << " Hz, a " << c.a);
+        auto slot = preparedSlot (rate);
+        const auto out = runSlot (*slot, sineSignal (32768, c.inHz, rate, 0.5f), insertParams ((int) InsertType::freqShift, c.a, 0.0f));
+        EXPECT_NEAR (peakFrequency (out.left, 16384, order), c.outHz, bin);
+        EXPECT_NEAR (peakFrequency (out.right, 16384, order), c.outHz, bin);
+    }
+}
