@@ -10,7 +10,7 @@ namespace vell::brisanca::ui
 class IconKey : public juce::Button
 {
 public:
-    using juce::Button::Button;
+    explicit IconKey (const juce::String& name) : juce::Button (name) {}
     ~IconKey() override = default;
 
     void mouseDown (const juce::MouseEvent&) override;

@@ -7,7 +7,7 @@
 class SkinButton : public juce::Button
 {
 public:
-    using juce::Button::Button;
+    explicit SkinButton (const juce::String& name) : juce::Button (name) {}
     ~SkinButton() override = default;
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
