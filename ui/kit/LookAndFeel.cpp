@@ -79,6 +79,15 @@ void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int hei
     g.drawRect (0, 0, width, height, 1);
 }
 
+void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                              const juce::String& name)
+{
+    g.setFont (getPopupMenuFont());
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (name, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+                      juce::Justification::bottomLeft, 1);
+}
+
 juce::Font LookAndFeel::getPopupMenuFont() { return font (15.0f); }
 
 int LookAndFeel::getPopupMenuBorderSize() { return 4; }

@@ -20,6 +20,9 @@ public:
                                bool highlighted, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    // The framework draws headers in a bold copy of the menu font, which no
+    // embedded face has; they are drawn in the body face instead.
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
     juce::Font getPopupMenuFont() override;
     int getPopupMenuBorderSize() override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
