@@ -248,3 +248,19 @@ TEST (LookDrawing, LampOnGlowsAndLampOffIsDark)
     EXPECT_TRUE (near (dark.getPixelAt (20, 10), p.background, 2));
     EXPECT_TRUE (blank (dark, { 13, 5, 1, 10 }));
 }
+
+TEST (LookDrawing, PopupMenuHeadersUseTheBodyFace)
+{
+    LookAndFeel look;
+    const juce::Rectangle<int> row (0, 0, 300, 30);
+    const auto header = drawn (300, 30, [&] (juce::Graphics& g) { look.drawPopupMenuSectionHeader (g, row, "POSITION  |  MIDI"); }, 2.0f);
+    const auto expected = drawn (300, 30, [&] (juce::Graphics& g) {
+        g.setFont (LookAndFeel::font (15.0f));
+        g.setColour (look.findColour (juce::PopupMenu::headerTextColourId));
+        g.drawFittedText ("POSITION  |  MIDI", 12, 0, 284, 24, juce::Justification::bottomLeft, 1);
+    }, 2.0f);
+    ASSERT_FALSE (blank (header));
+    for (int y = 0; y < header.getHeight(); ++y)
+        for (int x = 0; x < header.getWidth(); ++x)
+            ASSERT_EQ (header.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
+}
