@@ -38,14 +38,14 @@ juce::String ccBadge (const VellBrisancaProcessor& processor, int target)
 Knob::Knob (VellBrisancaProcessor& owner, int parameter, const juce::String& caption)
     : processor (owner), param (parameter), label (caption), modSlot (modSlotOf (parameter))
 {
-    const auto& spec = specs()[(size_t) param];
+    const auto& row = specs()[(size_t) param];
 
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
     slider.setVelocityBasedMode (false);
     slider.setMouseDragSensitivity (220);
-    slider.getProperties().set ("bipolar", spec.min < 0.0f && spec.max > 0.0f);
+    slider.getProperties().set ("bipolar", row.min < 0.0f && row.max > 0.0f);
 
     slider.onValueChange = [this] {
         repaint();
@@ -62,9 +62,9 @@ Knob::Knob (VellBrisancaProcessor& owner, int parameter, const juce::String& cap
     slider.addMouseListener (this, false);
 
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.valueTreeState,
-                                                                                          spec.id, slider);
-    slider.setDoubleClickReturnValue (true, spec.defaultValue);
-    slider.setTooltip (spec.name);
+                                                                                          row.id, slider);
+    slider.setDoubleClickReturnValue (true, row.defaultValue);
+    slider.setTooltip (row.name);
     getProperties().set ("midiTarget", param);
 }
 

@@ -7,14 +7,14 @@ namespace vell::brisanca::ui
 Pill::Pill (VellBrisancaProcessor& processor, int param, const juce::String& label)
     : LearnableButton (label)
 {
-    const auto& spec = specs()[(size_t) param];
+    const auto& row = specs()[(size_t) param];
     setButtonText (label);
     getProperties().set ("midiTarget", param);
     setClickingTogglesState (true);
     getProperties().set ("style", "pill");
-    setTooltip (spec.name);
+    setTooltip (row.name);
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.valueTreeState,
-                                                                                          spec.id, *this);
+                                                                                          row.id, *this);
 }
 
 Pill::~Pill() = default;
