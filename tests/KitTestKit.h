@@ -1,0 +1,103 @@
+#pragma once
+
+// Helpers for the widget kit's tests: a skin that is put back afterwards,
+// painting into an image, pixel checks and synthetic mouse events.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skin.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace vell::testkit
+{
+// Sets the current skin for one test and restores the one before.
+class SkinScope
+{
+public:
+    explicit SkinScope (vell::brisanca::Skin skin) : saved (vell::brisanca::currentSkin())
+    {
+        vell::brisanca::currentSkin() = skin;
+    }
+    ~SkinScope() { vell::brisanca::currentSkin() = saved; }
+
+private:
+    vell::brisanca::Skin saved;
+};
+
+inline constexpr vell::brisanca::Skin bothSkins[] { vell::brisanca::Skin::vell, vell::brisanca::Skin::space };
+
+// A transparent image w x h painted by `paint`, at `scale` image pixels per
+// unit (a large scale leaves whole pixels inside thin strokes and glyphs).
+inline juce::Image drawn (int w, int h, const std::function<void (juce::Graphics&)>& paint, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale),
+                       true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paint (g);
+    return image;
+}
+
+// A component and its children painted into an image.
+inline juce::Image drawn (juce::Component& c, float scale = 1.0f)
+{
+    return drawn (c.getWidth(), c.getHeight(), [&c] (juce::Graphics& g) { c.paintEntireComponent (g, false); }, scale);
+}
+
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+// How many pixels inside `area` are (nearly) `colour`.
+inline int count (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {}, int tolerance = 2)
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+    area = area.getIntersection (image.getBounds());
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return n;
+}
+
+// True when nothing was drawn inside `area`.
+inline bool blank (const juce::Image& image, juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+// A mouse event at `position` on `component`.
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
+                                 int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks,
+                             false);
+}
+
+inline const juce::ModifierKeys leftClick { juce::ModifierKeys::leftButtonModifier };
+inline const juce::ModifierKeys rightClick { juce::ModifierKeys::rightButtonModifier };
+inline const juce::ModifierKeys ctrlClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+
+// Puts the parameter store's pending changes into the open undo transaction.
+inline void flushUndo (VellBrisancaProcessor& processor) { processor.valueTreeState.copyState(); }
+
+// Lets queued messages (asynchronous clicks and updates) run.
+inline void pumpMessages (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+} // namespace vell::testkit

@@ -1,0 +1,132 @@
+#include "ui/kit/Knob.h"
+
+#include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/ControlGeometry.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Readout.h"
+
+namespace vell::brisanca::ui
+{
+namespace
+{
+bool heldOn (const juce::Component& dial)
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.getCurrentModifiers().isAnyMouseButtonDown() && source.getComponentUnderMouse() == &dial)
+            return true;
+    return false;
+}
+} // namespace
+
+int modSlotOf (int param)
+{
+    for (int slot = 0; slot < 18; ++slot)
+        if (dipTargets[slot] == param)
+            return slot;
+    return -1;
+}
+
+juce::String ccBadge (const VellBrisancaProcessor& processor, int target)
+{
+    const auto& links = processor.midiMap->links;
+    for (size_t slot = 0; slot < links.size(); ++slot)
+        if (links[slot].load() == target + 1)
+            return "CC" + juce::String ((int) slot % 128);
+    return {};
+}
+
+Knob::Knob (VellBrisancaProcessor& owner, int parameter, const juce::String& caption)
+    : processor (owner), param (parameter), label (caption), modSlot (modSlotOf (parameter))
+{
+    const auto& row = specs()[(size_t) param];
+
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.25f, juce::MathConstants<float>::pi * 2.75f, true);
+    slider.setVelocityBasedMode (false);
+    slider.setMouseDragSensitivity (220);
+    slider.getProperties().set ("bipolar", row.min < 0.0f && row.max > 0.0f);
+
+    slider.onValueChange = [this] {
+        repaint();
+        if (heldOn (slider))
+            report();
+    };
+    slider.onDragStart = [this] {
+        repaint();
+        report();
+    };
+    slider.onDragEnd = [this] { repaint(); };
+
+    addAndMakeVisible (slider);
+    slider.addMouseListener (this, false);
+
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.valueTreeState,
+                                                                                          row.id, slider);
+    slider.setDoubleClickReturnValue (true, row.defaultValue);
+    slider.setTooltip (row.name);
+    getProperties().set ("midiTarget", param);
+}
+
+Knob::~Knob()
+{
+    slider.removeMouseListener (this);
+}
+
+void Knob::mouseEnter (const juce::MouseEvent&) { repaint(); }
+
+void Knob::mouseExit (const juce::MouseEvent&) { repaint(); }
+
+juce::String Knob::valueText() const
+{
+    if (textFromValue)
+        return textFromValue ((float) slider.getValue());
+    return processor.params[(size_t) param]->getCurrentValueAsText();
+}
+
+void Knob::resized() { slider.setBounds (knobDial (getWidth(), getHeight())); }
+
+void Knob::paint (juce::Graphics& g)
+{
+    const auto& p = palette();
+    const bool over = slider.isMouseOverOrDragging();
+    juce::String text = over ? valueText() : label;
+
+    if (processor.midiMap->learnTarget.load() == param)
+    {
+        text = "MOVE A CONTROL";
+        g.setColour (p.accent);
+        g.setFont (LookAndFeel::font (13.0f));
+    }
+    else if (over)
+    {
+        g.setColour (p.ink);
+        g.setFont (LookAndFeel::font (13.0f));
+    }
+    else
+    {
+        g.setColour (p.ink.withAlpha ((juce::uint8) 0xc7));
+        g.setFont (LookAndFeel::heading (11.5f));
+    }
+    g.drawFittedText (text.trim(), { 2, slider.getBottom() + 3, getWidth() - 4, 14 }, juce::Justification::centredTop, 1,
+                      0.75f);
+
+    const auto badge = ccBadge (processor, param);
+    if (badge.isEmpty())
+        return;
+    const float bw = (float) std::min (getWidth(), 34);
+    g.setColour (p.accent.withAlpha ((juce::uint8) 0xcc));
+    g.setFont (LookAndFeel::font (10.0f));
+    g.drawText (badge, juce::Rectangle<float> ((float) getWidth() - bw, 0.0f, bw, (float) std::min (getHeight(), 12)),
+                juce::Justification::centredRight, true);
+}
+
+void Knob::report()
+{
+    auto& shared = readout();
+    shared.text = label + "   " + valueText().trim();
+    shared.value = processor.params[(size_t) param]->getValue();
+    shared.timeMs = juce::Time::getMillisecondCounterHiRes();
+    shared.owner = &processor;
+}
+} // namespace vell::brisanca::ui

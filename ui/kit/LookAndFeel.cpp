@@ -1,0 +1,156 @@
+#include "ui/kit/LookAndFeel.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace vell::brisanca
+{
+namespace
+{
+// Both faces are made once per process, on first use, and kept until exit, so
+// `font` and `heading` draw in them whether or not a look-and-feel exists.
+juce::Typeface::Ptr bodyTypeface()
+{
+    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (
+        BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize);
+    return face;
+}
+
+juce::Typeface::Ptr syncopate()
+{
+    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (
+        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize);
+    return face;
+}
+} // namespace
+
+LookAndFeel::LookAndFeel()
+    : bodyFace (bodyTypeface())
+{
+    setDefaultSansSerifTypeface (bodyFace);
+    applyColours();
+}
+
+LookAndFeel::~LookAndFeel() = default;
+
+juce::Font LookAndFeel::font (float height)
+{
+    return juce::Font (bodyTypeface()).withHeight (std::max (height, 14.0f)).withExtraKerningFactor (0.06f);
+}
+
+juce::Font LookAndFeel::heading (float height)
+{
+    return juce::Font (syncopate()).withHeight (std::max (0.72f * height, 8.658009f)).withExtraKerningFactor (0.18f);
+}
+
+void LookAndFeel::applyColours()
+{
+    const auto& p = palette();
+    const std::pair<int, juce::Colour> ids[] {
+        { juce::ResizableWindow::backgroundColourId, p.shade },
+        { juce::PopupMenu::backgroundColourId, p.background },
+        { juce::PopupMenu::textColourId, p.ink },
+        { juce::PopupMenu::headerTextColourId, p.dim },
+        { juce::PopupMenu::highlightedBackgroundColourId, p.accent },
+        { juce::PopupMenu::highlightedTextColourId, p.background },
+        { juce::TooltipWindow::backgroundColourId, p.background },
+        { juce::TooltipWindow::textColourId, p.ink },
+        { juce::AlertWindow::backgroundColourId, p.panel },
+        { juce::AlertWindow::textColourId, p.ink },
+        { juce::TextEditor::backgroundColourId, p.background },
+        { juce::TextEditor::textColourId, p.ink },
+        { juce::TextEditor::outlineColourId, p.track },
+        { juce::TextEditor::focusedOutlineColourId, p.accent },
+        { juce::TextButton::buttonColourId, p.face },
+        { juce::TextButton::textColourOffId, p.ink },
+        { juce::BubbleComponent::backgroundColourId, p.background },
+        { juce::BubbleComponent::outlineColourId, p.outline },
+    };
+    for (const auto& [id, colour] : ids)
+        setColour (id, colour);
+}
+
+void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    const auto& p = palette();
+    g.fillAll (p.background);
+    g.setColour (p.spaceStyle ? p.accent.withAlpha ((juce::uint8) 0x4c) : p.outline);
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                              const juce::String& name)
+{
+    g.setFont (getPopupMenuFont());
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    g.drawFittedText (name, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+                      juce::Justification::bottomLeft, 1);
+}
+
+juce::Font LookAndFeel::getPopupMenuFont() { return font (15.0f); }
+
+int LookAndFeel::getPopupMenuBorderSize() { return 4; }
+
+void LookAndFeel::drawLed (juce::Graphics& g, juce::Point<float> centre, bool on, juce::Colour colour, float size)
+{
+    const juce::Rectangle<float> body (centre.x - 0.85f * size, centre.y - 0.5f * size, 1.7f * size, size);
+    if (on)
+    {
+        g.setColour (colour.withAlpha ((juce::uint8) 0x33));
+        g.fillRoundedRectangle (body.getX() - 3.0f, body.getY() - 2.5f, body.getWidth() + 6.0f, size + 5.0f, 3.0f);
+        g.setColour (colour);
+        g.fillRoundedRectangle (body, 1.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
+        g.fillRect (body.getX() + 1.0f, body.getY() + 1.0f, std::max (body.getWidth() - 2.0f, 0.0f), 1.0f);
+        return;
+    }
+    g.setColour (palette().background);
+    g.fillRoundedRectangle (body, 1.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) 0x2e));
+    g.drawRoundedRectangle (body, 1.0f, 0.8f);
+}
+
+void LookAndFeel::drawRuleLabel (juce::Graphics& g, float x, float y, float right, const juce::String& badge,
+                                 const juce::String& title)
+{
+    const auto& p = palette();
+    float cursor = x + 6.0f;
+
+    if (badge.isNotEmpty())
+    {
+        const auto badgeFont = heading (11.0f);
+        const float bw = std::ceil (badgeFont.getStringWidthFloat (badge)) + 9.0f;
+        const juce::Rectangle<float> box (cursor, y - 7.0f, bw, 14.0f);
+        g.setColour (p.accent);
+        g.fillRoundedRectangle (box, 2.0f);
+        g.setColour (p.background);
+        g.setFont (badgeFont);
+        g.drawText (badge, box, juce::Justification::centred, true);
+        cursor += bw + 8.0f;
+    }
+
+    const auto titleFont = heading (13.0f);
+    const auto text = title.toUpperCase();
+    const float tw = std::ceil (titleFont.getStringWidthFloat (text)) + 2.0f;
+    g.setColour (p.ink);
+    g.setFont (titleFont);
+    g.drawText (text, juce::Rectangle<float> (cursor, y - 8.0f, tw, 16.0f), juce::Justification::centredLeft, false);
+    cursor += tw + 10.0f;
+
+    g.setColour (p.dim.withAlpha ((juce::uint8) 0x8c));
+    for (float dot = cursor; dot < right - 2.0f; dot += 6.0f)
+        g.fillRect (dot, y - 0.5f, 1.5f, 1.5f);
+}
+
+void LookAndFeel::drawPanel (juce::Graphics& g, juce::Rectangle<float> area, float, const juce::String& title)
+{
+    const auto& p = palette();
+    g.setColour (p.spaceStyle ? p.panel.withAlpha ((juce::uint8) 235) : p.panel);
+    g.fillRoundedRectangle (area, 2.0f);
+    g.setColour (p.outline);
+    g.drawRoundedRectangle (area.reduced (0.5f), 2.0f, 1.0f);
+    if (title.isNotEmpty())
+        drawRuleLabel (g, area.getX() + 14.0f, area.getY() + 18.0f, area.getRight() - 14.0f, {}, title);
+}
+} // namespace vell::brisanca

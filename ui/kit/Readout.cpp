@@ -1,0 +1,16 @@
+#include "ui/kit/Readout.h"
+
+namespace vell::brisanca::ui
+{
+Readout& readout()
+{
+    static Readout shared;
+    return shared;
+}
+
+Readout readoutFor (const VellBrisancaProcessor& processor)
+{
+    const auto& shared = readout();
+    return shared.owner == &processor ? shared : Readout {};
+}
+} // namespace vell::brisanca::ui

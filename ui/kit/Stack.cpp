@@ -1,0 +1,19 @@
+#include "ui/kit/Stack.h"
+
+#include "ui/kit/LayoutGeometry.h"
+
+namespace vell::brisanca::ui
+{
+Stack::~Stack()
+{
+    while (! owned.empty())
+        owned.pop_back();
+}
+
+void Stack::resized()
+{
+    const auto bounds = stackLayout (getWidth(), getHeight(), (int) owned.size());
+    for (size_t i = 0; i < owned.size(); ++i)
+        owned[i]->setBounds (bounds[i]);
+}
+} // namespace vell::brisanca::ui
