@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 
 namespace vell::brisanca
@@ -22,6 +21,7 @@ constexpr double twoPi = juce::MathConstants<double>::twoPi;
 constexpr double binStep = twoPi / fftSize;        // radians per sample of one bin
 constexpr double hopAdvance = binStep * hop;       // a bin's expected phase advance over one hop
 constexpr double tiny = 1.0e-9;
+constexpr float fullOverlap = 1.5f; // the squared Hann windows summed at a hop of a quarter window
 
 double wrapPhase (double a)
 {
@@ -64,8 +64,9 @@ struct SlotFrame
     std::vector<float> frequency = std::vector<float> ((size_t) numBins);
     std::vector<float> envelope = std::vector<float> ((size_t) numBins);
 
-    // The spectrum read one hop further on: the next frame often starts there.
-    std::vector<float> ahead = std::vector<float> ((size_t) numBins * 2);
+    // The frame one hop further on, read for the frequencies.
+    std::vector<float> aheadMagnitude = std::vector<float> ((size_t) numBins);
+    std::vector<float> aheadPhase = std::vector<float> ((size_t) numBins);
     juce::int64 aheadPosition = std::numeric_limits<juce::int64>::min();
 };
 
@@ -119,15 +120,20 @@ public:
 
             analyse (i);
             combine();
-            advancePhase (i);
+            if (i == 0)
+                choosePhases();
             synthesise (i);
+            advancePhase();
 
             if (progress != nullptr && i % progressEvery == 0)
                 progress->store ((float) (i + 1) / (float) frames);
         }
 
+        // Where fewer frames overlap (the first and last 1536 samples) the sum is
+        // not raised above the full overlap's: a combined frame is no windowed
+        // signal, and its edges divided by a tiny window would burst out.
         for (size_t n = 0; n < out.size(); ++n)
-            out[n] = wsum[n] > 0.001f ? out[n] / wsum[n] : 0.0f;
+            out[n] = wsum[n] > 0.001f ? out[n] / std::max (wsum[n], fullOverlap) : 0.0f;
 
         if (progress != nullptr)
             progress->store (1.0f);
@@ -153,27 +159,33 @@ private:
         auto& f = analysed[s];
         const auto p = readPosition (slot, align, frame, total, slots[0].onset);
 
-        const float* now = p == f.aheadPosition ? f.ahead.data() : analyser.transform (slot, p);
-        for (int n = 0; n < numBins; ++n)
+        // The frame read one hop on last time is often this frame: its spectrum and phases are kept.
+        if (p == f.aheadPosition)
         {
-            const std::complex<float> z (now[2 * n], now[2 * n + 1]);
-            f.magnitude[(size_t) n] = std::abs (z);
-            current[(size_t) n] = z;
-            if (frame == 0)
-                f.phase[(size_t) n] = std::arg (z);
+            std::copy (f.aheadMagnitude.begin(), f.aheadMagnitude.end(), f.magnitude.begin());
+            std::copy (f.aheadPhase.begin(), f.aheadPhase.end(), f.phase.begin());
+        }
+        else
+        {
+            const float* now = analyser.transform (slot, p);
+            for (size_t n = 0; n < (size_t) numBins; ++n)
+            {
+                f.magnitude[n] = std::hypot (now[2 * n], now[2 * n + 1]);
+                f.phase[n] = std::atan2 (now[2 * n + 1], now[2 * n]);
+            }
         }
 
         const float* next = analyser.transform (slot, p + hop);
-        std::copy (next, next + numBins * 2, f.ahead.begin());
         f.aheadPosition = p + hop;
-
-        // The phase turned over one hop, measured against each bin's own advance.
-        for (int n = 0; n < numBins; ++n)
+        for (size_t n = 0; n < (size_t) numBins; ++n)
         {
-            const std::complex<float> z (next[2 * n], next[2 * n + 1]);
-            const double turned = std::arg (z * std::conj (current[(size_t) n]));
-            const double expected = hopAdvance * n;
-            f.frequency[(size_t) n] = (float) ((expected + wrapPhase (turned - expected)) / hop);
+            f.aheadMagnitude[n] = std::hypot (next[2 * n], next[2 * n + 1]);
+            f.aheadPhase[n] = std::atan2 (next[2 * n + 1], next[2 * n]);
+
+            // The phase turned over one hop, measured against the bin's own advance.
+            const double expected = hopAdvance * (double) n;
+            const double turned = (double) f.aheadPhase[n] - (double) f.phase[n];
+            f.frequency[n] = (float) ((expected + wrapPhase (turned - expected)) / hop);
         }
 
         binMean (f.magnitude.data(), f.envelope.data(), cumulative);
@@ -265,16 +277,9 @@ private:
         }
     }
 
-    void advancePhase (int frame)
+    // The first frame takes each bin's phase from its loudest weighted slot.
+    void choosePhases()
     {
-        if (frame > 0)
-        {
-            for (size_t n = 0; n < (size_t) numBins; ++n)
-                outPhase[n] = wrapPhase (outPhase[n] + hop * (double) frequency[n]);
-            return;
-        }
-
-        // The first frame takes each bin's phase from its loudest weighted slot.
         for (size_t n = 0; n < (size_t) numBins; ++n)
         {
             size_t pick = 0;
@@ -290,6 +295,14 @@ private:
             }
             outPhase[n] = active[pick] ? analysed[pick].phase[n] : 0.0;
         }
+    }
+
+    // The phase vocoder: each bin turns by its frequency over one hop, from
+    // this frame to the next (the frequency was measured over that same hop).
+    void advancePhase()
+    {
+        for (size_t n = 0; n < (size_t) numBins; ++n)
+            outPhase[n] = wrapPhase (outPhase[n] + hop * (double) frequency[n]);
     }
 
     void synthesise (int frame)
@@ -323,7 +336,6 @@ private:
     std::array<float, 8> e {};
     std::array<bool, 8> active {};
 
-    std::vector<std::complex<float>> current = std::vector<std::complex<float>> ((size_t) numBins);
     std::vector<double> cumulative = std::vector<double> ((size_t) numBins + 1);
     std::vector<double> rootSum = std::vector<double> ((size_t) numBins);
     std::vector<double> logEnvelope = std::vector<double> ((size_t) numBins);
