@@ -58,7 +58,8 @@ std::vector<float> renderWeave (const std::array<PreparedSlot, 8>& slots, const 
                                 double rate, std::atomic<float>* progress, const std::function<bool()>& keepGoing)
 {
     const auto picks = getMorphWeavePicks (settings);
-    std::vector<float> out ((size_t) total);
+    std::vector<float> out;
+    out.reserve ((size_t) total); // grown slot by slot, so first touching it is spread between the cancel checks
     const double slotLength = total / (double) morphWeaveSlots;
     const double fade = std::min (0.25 * slotLength, weaveFadeSeconds * rate);
     const int onsetA = slots[0].onset;
@@ -70,6 +71,8 @@ std::vector<float> renderWeave (const std::array<PreparedSlot, 8>& slots, const 
         const double t1 = (s + 1) * slotLength;
         const int from = std::max (0, (int) (t0 - fade));
         const int to = std::min ((int) (t1 + fade) + 1, total);
+        if (out.size() < (size_t) to)
+            out.resize ((size_t) to);
 
         for (int k = from; k < to; ++k)
         {
@@ -97,6 +100,7 @@ std::vector<float> renderWeave (const std::array<PreparedSlot, 8>& slots, const 
         publish (progress, (float) (s + 1) / morphWeaveSlots);
     }
 
+    out.resize ((size_t) total);
     publish (progress, 1.0f);
     return out;
 }
@@ -118,10 +122,14 @@ std::vector<float> morphSounds (const MorphSettings& settings, std::atomic<float
     const double rate = a->sampleRate;
     std::array<PreparedSlot, 8> slots;
     for (size_t i = 0; i < slots.size(); ++i)
+    {
         slots[i] = prepareMorphSlot (settings.slots[i], rate);
+        if (! keepGoing())
+            return {};
+    }
 
     const auto w = getMorphWeights (settings);
-    if (! slots[0].usable || ! keepGoing())
+    if (! slots[0].usable)
     {
         publish (progress, 1.0f);
         return {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 
 namespace vell::brisanca
@@ -23,36 +24,79 @@ constexpr double hopAdvance = binStep * hop;       // a bin's expected phase adv
 constexpr double tiny = 1.0e-9;
 constexpr float fullOverlap = 1.5f; // the squared Hann windows summed at a hop of a quarter window
 
+// a less the whole turns nearest to it (halves away from zero): into -pi..pi.
 double wrapPhase (double a)
 {
-    return a - twoPi * std::round (a / twoPi);
+    const double turns = a / twoPi;
+    return a - twoPi * (double) (long long) (turns + (turns < 0.0 ? -0.5 : 0.5));
 }
 
-// The transform and its periodic Hann window.
+using Complex = std::complex<float>;
+
+// One frame to analyse: a slot read from position p, its 1025 bins to go into `bins`.
+struct FrameRequest
+{
+    const PreparedSlot* slot = nullptr;
+    juce::int64 position = 0;
+    Complex* bins = nullptr;
+};
+
+// The transform and its periodic Hann window. Frames are real, so two at a
+// time share one complex transform: one in the real part, one in the
+// imaginary part, taken apart again by the symmetry of real spectra.
 struct Analyser
 {
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> window;
-    std::vector<float> work;
+    std::vector<float> work;  // the inverse transform's buffer
+    std::vector<Complex> packed, spectrum;
 
-    Analyser() : window ((size_t) fftSize), work ((size_t) fftSize * 2)
+    Analyser() : window ((size_t) fftSize), work ((size_t) fftSize * 2), packed ((size_t) fftSize), spectrum ((size_t) fftSize)
     {
         for (int k = 0; k < fftSize; ++k)
             window[(size_t) k] = (float) (0.5 - 0.5 * std::cos (twoPi * k / fftSize));
     }
 
-    // The windowed spectrum read from position p; outside the region is silence.
-    const float* transform (const PreparedSlot& slot, juce::int64 p)
+    void analyse (const FrameRequest* requests, int count)
     {
-        std::fill (work.begin(), work.end(), 0.0f);
-        const auto from = (int) std::clamp<juce::int64> (slot.start - p, 0, fftSize);
-        const auto to = (int) std::clamp<juce::int64> (slot.start + slot.length - p, 0, fftSize);
+        for (int i = 0; i < count; i += 2)
+            analysePair (requests[i], i + 1 < count ? &requests[i + 1] : nullptr);
+    }
 
-        for (int k = from; k < to; ++k)
-            work[(size_t) k] = slot[(int) (p + k)] * window[(size_t) k];
+private:
+    // The windowed frame read from position p; outside the region is silence.
+    void readFrame (const FrameRequest& r, bool imaginary)
+    {
+        const auto& slot = *r.slot;
+        const auto from = (int) std::clamp<juce::int64> (slot.start - r.position, 0, fftSize);
+        const auto to = (int) std::clamp<juce::int64> (slot.start + slot.length - r.position, 0, fftSize);
 
-        fft.performRealOnlyForwardTransform (work.data(), true);
-        return work.data();
+        for (int k = 0; k < fftSize; ++k)
+        {
+            const float x = k >= from && k < to ? slot[(int) (r.position + k)] * window[(size_t) k] : 0.0f;
+            if (imaginary)
+                packed[(size_t) k].imag (x);
+            else
+                packed[(size_t) k] = { x, 0.0f };
+        }
+    }
+
+    void analysePair (const FrameRequest& first, const FrameRequest* second)
+    {
+        readFrame (first, false);
+        if (second != nullptr)
+            readFrame (*second, true);
+
+        fft.perform (packed.data(), spectrum.data(), false);
+
+        for (size_t n = 0; n < (size_t) numBins; ++n)
+        {
+            const Complex z = spectrum[n];
+            const Complex mirror = std::conj (spectrum[(fftSize - n) & (fftSize - 1)]);
+            first.bins[n] = 0.5f * (z + mirror);
+            if (second != nullptr)
+                second->bins[n] = Complex (0.0f, -0.5f) * (z - mirror);
+        }
     }
 };
 
@@ -64,9 +108,9 @@ struct SlotFrame
     std::vector<float> frequency = std::vector<float> ((size_t) numBins);
     std::vector<float> envelope = std::vector<float> ((size_t) numBins);
 
-    // The frame one hop further on, read for the frequencies.
-    std::vector<float> aheadMagnitude = std::vector<float> ((size_t) numBins);
-    std::vector<float> aheadPhase = std::vector<float> ((size_t) numBins);
+    // The bins of the frame and of the frame one hop further on, read for the frequencies.
+    std::vector<Complex> now = std::vector<Complex> ((size_t) numBins);
+    std::vector<Complex> ahead = std::vector<Complex> ((size_t) numBins);
     juce::int64 aheadPosition = std::numeric_limits<juce::int64>::min();
 };
 
@@ -103,9 +147,10 @@ public:
     SpectralRender (const std::array<PreparedSlot, 8>& s, const MorphSettings& settings, const std::array<float, 8>& w,
                     int totalSamples)
         : slots (s), align (settings.align), curve (settings.curve), mode (settings.mode), pointWeights (w),
-          total (totalSamples), frames ((totalSamples - fftSize) / hop + 1), out ((size_t) totalSamples),
-          wsum ((size_t) totalSamples)
+          total (totalSamples), frames ((totalSamples - fftSize) / hop + 1)
     {
+        // Grown frame by frame: first touching a large block costs, and is spread between the cancel checks.
+        out.reserve ((size_t) totalSamples);
     }
 
     std::vector<float> run (std::atomic<float>* progress, const std::function<bool()>& keepGoing)
@@ -132,8 +177,12 @@ public:
         // Where fewer frames overlap (the first and last 1536 samples) the sum is
         // not raised above the full overlap's: a combined frame is no windowed
         // signal, and its edges divided by a tiny window would burst out.
-        for (size_t n = 0; n < out.size(); ++n)
-            out[n] = wsum[n] > 0.001f ? out[n] / std::max (wsum[n], fullOverlap) : 0.0f;
+        out.resize ((size_t) total);
+        for (int n = 0; n < total; ++n)
+        {
+            const float sum = windowSum (n);
+            out[(size_t) n] = sum > 0.001f ? out[(size_t) n] / std::max (sum, fullOverlap) : 0.0f;
+        }
 
         if (progress != nullptr)
             progress->store (1.0f);
@@ -145,50 +194,51 @@ private:
 
     void analyse (int frame)
     {
+        int count = 0;
         for (size_t s = 0; s < slots.size(); ++s)
         {
             active[s] = slots[s].usable && (e[s] > 0.001f || (s == 0 && ! blending()));
-            if (active[s])
-                analyseSlot (s, frame);
-        }
-    }
+            if (! active[s])
+                continue;
 
-    void analyseSlot (size_t s, int frame)
-    {
-        const auto& slot = slots[s];
-        auto& f = analysed[s];
-        const auto p = readPosition (slot, align, frame, total, slots[0].onset);
+            auto& f = analysed[s];
+            const auto p = readPosition (slots[s], align, frame, total, slots[0].onset);
 
-        // The frame read one hop on last time is often this frame: its spectrum and phases are kept.
-        if (p == f.aheadPosition)
-        {
-            std::copy (f.aheadMagnitude.begin(), f.aheadMagnitude.end(), f.magnitude.begin());
-            std::copy (f.aheadPhase.begin(), f.aheadPhase.end(), f.phase.begin());
+            // The frame read one hop on last time is often this frame: it is kept.
+            if (p == f.aheadPosition)
+                std::copy (f.ahead.begin(), f.ahead.end(), f.now.begin());
+            else
+                requests[(size_t) count++] = { &slots[s], p, f.now.data() };
+
+            requests[(size_t) count++] = { &slots[s], p + hop, f.ahead.data() };
+            f.aheadPosition = p + hop;
         }
-        else
+
+        analyser.analyse (requests.data(), count);
+
+        for (size_t s = 0; s < slots.size(); ++s)
         {
-            const float* now = analyser.transform (slot, p);
+            if (! active[s])
+                continue;
+
+            // The phase turned over one hop, measured against each bin's own advance.
+            auto& f = analysed[s];
             for (size_t n = 0; n < (size_t) numBins; ++n)
             {
-                f.magnitude[n] = std::hypot (now[2 * n], now[2 * n + 1]);
-                f.phase[n] = std::atan2 (now[2 * n + 1], now[2 * n]);
+                const auto now = f.now[n];
+                const auto ahead = f.ahead[n];
+                f.magnitude[n] = std::abs (now);
+                if (frame == 0)
+                    f.phase[n] = std::arg (now);
+
+                // A silent bin has phase 0.
+                const double turned = now != Complex() && ahead != Complex() ? std::arg (ahead * std::conj (now))
+                                                                             : std::arg (ahead) - std::arg (now);
+                const double expected = hopAdvance * (double) n;
+                f.frequency[n] = (float) ((expected + wrapPhase (turned - expected)) / hop);
             }
+            binMean (f.magnitude.data(), f.envelope.data(), cumulative);
         }
-
-        const float* next = analyser.transform (slot, p + hop);
-        f.aheadPosition = p + hop;
-        for (size_t n = 0; n < (size_t) numBins; ++n)
-        {
-            f.aheadMagnitude[n] = std::hypot (next[2 * n], next[2 * n + 1]);
-            f.aheadPhase[n] = std::atan2 (next[2 * n + 1], next[2 * n]);
-
-            // The phase turned over one hop, measured against the bin's own advance.
-            const double expected = hopAdvance * (double) n;
-            const double turned = (double) f.aheadPhase[n] - (double) f.phase[n];
-            f.frequency[n] = (float) ((expected + wrapPhase (turned - expected)) / hop);
-        }
-
-        binMean (f.magnitude.data(), f.envelope.data(), cumulative);
     }
 
     // The weighted mixture of the active slots (A included or not): magnitude,
@@ -307,8 +357,7 @@ private:
 
     void synthesise (int frame)
     {
-        auto& work = analyser.work;
-        std::fill (work.begin(), work.end(), 0.0f);
+        auto& work = analyser.work; // the transform fills the negative frequencies itself
         for (size_t n = 0; n < (size_t) numBins; ++n)
         {
             work[2 * n] = magnitude[n] * (float) std::cos (outPhase[n]);
@@ -317,13 +366,24 @@ private:
         analyser.fft.performRealOnlyInverseTransform (work.data());
 
         const auto at = (size_t) frame * hop;
-        const auto count = std::min ((size_t) fftSize, out.size() - at);
-        for (size_t o = 0; o < count; ++o)
+        const auto end = std::min (at + (size_t) fftSize, (size_t) total);
+        if (out.size() < end)
+            out.resize (end);
+        for (size_t o = 0; o < end - at; ++o)
+            out[at + o] += work[o] * analyser.window[o];
+    }
+
+    // The squared windows of the frames that reach sample n, summed in frame order.
+    float windowSum (int n) const
+    {
+        float sum = 0.0f;
+        const int last = std::min (frames - 1, n / hop);
+        for (int i = n >= fftSize ? (n - fftSize) / hop + 1 : 0; i <= last; ++i)
         {
-            const float w = analyser.window[o];
-            out[at + o] += work[o] * w;
-            wsum[at + o] += w * w;
+            const float w = analyser.window[(size_t) (n - i * hop)];
+            sum += w * w;
         }
+        return sum;
     }
 
     const std::array<PreparedSlot, 8>& slots;
@@ -333,6 +393,7 @@ private:
 
     Analyser analyser;
     std::array<SlotFrame, 8> analysed;
+    std::array<FrameRequest, 16> requests {};
     std::array<float, 8> e {};
     std::array<bool, 8> active {};
 
@@ -351,7 +412,7 @@ private:
     std::vector<float> otherEnvelope = std::vector<float> ((size_t) numBins);
     std::vector<double> outPhase = std::vector<double> ((size_t) numBins);
 
-    std::vector<float> out, wsum;
+    std::vector<float> out;
 };
 } // namespace
 
