@@ -227,7 +227,7 @@ private:
             {
                 const auto now = f.now[n];
                 const auto ahead = f.ahead[n];
-                f.magnitude[n] = std::abs (now);
+                f.magnitude[n] = std::sqrt (now.real() * now.real() + now.imag() * now.imag());
                 if (frame == 0)
                     f.phase[n] = std::arg (now);
 
