@@ -46,6 +46,12 @@ double seconds (const RootSample& sound)
 {
     return sound.sampleRate > 0.0 ? (double) sound.samples.size() / sound.sampleRate : 0.0;
 }
+
+// t held to 0..1, NaN taken as 0.
+float clampTime (float t)
+{
+    return t > 0.0f ? std::min (t, 1.0f) : 0.0f;
+}
 } // namespace
 
 juce::Point<float> getMorphAnchor (int slot)
@@ -55,7 +61,7 @@ juce::Point<float> getMorphAnchor (int slot)
 
 float morphCurveFactor (int curve, float t)
 {
-    t = std::clamp (t, 0.0f, 1.0f);
+    t = clampTime (t);
     switch (curve)
     {
         case MorphCurve::rise: return t;
@@ -156,7 +162,7 @@ float getMorphSourcePosition (const MorphSettings& settings, int slot, float t)
         return -1.0f;
 
     const auto [lo, hi] = std::minmax (n.start, n.end);
-    const float tc = std::clamp (t, 0.0f, 1.0f);
+    const float tc = clampTime (t);
 
     if (settings.align != MorphAlign::attack && settings.align != MorphAlign::real)
         return lo + tc * (hi - lo);

@@ -64,6 +64,7 @@ TEST (MorphModel, CurveFactors)
         { MorphCurve::fixed, 0.3f, 1.0f }, { MorphCurve::rise, 0.3f, 0.3f },  { MorphCurve::fall, 0.3f, 0.7f },
         { MorphCurve::arc, 0.5f, 1.0f },   { MorphCurve::wave, 0.25f, 1.0f }, { MorphCurve::wave, 0.5f, 0.0f },
         { 7, 0.3f, 1.0f },                 { MorphCurve::rise, -2.0f, 0.0f }, { MorphCurve::rise, 5.0f, 1.0f },
+        { MorphCurve::rise, std::nanf (""), 0.0f },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (morphCurveFactor (c.curve, c.t), c.expected, 1.0e-6f) << c.curve << " at " << c.t;
@@ -148,6 +149,7 @@ TEST (MorphModel, SourcePositionsByAlign)
     EXPECT_FLOAT_EQ (getMorphSourcePosition (settings, 1, 0.5f), 0.5f);
     EXPECT_FLOAT_EQ (getMorphSourcePosition (settings, 1, 7.0f), 0.8f);
     EXPECT_FLOAT_EQ (getMorphSourcePosition (settings, 1, -1.0f), 0.2f);
+    EXPECT_FLOAT_EQ (getMorphSourcePosition (settings, 1, std::nanf ("")), 0.2f);
 
     // REAL: B is twice as long as A's region, so it advances half as fast and never runs out.
     settings.align = MorphAlign::real;
