@@ -347,29 +347,6 @@ void VellBrisancaProcessor::updateTempoAnalysis (juce::uint32 nowMs)
     warpInfo = std::move (info);
 }
 
-void VellBrisancaProcessor::installPendingHybrid()
-{
-    int generation = -1;
-    RootPtr sound;
-    bool announce = false;
-    {
-        const juce::ScopedLock sl (morphLock);
-        generation = std::exchange (pendingGeneration, -1);
-        sound = std::move (pendingHybrid);
-        pendingHybrid.reset();
-        announce = std::exchange (pendingAnnounce, false);
-    }
-
-    if (sound == nullptr || generation != morphGeneration.load())
-        return;
-
-    morphRendering.store (false);
-    hybrid = std::move (sound);
-    ++morphVersion;
-    if (announce)
-        postStatus ("AMALGAMA  |  THE HYBRID IS READY: LISTEN, DRAG IT OUT, OR USE (INTO THE WALL)");
-}
-
 void VellBrisancaProcessor::takeMidiResults()
 {
     const int learned = midiMap->lastLearned.exchange (0);

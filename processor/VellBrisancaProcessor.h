@@ -4,6 +4,7 @@
 // holder creates. It owns every model object for its whole life and meets the
 // host through parameters, the audio callback, programs and saved state.
 
+#include "amalgama/MorphModel.h"
 #include "engine/BrisancaEngine.h"
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
@@ -209,6 +210,18 @@ public:
     // Puts the AMALGAMA back to the WALL sound in slot A, within the open transaction.
     void clearMorph();
     MorphAction::State currentMorphState() const;
+
+    // AMALGAMA. Message thread.
+    // The settings the renderer and the view read; slot A falls back to the WALL sound.
+    vell::brisanca::MorphSettings getMorphSettings() const;
+    // Loads a sound file into slot 0..7 (A is the WALL sound, as an undo step); false when it does not load.
+    bool loadMorphSlot (int slot, const juce::File& file);
+    // Moves the point (held inside the circle) and renders or drops the hybrid it asks for.
+    void setMorphPoint (juce::Point<float> point, bool announce);
+    // Starts rendering the hybrid in the background; with `announce`, a final render, written and announced.
+    void renderMorph (bool announce);
+    // The hybrid's WAV file, written now when it has none; an empty File without a hybrid or on failure.
+    juce::File getHybridFile() const;
 
     // Sample rate and status.
     double sampleRate = 44100.0;
