@@ -3,6 +3,7 @@
 // host gets it as binary XML with the MIDI settings added. Sounds travel as
 // paths and are loaded again on restore.
 
+#include "amalgama/MorphModel.h"
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -197,11 +198,11 @@ void restoreMorph (VellBrisancaProcessor& p, const juce::ValueTree& morph)
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
     const auto x = readFiniteNumber (morph.getProperty ("x", 0.0)).value_or (notANumber);
     const auto y = readFiniteNumber (morph.getProperty ("y", -0.82)).value_or (notANumber);
-    p.morphPoint = clampMorphPoint ((float) x, (float) y);
+    p.morphPoint = clampMorphPoint ({ (float) x, (float) y });
 
-    p.morphMode = std::clamp ((int) morph.getProperty ("mode", 0), 0, 3);
-    p.morphCurve = std::clamp ((int) morph.getProperty ("curve", 0), 0, 4);
-    p.morphAlign = std::clamp ((int) morph.getProperty ("align", 0), 0, 2);
+    p.morphMode = clampMorphMode ((int) morph.getProperty ("mode", 0));
+    p.morphCurve = clampMorphCurve ((int) morph.getProperty ("curve", 0));
+    p.morphAlign = clampMorphAlign ((int) morph.getProperty ("align", 0));
 
     p.hybrid = hybridIsRoot ? p.root : nullptr;
     const auto hybridFile = morph.getProperty ("hybridFile").toString();

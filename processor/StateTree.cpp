@@ -8,8 +8,6 @@ namespace vell::brisanca
 {
 namespace
 {
-constexpr float morphRadius = 0.82f;
-
 juce::ValueTree makeTakeTree (const StateMembers& members)
 {
     juce::ValueTree take (stateIds::take);
@@ -114,18 +112,5 @@ std::optional<double> readFiniteNumber (const juce::var& stored)
     if (! std::isfinite (number))
         return std::nullopt;
     return number;
-}
-
-juce::Point<float> clampMorphPoint (float x, float y)
-{
-    if (! std::isfinite (x) || ! std::isfinite (y))
-        return { 0.0f, -morphRadius };
-
-    const double length = std::hypot ((double) x, (double) y);
-    if (length <= morphRadius)
-        return { x, y };
-
-    const double scale = morphRadius / length;
-    return { (float) (x * scale), (float) (y * scale) };
 }
 } // namespace vell::brisanca

@@ -75,8 +75,4 @@ juce::File storedSoundFile (const juce::String& path);
 
 // A stored number: text that is a finite number as a whole, or a numeric value.
 std::optional<double> readFiniteNumber (const juce::var& stored);
-
-// The AMALGAMA point of a state: a non-finite point goes back to slot A, one
-// beyond the circle of radius 0.82 is drawn back onto it.
-juce::Point<float> clampMorphPoint (float x, float y);
 } // namespace vell::brisanca
