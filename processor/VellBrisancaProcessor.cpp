@@ -85,7 +85,12 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     maxBlock = std::max (maximumExpectedSamplesPerBlock, 32);
 
-    engine.prepare (sampleRate, maxBlock);
+    {
+        // What a running take captured is kept, not lost to the new buffers.
+        const juce::ScopedLock takeGuard (takeLock);
+        takeCaptures (rescuedTakes, true);
+        engine.prepare (sampleRate, maxBlock);
+    }
     engine.root.store (root.get()); // never a stale sound after a preparation
 
     // The preparation dropped every sound the voices and players held: say so,
@@ -293,6 +298,8 @@ void VellBrisancaProcessor::timerCallback()
 void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
     installPendingHybrid();
+    replayTake (nowMs);
+    collectTakes();
     takeMidiResults();
     updateTempoAnalysis (nowMs);
     freeRetired (nowMs);
@@ -356,6 +363,8 @@ void VellBrisancaProcessor::takeMidiResults()
         toggleTake();
     else if (action == (int) MidiAction::random)
         randomRequested = true;
+    else if (action == (int) MidiAction::useTake)
+        useTake();
 }
 
 void VellBrisancaProcessor::freeRetired (juce::uint32 nowMs)

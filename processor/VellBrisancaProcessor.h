@@ -170,8 +170,16 @@ public:
     // Applies a RANDOM roll as one undo step named `name`.
     void applyRandom (const std::array<float, numParams>& values, const juce::String& name);
 
-    // Starts or stops a take.
+    // Takes. Starts or stops a take.
     void toggleTake();
+    // Whether a take is armed or recording.
+    bool takeRuns() const;
+    // Lays the last take into the wall as one undo step.
+    void useTake();
+    // Moves the last take's file to the trash and forgets the take; false when refused.
+    bool deleteTake();
+    // REPLAY: starts or stops retracing the marks of a SHORE take.
+    void toggleReplay();
 
     // One tick of upkeep at millisecond time `nowMs` (the timer passes the
     // framework's millisecond counter).
@@ -239,6 +247,18 @@ public:
     bool retracing = false;
     size_t retraceIndex = 0;
     double retraceStartMs = 0.0;
+    // A capture copied out of the engine, on its way to being kept.
+    struct CapturedTake
+    {
+        juce::AudioBuffer<float> buffer;
+        double rate = 44100.0;
+        int source = TakeSource::input;
+    };
+    // Guards the engine's take buffers and settings against a preparation,
+    // which may come from another thread; never taken by the audio callback.
+    juce::CriticalSection takeLock;
+    std::vector<CapturedTake> rescuedTakes; // captured when a preparation interrupted them
+    std::array<bool, 3> discardTake {};     // by source: a RESET threw the running take away
 
     // MIDI.
     std::unique_ptr<vell::MidiMap> midiMap;
@@ -303,6 +323,14 @@ private:
     void takeMidiResults();
     void installPendingHybrid();
     void updateTempoAnalysis (juce::uint32 nowMs);
+    void replayTake (juce::uint32 nowMs);
+    void stopReplay();
+    void collectTakes();
+    void takeCaptures (std::vector<CapturedTake>& into, bool interrupted);
+    void collectTake (const CapturedTake& take);
+    void keepTake (const juce::AudioBuffer<float>& buffer, int start, int end, double rate, int source);
+    void startTake();
+    void discardTakes();
     void freeRetired (juce::uint32 nowMs);
     void publishHeldSounds() noexcept;
 
