@@ -8,10 +8,9 @@ using namespace vell::brisanca;
 
 namespace
 {
-bool sameFile (const juce::File& a, const VellBrisancaProcessor::RootPtr& sound)
+bool sameFile (const juce::File& file, const VellBrisancaProcessor::RootPtr& sound)
 {
-    return sound != nullptr && sound->file != juce::File()
-           && sound->file.getFullPathName().equalsIgnoreCase (a.getFullPathName());
+    return sound != nullptr && sound->file.getFullPathName().equalsIgnoreCase (file.getFullPathName());
 }
 } // namespace
 
@@ -52,9 +51,10 @@ bool VellBrisancaProcessor::deleteTake()
             side.moveToTrash();
     }
 
-    bool inUse = file != juce::File() && sameFile (file, root);
+    bool inUse = sameFile (file, root);
     for (const auto& slot : morphSlots)
-        inUse = inUse || (file != juce::File() && sameFile (file, slot));
+        inUse = inUse || sameFile (file, slot);
+    inUse = inUse && file != juce::File(); // a take never saved shares no file
 
     lastTake.reset();
     takeMarks.clear();
