@@ -11,6 +11,7 @@
 
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
+#include "engine/SimdPath.h"
 #include "engine/WarpInfo.h"
 #include "engine/fx/MasterBus.h"
 #include "engine/fx/SpaceReverb.h"
@@ -289,6 +290,9 @@ public:
     std::atomic<int> activeVoices { 0 };
     juce::AbstractFifo grainFifo { grainQueueSize };
     GrainEvent grainEvents[grainQueueSize] {};
+    // The instruction set of the grain and sample-reading loops: the widest this
+    // processor runs. Every path gives the same output; tests pick each in turn.
+    SimdPath simdPath;
 
 private:
     // The read window from the modulated START and END: lo and width, 0..1.

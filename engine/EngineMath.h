@@ -32,13 +32,15 @@ inline int truncated (float x) noexcept
     return (int) intSafe (x);
 }
 
-// Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2.
-inline float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+// Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2, for a
+// float or, lane by lane, a vector of floats.
+template <typename V>
+inline V catmullRom (V y0, V y1, V y2, V y3, V f) noexcept
 {
-    const float c0 = y1;
-    const float c1 = 0.5f * (y2 - y0);
-    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    const V c0 = y1;
+    const V c1 = 0.5f * (y2 - y0);
+    const V c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const V c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
     return ((c3 * f + c2) * f + c1) * f + c0;
 }
 

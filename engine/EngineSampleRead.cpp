@@ -5,6 +5,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/GrainPlayback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,23 @@ struct Reader
     // Every read position is mirrored in the window under REVERSE.
     float timeline (double x) const noexcept { return at (reverse ? hi - (x - lo) : x); }
 };
+
+// How many samples of plain playback, from timeline position t on, read inside
+// the sound and stay below `until` (with a sample of slack), so they need no
+// seam fade, end check or clamped read.
+int plainRun (const Reader& read, double t, double step, double until, int maxRun) noexcept
+{
+    if (! (t < until) || ! (step > 0.0))
+        return 0;
+
+    const double clear = std::ceil ((until - t) / step) - 2.0;
+    const int run = (int) std::min (clear, (double) maxRun);
+    if (run <= 0)
+        return 0;
+
+    const double x = read.reverse ? read.hi - (t - read.lo) : t;
+    return grainplayback::insideRun (x, read.reverse ? -step : step, read.n, run);
+}
 
 // Moves a position that ran past the loop end back into the loop, however far it ran.
 double wrapIntoLoop (double x, double hi, double loopLength) noexcept
@@ -149,12 +167,28 @@ void BrisancaEngine::readPlain (Voice& voice, const RootSample& sound, int count
     const double fade = std::min ((double) m[P::loop_fade] * loopLength, 0.5 * loopLength);
     const double step = std::abs (pitchRatio);
 
+    // Up to here the timeline needs no seam fade, and stepping onto it ends nothing.
+    const double plainUntil = looping && fade > 1.0 ? hi - fade : hi;
+
     float* vl = voiceBuffer.getWritePointer (0);
     float* vr = voiceBuffer.getWritePointer (1);
     double t = voice.samplePosition;
 
     for (int i = 0; i < count; ++i)
     {
+        // A stretch clear of the seam and the end, reading inside the sound, goes
+        // through the grain loop with a flat window: a read moving by +-step.
+        if (const int run = plainRun (read, t, step, plainUntil, count - i); run > 0)
+        {
+            double x = read.reverse ? hi - (t - lo) : t;
+            double age = 0.0;
+            grainplayback::playRun (simdPath, grainplayback::Shape::flat, read.s, x, read.reverse ? -step : step,
+                                    age, 0.0, gain, gain, vl + i, vr + i, run);
+            t += (double) run * step;
+            i += run - 1;
+            continue;
+        }
+
         float v = read.timeline (t);
 
         // An equal-power fade into the loop start over the seam.
