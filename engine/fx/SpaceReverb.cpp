@@ -1,6 +1,7 @@
 #include "engine/fx/SpaceReverb.h"
 
 #include "engine/fx/Shaping.h"
+#include "engine/fx/SineRotor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,22 @@ constexpr double largestScale = 2.2;
 inline double fraction (double x) noexcept
 {
     return x - std::floor (x);
+}
+
+// The gain 10^(-3 d / (rate T60)) = exp (d x decayPerSample) of a line read
+// `d` samples back, from the gain of its unmodulated delay: the small
+// difference (a few samples of LFO) multiplies by a series for exp, good to
+// 1e-9 within 0.05; anything further takes exp itself.
+inline float decayGain (double d, double plainDelay, float plainGain, float decayPerSample) noexcept
+{
+    if (d == plainDelay)
+        return plainGain;
+
+    const float x = (float) (d - plainDelay) * decayPerSample;
+    if (! (std::abs (x) <= 0.05f))
+        return std::exp ((float) d * decayPerSample);
+
+    return plainGain * (1.0f + x * (1.0f + x * (0.5f + x * (1.0f / 6.0f + x * (1.0f / 24.0f)))));
 }
 
 // Linear read of a ring at a position 0..size.
@@ -149,6 +166,22 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         lineLimit[j] = (double) lines[(size_t) j].size() - 4.0;
     }
 
+    // Each line's decay gain moves only with the size glide: it is worked out
+    // again when the scale changes, and the LFO's few samples of modulation
+    // multiply it by a short series for exp.
+    double plainDelay[numLines];
+    float plainGain[numLines];
+    double gainScale = -1.0;
+
+    // The two LFOs by rotation over a block; one-sample calls take std::sin.
+    const bool rotate = numSamples >= SineRotor::shortestBlock;
+    SineRotor lfo1, lfo2;
+    if (rotate)
+    {
+        lfo1.start (lfoPhase, lfoStep);
+        lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
+    }
+
     float guard = 0.0f; // sums what enters the buffers, so one check finds a NaN or infinity
 
     for (int n = 0; n < numSamples; ++n)
@@ -214,9 +247,29 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         }
         guard += x + y;
 
-        const double m1 = std::sin (twoPi * lfoPhase);
-        const double m2 = std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+        const double m1 = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
+        const double m2 = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+        const bool wraps = lfoPhase + lfoStep >= 1.0;
         lfoPhase = fraction (lfoPhase + lfoStep);
+        if (rotate)
+        {
+            lfo1.advance();
+            // The second LFO follows the wrapped phase, so it jumps where the phase wraps.
+            if (wraps)
+                lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
+            else
+                lfo2.advance();
+        }
+
+        if (scale != gainScale)
+        {
+            gainScale = scale;
+            for (int j = 0; j < numLines; ++j)
+            {
+                plainDelay[j] = baseSamples[j] * scale;
+                plainGain[j] = std::exp ((float) plainDelay[j] * decayPerSample);
+            }
+        }
 
         float o[numLines];
         for (int j = 0; j < numLines; ++j)
@@ -237,7 +290,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             const float r = readLinear (line, pos);
 
             lineLow[(size_t) j] += (r - lineLow[(size_t) j]) * low;
-            o[j] = lineLow[(size_t) j] * std::exp ((float) d * decayPerSample);
+            o[j] = lineLow[(size_t) j] * decayGain (d, plainDelay[j], plainGain[j], decayPerSample);
         }
 
         // Eight-way butterfly (an orthogonal Hadamard mix), the input added with alternating signs.
