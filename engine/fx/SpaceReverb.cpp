@@ -67,8 +67,8 @@ inline float readLinear (const std::vector<float>& ring, double position) noexce
 {
     const int size = (int) ring.size();
     int i = (int) position;
+    const auto f = (float) (position - (double) i); // position >= 0: truncation is the floor
     i = i >= size ? i - size : i;
-    const auto f = (float) (position - std::floor (position));
     const int j = i + 1 >= size ? 0 : i + 1;
     const float a = ring[(size_t) i];
     return a + (ring[(size_t) j] - a) * f;
