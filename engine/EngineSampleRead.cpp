@@ -182,7 +182,7 @@ void BrisancaEngine::readPlain (Voice& voice, const RootSample& sound, int count
         {
             double x = read.reverse ? hi - (t - lo) : t;
             double age = 0.0;
-            grainplayback::playRun (simdPath, grainplayback::Shape::flat, read.s, x, read.reverse ? -step : step,
+            grainplayback::playRun (simdPath, grainplayback::Shape::flat, read.s, read.n, x, read.reverse ? -step : step,
                                     age, 0.0, gain, gain, vl + i, vr + i, run);
             t += (double) run * step;
             i += run - 1;

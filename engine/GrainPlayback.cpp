@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 namespace vell::brisanca::grainplayback
@@ -98,9 +99,25 @@ inline void loadNeighbours (const float* s, const int* index, Float8 (&y)[4]) no
     y[3] = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
 }
 
+// With AVX2, a chunk whose reads all lie within 16 samples of the sound takes
+// them from two plain loads, each lane picking its four neighbours with a
+// permute: no index leaves the vector unit. `first` is where the 16 start;
+// `offset` holds each lane's index - 1 counted from there (0..12).
+[[gnu::target ("avx2")]] inline void loadNeighboursNear (const float* first, Int8 offset, Float8 (&y)[4]) noexcept
+{
+    const __m256 low = _mm256_loadu_ps (first);
+    const __m256 high = _mm256_loadu_ps (first + 8);
+    for (int j = 0; j < 4; ++j)
+    {
+        const __m256i at = (__m256i) (offset + j);
+        const __m256 fromHigh = _mm256_castsi256_ps (_mm256_slli_epi32 (at, 28)); // sign bit = (at >= 8)
+        y[j] = (Float8) _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, at), _mm256_permutevar8x32_ps (high, at), fromHigh);
+    }
+}
+
 // A run in chunks of 8 samples, `Lanes` samples at a time (see the note above).
 template <typename Floats, typename Ints, typename Window>
-[[gnu::always_inline]] inline void playLanes (const float* __restrict s, double& position, double rate,
+[[gnu::always_inline]] inline void playLanes (const float* __restrict s, int n, double& position, double rate,
                                               double& grainAge, double invLength, float gl, float gr,
                                               float* __restrict left, float* __restrict right, int count) noexcept
 {
@@ -108,6 +125,12 @@ template <typename Floats, typename Ints, typename Window>
     const auto rateF = (float) rate;
     const auto invLengthF = (float) invLength;
     double pos = position, age = grainAge;
+
+    // The 16-sample window of loadNeighboursNear: a chunk at a rate within 1.5
+    // reads from 11 samples before its first index (backwards) or after it.
+    const bool near = lanes == 8 && std::abs (rate) <= 1.5;
+    const int nearBefore = rate < 0.0 ? 11 : 0;
+    const int nearAfter = 14 - nearBefore;
 
     for (int done = 0; done < count; done += chunk)
     {
@@ -126,14 +149,22 @@ template <typename Floats, typename Ints, typename Window>
             i += (Ints) (__builtin_convertvector (i, Floats) > x); // truncation to floor: -1 below zero
             const Floats frac = x - __builtin_convertvector (i, Floats);
 
-            Ints at = i + base;
             if (m < chunk)
-                at = __builtin_convertvector (k, Ints) < m ? at : base;
-            alignas (32) int index[lanes];
-            std::memcpy (index, &at, sizeof (index));
+                i = __builtin_convertvector (k, Ints) < m ? i : 0;
 
             Floats y[4];
-            loadNeighbours (s, index, y);
+            if (lanes == 8 && near && base >= nearBefore + 1 && base + nearAfter < n)
+            {
+                if constexpr (lanes == 8)
+                    loadNeighboursNear (s + base - nearBefore - 1, i + nearBefore, y);
+            }
+            else
+            {
+                alignas (32) int index[lanes];
+                const Ints at = i + base;
+                std::memcpy (index, &at, sizeof (index));
+                loadNeighbours (s, index, y);
+            }
             Floats v = enginemath::catmullRom (y[0], y[1], y[2], y[3], frac);
             if constexpr (! std::is_same_v<Window, grainwindow::Flat>)
                 v *= Window::at ((age0 + k) * invLengthF);
@@ -168,33 +199,33 @@ template <typename Floats, typename Ints, typename Window>
 }
 
 template <typename Floats, typename Ints>
-[[gnu::always_inline]] inline void playShape (Shape shape, const float* s, double& pos, double rate, double& age,
+[[gnu::always_inline]] inline void playShape (Shape shape, const float* s, int n, double& pos, double rate, double& age,
                                               double invLength, float gl, float gr, float* left, float* right,
                                               int count) noexcept
 {
     switch (shape)
     {
-        case Shape::smooth: playLanes<Floats, Ints, grainwindow::Smooth> (s, pos, rate, age, invLength, gl, gr, left, right, count); break;
-        case Shape::soft:   playLanes<Floats, Ints, grainwindow::Soft> (s, pos, rate, age, invLength, gl, gr, left, right, count); break;
-        case Shape::tight:  playLanes<Floats, Ints, grainwindow::Tight> (s, pos, rate, age, invLength, gl, gr, left, right, count); break;
-        case Shape::flat:   playLanes<Floats, Ints, grainwindow::Flat> (s, pos, rate, age, invLength, gl, gr, left, right, count); break;
+        case Shape::smooth: playLanes<Floats, Ints, grainwindow::Smooth> (s, n, pos, rate, age, invLength, gl, gr, left, right, count); break;
+        case Shape::soft:   playLanes<Floats, Ints, grainwindow::Soft> (s, n, pos, rate, age, invLength, gl, gr, left, right, count); break;
+        case Shape::tight:  playLanes<Floats, Ints, grainwindow::Tight> (s, n, pos, rate, age, invLength, gl, gr, left, right, count); break;
+        case Shape::flat:   playLanes<Floats, Ints, grainwindow::Flat> (s, n, pos, rate, age, invLength, gl, gr, left, right, count); break;
     }
 }
 
-[[gnu::flatten]] void playSse2 (Shape shape, const float* s, double& pos, double rate, double& age, double invLength,
+[[gnu::flatten]] void playSse2 (Shape shape, const float* s, int n, double& pos, double rate, double& age, double invLength,
                                 float gl, float gr, float* left, float* right, int count) noexcept
 {
-    playShape<Float4, Int4> (shape, s, pos, rate, age, invLength, gl, gr, left, right, count);
+    playShape<Float4, Int4> (shape, s, n, pos, rate, age, invLength, gl, gr, left, right, count);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VELL_HAS_AVX2_PATH 1
 
-[[gnu::flatten, gnu::target ("avx2")]] void playAvx2 (Shape shape, const float* s, double& pos, double rate,
+[[gnu::flatten, gnu::target ("avx2")]] void playAvx2 (Shape shape, const float* s, int n, double& pos, double rate,
                                                      double& age, double invLength, float gl, float gr,
                                                      float* left, float* right, int count) noexcept
 {
-    playShape<Float8, Int8> (shape, s, pos, rate, age, invLength, gl, gr, left, right, count);
+    playShape<Float8, Int8> (shape, s, n, pos, rate, age, invLength, gl, gr, left, right, count);
 }
 
 bool processorHasAvx2() noexcept
@@ -231,7 +262,7 @@ void playGrainWith (Path path, Shape shape, BrisancaEngine::Grain& g, float* lef
 
         if (run > 0)
         {
-            playRun (path, shape, s, pos, rate, age, invLength, gl, gr, left + i, right + i, run);
+            playRun (path, shape, s, n, pos, rate, age, invLength, gl, gr, left + i, right + i, run);
             i += run;
         }
         else
@@ -279,18 +310,18 @@ int insideRun (double pos, double rate, int n, int maxRun) noexcept
     return (int) std::min (run, (double) maxRun);
 }
 
-void playRun (Path path, Shape shape, const float* samples, double& position, double rate, double& age,
+void playRun (Path path, Shape shape, const float* samples, int n, double& position, double rate, double& age,
               double invLength, float gainLeft, float gainRight, float* left, float* right, int count) noexcept
 {
 #if VELL_HAS_AVX2_PATH
     if (path == Path::avx2 && hasAvx2)
     {
-        playAvx2 (shape, samples, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
+        playAvx2 (shape, samples, n, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
         return;
     }
 #endif
     juce::ignoreUnused (path);
-    playSse2 (shape, samples, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
+    playSse2 (shape, samples, n, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
 }
 
 void playGrain (Path path, Shape shape, BrisancaEngine::Grain& grain, float* left, float* right, int begin, int end) noexcept

@@ -33,10 +33,10 @@ enum class Shape
 int insideRun (double position, double rate, int n, int maxRun) noexcept;
 
 // Adds `count` samples into left[0..] and right[0..]: the cubic read of
-// `samples` at `position` (advanced by `rate` per sample) times the window at
+// `samples` (n of them) at `position` (advanced by `rate` per sample) times the window at
 // age x invLength (age advanced by 1 per sample), times gainLeft and
 // gainRight. insideRun must allow all `count` samples.
-void playRun (Path path, Shape shape, const float* samples, double& position, double rate, double& age,
+void playRun (Path path, Shape shape, const float* samples, int n, double& position, double rate, double& age,
               double invLength, float gainLeft, float gainRight, float* left, float* right, int count) noexcept;
 
 // Plays `grain` over output samples begin..end-1 (its sound is non-empty):

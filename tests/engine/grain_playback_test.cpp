@@ -154,7 +154,7 @@ TEST (GrainPlayback, AShortRunAtAFastRateTouchesOnlyItsOwnSamples)
         const int run = grainplayback::insideRun (pos, 1000.0, 64, 3);
         ASSERT_EQ (run, 1);
         float left[8] {}, right[8] {};
-        grainplayback::playRun (path, grainplayback::Shape::flat, sound->samples.data(), pos, 1000.0, age, 0.0,
+        grainplayback::playRun (path, grainplayback::Shape::flat, sound->samples.data(), 64, pos, 1000.0, age, 0.0,
                                 1.0f, 1.0f, left, right, run);
         EXPECT_NEAR (left[0], referenceRead (sound->samples, 58.0), 1.0e-6) << nameOf (path);
         EXPECT_EQ (left[1], 0.0f) << nameOf (path);
