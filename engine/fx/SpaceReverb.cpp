@@ -62,16 +62,20 @@ inline float decayGain (double d, double plainDelay, float plainGain, float deca
     return plainGain * (1.0f + x * (1.0f + x * (0.5f + x * (1.0f / 6.0f + x * (1.0f / 24.0f)))));
 }
 
-// Linear read of a ring at a position 0..size.
-inline float readLinear (const std::vector<float>& ring, double position) noexcept
+// Linear read of a ring of `size` samples at a position 0..size.
+inline float readLinear (const float* ring, int size, double position) noexcept
 {
-    const int size = (int) ring.size();
     int i = (int) position;
     const auto f = (float) (position - (double) i); // position >= 0: truncation is the floor
     i = i >= size ? i - size : i;
     const int j = i + 1 >= size ? 0 : i + 1;
-    const float a = ring[(size_t) i];
-    return a + (ring[(size_t) j] - a) * f;
+    const float a = ring[i];
+    return a + (ring[j] - a) * f;
+}
+
+inline float readLinear (const std::vector<float>& ring, double position) noexcept
+{
+    return readLinear (ring.data(), (int) ring.size(), position);
 }
 } // namespace
 
@@ -160,10 +164,24 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 
     double baseSamples[numLines];
     double lineLimit[numLines];
+    float* lineData[numLines];
+    int lineSize[numLines];
+    // How far each LFO moves each line: CLOUD moves every line (odd lines by
+    // the first LFO, even ones by the second), the others lines 0 and 5.
+    double lfo1Depth[numLines] {}, lfo2Depth[numLines] {};
     for (int j = 0; j < numLines; ++j)
     {
         baseSamples[j] = lineMs[j] * sampleRate / 1000.0;
-        lineLimit[j] = (double) lines[(size_t) j].size() - 4.0;
+        lineData[j] = lines[(size_t) j].data();
+        lineSize[j] = (int) lines[(size_t) j].size();
+        lineLimit[j] = (double) lineSize[j] - 4.0;
+        if (cloud)
+            ((j & 1) != 0 ? lfo1Depth : lfo2Depth)[j] = (0.6 + 0.08 * j) * shape.modDepth;
+    }
+    if (! cloud)
+    {
+        lfo1Depth[0] = shape.modDepth;
+        lfo2Depth[5] = shape.modDepth;
     }
 
     // Each line's decay gain moves only with the size glide: it is worked out
@@ -274,20 +292,13 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         float o[numLines];
         for (int j = 0; j < numLines; ++j)
         {
-            double d = baseSamples[j] * scale;
-            if (cloud)
-                d += (0.6 + 0.08 * j) * shape.modDepth * ((j & 1) != 0 ? m1 : m2);
-            else if (j == 0)
-                d += shape.modDepth * m1;
-            else if (j == 5)
-                d += shape.modDepth * m2;
+            double d = plainDelay[j] + (lfo1Depth[j] * m1 + lfo2Depth[j] * m2);
             d = limit (d, 2.0, lineLimit[j]);
 
-            const auto& line = lines[(size_t) j];
             double pos = lineIndex[(size_t) j] - d;
             if (pos < 0.0)
-                pos += (double) line.size();
-            const float r = readLinear (line, pos);
+                pos += (double) lineSize[j];
+            const float r = readLinear (lineData[j], lineSize[j], pos);
 
             lineLow[(size_t) j] += (r - lineLow[(size_t) j]) * low;
             o[j] = lineLow[(size_t) j] * decayGain (d, plainDelay[j], plainGain[j], decayPerSample);
@@ -306,10 +317,9 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         };
         for (int j = 0; j < numLines; ++j)
         {
-            auto& line = lines[(size_t) j];
             int& index = lineIndex[(size_t) j];
-            line[(size_t) index] = writes[j];
-            index = index + 1 >= (int) line.size() ? 0 : index + 1;
+            lineData[j][index] = writes[j];
+            index = index + 1 >= lineSize[j] ? 0 : index + 1;
         }
         guard += writes[0] + writes[1];
 
