@@ -56,7 +56,9 @@ inline int wrapIndex (long long i, int n) noexcept
 // modulo n so a read near either end wraps to the other.
 inline float cubicRead (const float* s, int n, double x) noexcept
 {
-    const double fl = std::floor (x);
+    // Truncation is the floor for the usual, non-negative positions, and
+    // cheaper where the processor has no rounding instruction.
+    const double fl = x >= 0.0 && x < 1.0e18 ? (double) (long long) x : std::floor (x);
     const auto i = (long long) fl;
     const auto f = (float) (x - fl);
     return catmullRom (s[wrapIndex (i - 1, n)], s[wrapIndex (i, n)], s[wrapIndex (i + 1, n)], s[wrapIndex (i + 2, n)], f);

@@ -63,7 +63,7 @@ double wrapIntoLoop (double x, double hi, double loopLength) noexcept
 // the first offset winning a tie. Each of the 48 reads of one offset shares its
 // fraction with the same read of every other offset, so those are worked out
 // once and the reads inside the sound need no index arithmetic.
-int bestToneOffset (const Reader& read, double timeline, double playing, double pitchRatio, int span) noexcept
+int bestToneOffset (SimdPath path, const Reader& read, double timeline, double playing, double pitchRatio, int span) noexcept
 {
     constexpr int terms = 48;
     double reference[terms], base[terms];
@@ -80,26 +80,44 @@ int bestToneOffset (const Reader& read, double timeline, double playing, double 
         whole[k] = (long long) fl;
         fraction[k] = (float) (base[k] - fl);
     }
+    const auto [lowest, highest] = std::minmax_element (whole, whole + terms);
 
     double best = 0.0;
     int bestOffset = -span;
     for (int offset = -span; offset <= span; offset += 2)
     {
         double sum = 0.0;
-        for (int k = 0; k < terms; ++k)
+        const long long shift = direction * offset;
+
+        // All 48 reads inside the sound: read side by side in SIMD lanes.
+        if (*lowest + shift >= 1 && *highest + shift + 2 < read.n)
         {
-            const long long i = whole[k] + direction * offset;
-            float v;
-            if (i >= 1 && i + 2 < read.n)
+            int index[terms];
+            float value[terms];
+            for (int k = 0; k < terms; ++k)
+                index[k] = (int) (whole[k] + shift);
+            grainplayback::cubicReads (path, read.s, index, fraction, value, terms);
+            for (int k = 0; k < terms; ++k)
+                sum += (double) value[k] * reference[k];
+        }
+        else
+        {
+            // Near an end of the sound: read by read, the outside ones clamped.
+            for (int k = 0; k < terms; ++k)
             {
-                const float* p = read.s + i;
-                v = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+                const long long i = whole[k] + shift;
+                float v;
+                if (i >= 1 && i + 2 < read.n)
+                {
+                    const float* p = read.s + i;
+                    v = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+                }
+                else
+                {
+                    v = read.at (base[k] + (double) shift);
+                }
+                sum += (double) v * reference[k];
             }
-            else
-            {
-                v = read.at (base[k] + (double) (direction * offset));
-            }
-            sum += (double) v * reference[k];
         }
 
         if (offset == -span || sum > best)
@@ -285,7 +303,7 @@ void BrisancaEngine::readWarped (Voice& voice, const RootSample& sound, int coun
 
                 // Start where the new head best matches the sound already playing.
                 if (playing.gain > 0.0f)
-                    start = j + bestToneOffset (read, j, playing.position, pitchRatio, searchSpan);
+                    start = j + bestToneOffset (simdPath, read, j, playing.position, pitchRatio, searchSpan);
             }
         }
 

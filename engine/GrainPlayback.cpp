@@ -198,6 +198,26 @@ template <typename Floats, typename Ints, typename Window>
     grainAge = age;
 }
 
+// Reads at given indices and fractions, `Lanes` at a time; the last few one by one.
+template <typename Floats>
+[[gnu::always_inline]] inline void readLanes (const float* s, const int* index, const float* fraction, float* out,
+                                              int count) noexcept
+{
+    constexpr int lanes = (int) (sizeof (Floats) / sizeof (float));
+    int k = 0;
+    for (; k + lanes <= count; k += lanes)
+    {
+        Floats y[4];
+        loadNeighbours (s, index + k, y);
+        storeVector (out + k, enginemath::catmullRom (y[0], y[1], y[2], y[3], loadVector<Floats> (fraction + k)));
+    }
+    for (; k < count; ++k)
+    {
+        const float* p = s + index[k];
+        out[k] = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+    }
+}
+
 template <typename Floats, typename Ints>
 [[gnu::always_inline]] inline void playShape (Shape shape, const float* s, int n, double& pos, double rate, double& age,
                                               double invLength, float gl, float gr, float* left, float* right,
@@ -218,8 +238,19 @@ template <typename Floats, typename Ints>
     playShape<Float4, Int4> (shape, s, n, pos, rate, age, invLength, gl, gr, left, right, count);
 }
 
+[[gnu::flatten]] void readSse2 (const float* s, const int* index, const float* fraction, float* out, int count) noexcept
+{
+    readLanes<Float4> (s, index, fraction, out, count);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VELL_HAS_AVX2_PATH 1
+
+[[gnu::flatten, gnu::target ("avx2")]] void readAvx2 (const float* s, const int* index, const float* fraction,
+                                                     float* out, int count) noexcept
+{
+    readLanes<Float8> (s, index, fraction, out, count);
+}
 
 [[gnu::flatten, gnu::target ("avx2")]] void playAvx2 (Shape shape, const float* s, int n, double& pos, double rate,
                                                      double& age, double invLength, float gl, float gr,
@@ -322,6 +353,19 @@ void playRun (Path path, Shape shape, const float* samples, int n, double& posit
 #endif
     juce::ignoreUnused (path);
     playSse2 (shape, samples, n, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
+}
+
+void cubicReads (Path path, const float* samples, const int* index, const float* fraction, float* out,
+                 int count) noexcept
+{
+#if VELL_HAS_AVX2_PATH
+    if (path == Path::avx2 && hasAvx2)
+    {
+        readAvx2 (samples, index, fraction, out, count);
+        return;
+    }
+#endif
+    readSse2 (samples, index, fraction, out, count);
 }
 
 void playGrain (Path path, Shape shape, BrisancaEngine::Grain& grain, float* left, float* right, int begin, int end) noexcept

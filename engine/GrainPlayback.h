@@ -39,6 +39,11 @@ int insideRun (double position, double rate, int n, int maxRun) noexcept;
 void playRun (Path path, Shape shape, const float* samples, int n, double& position, double rate, double& age,
               double invLength, float gainLeft, float gainRight, float* left, float* right, int count) noexcept;
 
+// Cubic reads at `count` whole positions index[k] (each 1 .. n - 3 of a sound
+// of n samples) plus fraction[k], into out[k].
+void cubicReads (Path path, const float* samples, const int* index, const float* fraction, float* out,
+                 int count) noexcept;
+
 // Plays `grain` over output samples begin..end-1 (its sound is non-empty):
 // inside runs through playRun, reads at the sound's ends wrap around it one
 // sample at a time. Advances the grain's position and age.
