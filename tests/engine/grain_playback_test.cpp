@@ -161,6 +161,37 @@ TEST (GrainPlayback, AShortRunAtAFastRateTouchesOnlyItsOwnSamples)
     }
 }
 
+TEST (GrainPlayback, CubicReadsAtScatteredPositionsMatchThePlainRead)
+{
+    // The TONES head search's reads: positions far apart, a count that leaves
+    // a tail after the full vectors.
+    const auto samples = rampedSine (3000);
+    int index[45];
+    float fraction[45];
+    for (int k = 0; k < 45; ++k)
+    {
+        index[k] = 1 + (k * 397) % 2996;
+        fraction[k] = (float) k / 45.0f;
+    }
+
+    float first[45] {};
+    for (auto path : paths)
+    {
+        if (! grainplayback::canRun (path))
+            continue;
+
+        float out[45] {};
+        grainplayback::cubicReads (path, samples.data(), index, fraction, out, 45);
+        for (int k = 0; k < 45; ++k)
+            ASSERT_NEAR (out[k], referenceRead (samples, index[k] + (double) fraction[k]), 1.0e-6) << nameOf (path) << " read " << k;
+
+        if (path == SimdPath::sse2)
+            std::copy (out, out + 45, first);
+        else
+            EXPECT_EQ (std::memcmp (first, out, sizeof (out)), 0) << "the paths differ";
+    }
+}
+
 namespace
 {
 struct SampleCase
