@@ -139,6 +139,37 @@ TEST (GrainPlayback, SseAndAvxPathsGiveTheSameBits)
     }
 }
 
+TEST (GrainPlayback, EnginesOnEitherPathGiveTheSameBits)
+{
+    if (! grainplayback::canRun (SimdPath::avx2))
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    // Dense grains of every direction and a spread of pitches, with the sends on.
+    Rig rigs[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& rig = rigs[k];
+        rig.engine->simdPath = k == 0 ? SimdPath::sse2 : SimdPath::avx2;
+        rig.setSound (testkit::makeTone (1.5));
+        rig.set (P::grain_density, 60.0f);
+        rig.set (P::grain_size, 300.0f);
+        rig.set (P::grain_reverse, 0.5f);
+        rig.set (P::grain_scatter, 700.0f);
+        rig.set (P::grain_shape, 1.0f);
+        juce::MidiBuffer chord;
+        for (int note : { 36, 55, 60, 67, 84 })
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        rig.block (512, chord);
+        rig.run (44100);
+    }
+    float loudest = 0.0f;
+    for (float x : rigs[0].left)
+        loudest = std::max (loudest, std::abs (x));
+    ASSERT_GT (loudest, 0.05f);
+    EXPECT_EQ (std::memcmp (rigs[0].left.data(), rigs[1].left.data(), rigs[0].left.size() * sizeof (float)), 0);
+    EXPECT_EQ (std::memcmp (rigs[0].right.data(), rigs[1].right.data(), rigs[0].right.size() * sizeof (float)), 0);
+}
+
 TEST (GrainPlayback, AShortRunAtAFastRateTouchesOnlyItsOwnSamples)
 {
     // One sample near the sound's end at a rate whose unused lanes would point
