@@ -9,7 +9,10 @@
 //     small and exact enough), whose floor and fraction give its index and
 //     interpolation fraction;
 //   - reads: each lane loads its four neighbours as one unaligned quad, and
-//     the quads are transposed into y0..y3 vectors (cheaper than four gathers);
+//     the quads are transposed into y0..y3 vectors (cheaper than four gathers,
+//     which are slow on many processors); with AVX2, a chunk at a rate within
+//     1.5 reads all it needs from 16 consecutive samples, so two plain loads
+//     and a permute per lane replace the eight quads;
 //   - the window (GrainWindow.h) and the Catmull-Rom (EngineMath.h) are the same
 //     templates the one-sample path uses, evaluated per lane;
 //   - the result times each side's gain is added into the output.
@@ -20,6 +23,9 @@
 // a grain's reads stay close together in memory, grains start, end and wrap at
 // samples of their own (no per-lane masks), and every output sample still gets
 // its grains added in grain order, as in a plain loop.
+//
+// The TONES head search of sample playback uses the same reads (cubicReads)
+// for its 48 scattered positions.
 //
 // SSE2 (every x86-64) runs a chunk as two 4-lane halves, AVX2 (chosen at load
 // time when the processor has it) as one 8-lane vector. Both are the same
@@ -35,8 +41,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 #include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELL_HAS_AVX2_PATH 1
+#else
+#define VELL_HAS_AVX2_PATH 0
+#endif
 
 namespace vell::brisanca::grainplayback
 {
@@ -99,6 +111,7 @@ inline void loadNeighbours (const float* s, const int* index, Float8 (&y)[4]) no
     y[3] = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
 }
 
+#if VELL_HAS_AVX2_PATH
 // With AVX2, a chunk whose reads all lie within 16 samples of the sound takes
 // them from two plain loads, each lane picking its four neighbours with a
 // permute: no index leaves the vector unit. `first` is where the 16 start;
@@ -114,6 +127,8 @@ inline void loadNeighbours (const float* s, const int* index, Float8 (&y)[4]) no
         y[j] = (Float8) _mm256_blendv_ps (_mm256_permutevar8x32_ps (low, at), _mm256_permutevar8x32_ps (high, at), fromHigh);
     }
 }
+
+#endif
 
 // A run in chunks of 8 samples, `Lanes` samples at a time (see the note above).
 template <typename Floats, typename Ints, typename Window>
@@ -153,12 +168,14 @@ template <typename Floats, typename Ints, typename Window>
                 i = __builtin_convertvector (k, Ints) < m ? i : 0;
 
             Floats y[4];
+#if VELL_HAS_AVX2_PATH
             if (lanes == 8 && near && base >= nearBefore + 1 && base + nearAfter < n)
             {
                 if constexpr (lanes == 8)
                     loadNeighboursNear (s + base - nearBefore - 1, i + nearBefore, y);
             }
             else
+#endif
             {
                 alignas (32) int index[lanes];
                 const Ints at = i + base;
@@ -243,9 +260,7 @@ template <typename Floats, typename Ints>
     readLanes<Float4> (s, index, fraction, out, count);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VELL_HAS_AVX2_PATH 1
-
+#if VELL_HAS_AVX2_PATH
 [[gnu::flatten, gnu::target ("avx2")]] void readAvx2 (const float* s, const int* index, const float* fraction,
                                                      float* out, int count) noexcept
 {
@@ -265,8 +280,6 @@ bool processorHasAvx2() noexcept
     return __builtin_cpu_supports ("avx2");
 }
 #else
-#define VELL_HAS_AVX2_PATH 0
-
 bool processorHasAvx2() noexcept
 {
     return false;
