@@ -27,9 +27,10 @@ template <typename V>
 inline V sinSquaredPi (V u) noexcept
 {
     const V t = u - 0.5f;
-    const V a = 9.8696044f * t * t; // (pi t)^2, at most (pi / 2)^2
-    // Taylor series of cos up to a^6 / 12!: the first omitted term is below 1e-8 here.
-    const V c = 1.0f + a * (-0.5f + a * (4.16666667e-2f + a * (-1.38888889e-3f + a * (2.48015873e-5f + a * (-2.75573192e-7f + a * 2.08767570e-9f)))));
+    const V a = t * t; // at most 0.25
+    // cos (pi t) as a polynomial in t^2, fitted for the least largest error
+    // over |t| <= 0.5: within 5e-8 of cos.
+    const V c = 0.99999995347f + a * (-4.9347928587f + a * (4.0584119142f + a * (-1.3318801613f + a * 0.21969679869f)));
     return c * c;
 }
 
