@@ -289,19 +289,25 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             }
         }
 
-        float o[numLines];
+        // The eight lines in passes, so the first runs in SIMD lanes: where
+        // each line is read, the reads, then damping and decay.
+        double delay[numLines], where[numLines];
         for (int j = 0; j < numLines; ++j)
         {
-            double d = plainDelay[j] + (lfo1Depth[j] * m1 + lfo2Depth[j] * m2);
-            d = limit (d, 2.0, lineLimit[j]);
+            const double d = limit (plainDelay[j] + (lfo1Depth[j] * m1 + lfo2Depth[j] * m2), 2.0, lineLimit[j]);
+            const double pos = (double) lineIndex[(size_t) j] - d;
+            delay[j] = d;
+            where[j] = pos < 0.0 ? pos + (double) lineSize[j] : pos;
+        }
 
-            double pos = lineIndex[(size_t) j] - d;
-            if (pos < 0.0)
-                pos += (double) lineSize[j];
-            const float r = readLinear (lineData[j], lineSize[j], pos);
+        float o[numLines];
+        for (int j = 0; j < numLines; ++j)
+            o[j] = readLinear (lineData[j], lineSize[j], where[j]);
 
-            lineLow[(size_t) j] += (r - lineLow[(size_t) j]) * low;
-            o[j] = lineLow[(size_t) j] * decayGain (d, plainDelay[j], plainGain[j], decayPerSample);
+        for (int j = 0; j < numLines; ++j)
+        {
+            lineLow[(size_t) j] += (o[j] - lineLow[(size_t) j]) * low;
+            o[j] = lineLow[(size_t) j] * decayGain (delay[j], plainDelay[j], plainGain[j], decayPerSample);
         }
 
         // Eight-way butterfly (an orthogonal Hadamard mix), the input added with alternating signs.
