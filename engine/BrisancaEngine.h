@@ -291,7 +291,7 @@ public:
     juce::AbstractFifo grainFifo { grainQueueSize };
     GrainEvent grainEvents[grainQueueSize] {};
     // The instruction set of the grain and sample-reading loops: the widest this
-    // processor runs. Every path gives the same output; tests pick each in turn.
+    // processor runs. The paths agree to about 1e-7; tests pick each in turn.
     SimdPath simdPath;
 
 private:

@@ -28,10 +28,10 @@
 // for its 48 scattered positions.
 //
 // SSE2 (every x86-64) runs a chunk as two 4-lane halves, AVX2 (chosen at load
-// time when the processor has it) as one 8-lane vector. Both are the same
-// source instantiated for two vector widths (GCC vector extensions), with the
-// same operations in the same order and no fused multiply-add, so they give
-// the same bits: a song renders the same on every machine.
+// time when the processor has it, with FMA) as one 8-lane vector. Both are the
+// same source instantiated for two vector widths (GCC vector extensions); the
+// AVX2 build fuses multiplies into adds, which is a fifth faster and leaves the
+// two paths apart by about 1e-7 of full scale.
 
 #include "engine/GrainPlayback.h"
 
@@ -261,13 +261,13 @@ template <typename Floats, typename Ints>
 }
 
 #if VELL_HAS_AVX2_PATH
-[[gnu::flatten, gnu::target ("avx2")]] void readAvx2 (const float* s, const int* index, const float* fraction,
+[[gnu::flatten, gnu::target ("avx2,fma")]] void readAvx2 (const float* s, const int* index, const float* fraction,
                                                      float* out, int count) noexcept
 {
     readLanes<Float8> (s, index, fraction, out, count);
 }
 
-[[gnu::flatten, gnu::target ("avx2")]] void playAvx2 (Shape shape, const float* s, int n, double& pos, double rate,
+[[gnu::flatten, gnu::target ("avx2,fma")]] void playAvx2 (Shape shape, const float* s, int n, double& pos, double rate,
                                                      double& age, double invLength, float gl, float gr,
                                                      float* left, float* right, int count) noexcept
 {
@@ -277,7 +277,7 @@ template <typename Floats, typename Ints>
 bool processorHasAvx2() noexcept
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 }
 #else
 bool processorHasAvx2() noexcept

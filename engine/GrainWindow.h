@@ -4,8 +4,8 @@
 // sin^2 (pi u) comes from a short even polynomial for cos, accurate to about
 // 1e-7 over the window, so the grain loop needs no call to a library cosine.
 // Each is written once for a plain float and for a vector of floats (GCC's
-// vector extensions), so the SIMD lanes and the one-sample path compute the
-// same numbers.
+// vector extensions), so the SIMD lanes and the one-sample path share one
+// formula.
 
 #include <algorithm>
 #include <type_traits>

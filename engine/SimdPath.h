@@ -3,9 +3,9 @@
 namespace vell::brisanca
 {
 // The instruction sets the engine's inner loop is built for: SSE2, which every
-// x86-64 processor has, and AVX2, taken where the processor has it. Both
-// compute the same numbers in the same order, so they give the same output
-// bit for bit.
+// x86-64 processor has, and AVX2 with fused multiply-add, taken where the
+// processor has both. The paths agree to about 1e-7 of full scale; each
+// renders the same input to the same bits every time.
 enum class SimdPath
 {
     sse2,

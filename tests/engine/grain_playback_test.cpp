@@ -1,6 +1,6 @@
 // The vectorised grain loop on each instruction-set path: grains and plain
 // sample playback against a one-sample-at-a-time rendering in double, and the
-// paths against each other bit for bit.
+// paths against each other.
 
 #include "engine/GrainPlayback.h"
 #include "tests/EngineTestKit.h"
@@ -123,26 +123,31 @@ TEST (GrainPlayback, EachPathMatchesAPlainRenderingOfTheSameGrain)
     }
 }
 
-TEST (GrainPlayback, SseAndAvxPathsGiveTheSameBits)
+TEST (GrainPlayback, SseAndAvxPathsAgreeToAMillionth)
 {
     if (! grainplayback::canRun (SimdPath::avx2))
-        GTEST_SKIP() << "this processor has no AVX2";
+        GTEST_SKIP() << "this processor has no AVX2 with FMA";
 
+    // Fused multiply-adds leave the paths a few float steps apart, no more.
     const auto sound = testkit::makeSound (rampedSine (2000));
     for (const auto& c : grainCases)
     {
         const auto a = playCase (SimdPath::sse2, c, *sound);
         const auto b = playCase (SimdPath::avx2, c, *sound);
-        EXPECT_EQ (std::memcmp (a.left.data(), b.left.data(), 512 * sizeof (float)), 0) << c.what;
-        EXPECT_EQ (std::memcmp (a.right.data(), b.right.data(), 512 * sizeof (float)), 0) << c.what;
-        EXPECT_EQ (a.grain.position, b.grain.position) << c.what;
+        for (int i = 0; i < 512; ++i)
+        {
+            ASSERT_NEAR (a.left[(size_t) i], b.left[(size_t) i], 1.0e-6f) << c.what << " at " << i;
+            ASSERT_NEAR (a.right[(size_t) i], b.right[(size_t) i], 1.0e-6f) << c.what << " at " << i;
+        }
+        EXPECT_NEAR (a.grain.position, b.grain.position, 1.0e-9) << c.what;
+        EXPECT_EQ (a.grain.age, b.grain.age) << c.what;
     }
 }
 
-TEST (GrainPlayback, EnginesOnEitherPathGiveTheSameBits)
+TEST (GrainPlayback, EnginesOnEitherPathSoundTheSame)
 {
     if (! grainplayback::canRun (SimdPath::avx2))
-        GTEST_SKIP() << "this processor has no AVX2";
+        GTEST_SKIP() << "this processor has no AVX2 with FMA";
 
     // Dense grains of every direction and a spread of pitches, with the sends on.
     Rig rigs[2];
@@ -162,12 +167,17 @@ TEST (GrainPlayback, EnginesOnEitherPathGiveTheSameBits)
         rig.block (512, chord);
         rig.run (44100);
     }
-    float loudest = 0.0f;
-    for (float x : rigs[0].left)
-        loudest = std::max (loudest, std::abs (x));
+    // The same grains start on both (the random draws do not depend on the
+    // audio), so the outputs stay within a few float steps of each other.
+    float loudest = 0.0f, apart = 0.0f;
+    ASSERT_EQ (rigs[0].left.size(), rigs[1].left.size());
+    for (size_t i = 0; i < rigs[0].left.size(); ++i)
+    {
+        loudest = std::max (loudest, std::abs (rigs[0].left[i]));
+        apart = std::max ({ apart, std::abs (rigs[0].left[i] - rigs[1].left[i]), std::abs (rigs[0].right[i] - rigs[1].right[i]) });
+    }
     ASSERT_GT (loudest, 0.05f);
-    EXPECT_EQ (std::memcmp (rigs[0].left.data(), rigs[1].left.data(), rigs[0].left.size() * sizeof (float)), 0);
-    EXPECT_EQ (std::memcmp (rigs[0].right.data(), rigs[1].right.data(), rigs[0].right.size() * sizeof (float)), 0);
+    EXPECT_LT (apart, 1.0e-5f * loudest);
 }
 
 TEST (GrainPlayback, AShortRunAtAFastRateTouchesOnlyItsOwnSamples)
@@ -219,7 +229,8 @@ TEST (GrainPlayback, CubicReadsAtScatteredPositionsMatchThePlainRead)
         if (path == SimdPath::sse2)
             std::copy (out, out + 45, first);
         else
-            EXPECT_EQ (std::memcmp (first, out, sizeof (out)), 0) << "the paths differ";
+            for (int k = 0; k < 45; ++k)
+                EXPECT_NEAR (first[k], out[k], 1.0e-6f) << "the paths differ at read " << k;
     }
 }
 
