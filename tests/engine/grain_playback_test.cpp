@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace vell::brisanca;
 using vell::brisanca::testkit::Rig;
