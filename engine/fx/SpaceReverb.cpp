@@ -268,7 +268,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         const double m1 = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
         const double m2 = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
         const bool wraps = lfoPhase + lfoStep >= 1.0;
-        lfoPhase = fraction (lfoPhase + lfoStep);
+        lfoPhase = wraps ? fraction (lfoPhase + lfoStep) : lfoPhase + lfoStep;
         if (rotate)
         {
             lfo1.advance();
