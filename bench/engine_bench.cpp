@@ -8,11 +8,16 @@
 // and the full chain at 16 voices with the two costliest types of that
 // ranking in FX 1 and FX 2, and with the costliest in both slots.
 //
+// The worst grain load also prints the engine's CPU time per grain-sample (one
+// grain sounding for one output sample), counted from the grains active after
+// each block.
+//
 // For a reference point it also runs bench/pyo_granulator.py (the same grain
 // load through pyo's Granulator, rendered offline) when /usr/bin/python3 and
 // the script are there, so both figures come from one run.
 //
 // Usage: engine_bench [--runs N] [--seconds S] [--pyo path/to/pyo_granulator.py]
+//                     [--scenario K] (only the K-th engine row, from 1; no insert rows, no pyo run)
 
 #include "engine/BrisancaEngine.h"
 #include "engine/fx/InsertFx.h"
@@ -124,6 +129,7 @@ struct Scenario
     const char* name;
     std::function<void (BrisancaEngine&)> setUp;
     int notes;
+    bool grainFigure = false;
 };
 
 struct Result
@@ -131,6 +137,7 @@ struct Result
     double realTime = 0.0;
     double worstBlockPercent = 0.0;
     long allocations = 0;
+    double nsPerGrainSample = 0.0;
 };
 
 Result runOnce (const Scenario& scenario, const RootSample& sound, double seconds)
@@ -154,6 +161,7 @@ Result runOnce (const Scenario& scenario, const RootSample& sound, double second
     const double budget = block / rate;
     double worst = 0.0;
     double cpu = 0.0;
+    double grainSamples = 0.0;
 
     allocationsInProcess.store (0);
     for (int b = 0; b < blocks; ++b)
@@ -170,9 +178,14 @@ Result runOnce (const Scenario& scenario, const RootSample& sound, double second
         cpu += threadCpuSeconds() - cpuStart;
         worst = std::max (worst, wall);
         transport.ppqPosition += block / rate * 2.0;
+
+        for (const auto& v : engine->voices)
+            for (const auto& g : v.grains)
+                grainSamples += g.active ? block : 0;
     }
 
-    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load() };
+    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load(),
+             grainSamples > 0.0 ? cpu * 1.0e9 / grainSamples : 0.0 };
 }
 
 double median (std::vector<double> v)
@@ -249,20 +262,24 @@ Result runInsertOnce (int type, double seconds)
     return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load() };
 }
 
-// Runs `once` `runs` times and prints the medians as one row; returns the median x real time.
-double printRow (const char* name, int runs, const std::function<Result()>& once)
+// Runs `once` `runs` times and prints the medians as one row (and the grain
+// figure under it when asked); returns the median x real time.
+double printRow (const char* name, int runs, const std::function<Result()>& once, bool grainFigure = false)
 {
-    std::vector<double> realTime, worst;
+    std::vector<double> realTime, worst, nsPerGrainSample;
     long allocations = 0;
     for (int r = 0; r < runs; ++r)
     {
         const auto result = once();
         realTime.push_back (result.realTime);
         worst.push_back (result.worstBlockPercent);
+        nsPerGrainSample.push_back (result.nsPerGrainSample);
         allocations = std::max (allocations, result.allocations);
     }
     const double rt = median (realTime);
     std::printf ("%-44s %10.1f %11.1f%% %8ld\n", name, rt, median (worst), allocations);
+    if (grainFigure)
+        std::printf ("%-44s %10.2f\n", "  ns per grain-sample", median (nsPerGrainSample));
     std::fflush (stdout);
     return rt;
 }
@@ -295,6 +312,7 @@ int main (int argc, char** argv)
 {
     int runs = 5;
     double seconds = 20.0;
+    int only = 0;
     juce::File pyoScript = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                .getParentDirectory().getParentDirectory().getParentDirectory()
                                .getChildFile ("bench/pyo_granulator.py");
@@ -306,6 +324,8 @@ int main (int argc, char** argv)
             runs = std::max (1, std::atoi (argv[i + 1]));
         else if (flag == "--seconds")
             seconds = std::max (1.0, std::atof (argv[i + 1]));
+        else if (flag == "--scenario")
+            only = std::atoi (argv[i + 1]);
         else if (flag == "--pyo")
             pyoScript = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
     }
@@ -322,7 +342,7 @@ int main (int argc, char** argv)
               e.params[P::grain_density] = e.modulated[P::grain_density] = 120.0f;
               e.params[P::grain_size] = e.modulated[P::grain_size] = 1000.0f;
           },
-          16 },
+          16, true },
         { "READ SAMPLE, WARP TONES, 16 notes in 1 block",
           [] (BrisancaEngine& e)
           {
@@ -339,8 +359,12 @@ int main (int argc, char** argv)
                  rate, block, seconds, runs);
     std::printf ("%-44s %10s %12s %8s\n", "scenario", "x realtime", "worst block", "allocs");
 
+    int row = 0;
     for (const auto& scenario : scenarios)
-        printRow (scenario.name, runs, [&] { return runOnce (scenario, *sound, seconds); });
+        if (++row == only || only <= 0)
+            printRow (scenario.name, runs, [&] { return runOnce (scenario, *sound, seconds); }, scenario.grainFigure);
+    if (only > 0)
+        return 0;
 
     // Each insert type alone, then the costliest ones on top of the full chain.
     std::vector<std::pair<double, int>> ranking;

@@ -1,10 +1,11 @@
 #include "engine/BrisancaEngine.h"
+#include "engine/GrainPlayback.h"
 
 #include <algorithm>
 
 namespace vell::brisanca
 {
-BrisancaEngine::BrisancaEngine()
+BrisancaEngine::BrisancaEngine() : simdPath (grainplayback::fastestPath())
 {
     const auto defaults = defaultValues();
     std::copy (defaults.begin(), defaults.end(), params);

@@ -11,6 +11,7 @@
 
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
+#include "engine/SimdPath.h"
 #include "engine/WarpInfo.h"
 #include "engine/fx/InsertFx.h"
 #include "engine/fx/MasterBus.h"
@@ -322,6 +323,9 @@ public:
     std::atomic<int> activeVoices { 0 };
     juce::AbstractFifo grainFifo { grainQueueSize };
     GrainEvent grainEvents[grainQueueSize] {};
+    // The instruction set of the grain and sample-reading loops: the widest this
+    // processor runs. The paths agree to about 1e-7; tests pick each in turn.
+    SimdPath simdPath;
 
 private:
     // The read window from the modulated START and END: lo and width, 0..1.

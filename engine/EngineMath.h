@@ -32,13 +32,15 @@ inline int truncated (float x) noexcept
     return (int) intSafe (x);
 }
 
-// Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2.
-inline float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+// Catmull-Rom through y0..y3 at fraction f of the way from y1 to y2, for a
+// float or, lane by lane, a vector of floats.
+template <typename V>
+inline V catmullRom (V y0, V y1, V y2, V y3, V f) noexcept
 {
-    const float c0 = y1;
-    const float c1 = 0.5f * (y2 - y0);
-    const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-    const float c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
+    const V c0 = y1;
+    const V c1 = 0.5f * (y2 - y0);
+    const V c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+    const V c3 = 0.5f * (y3 - y0) + 1.5f * (y1 - y2);
     return ((c3 * f + c2) * f + c1) * f + c0;
 }
 
@@ -54,7 +56,9 @@ inline int wrapIndex (long long i, int n) noexcept
 // modulo n so a read near either end wraps to the other.
 inline float cubicRead (const float* s, int n, double x) noexcept
 {
-    const double fl = std::floor (x);
+    // Truncation is the floor for the usual, non-negative positions, and
+    // cheaper where the processor has no rounding instruction.
+    const double fl = x >= 0.0 && x < 1.0e18 ? (double) (long long) x : std::floor (x);
     const auto i = (long long) fl;
     const auto f = (float) (x - fl);
     return catmullRom (s[wrapIndex (i - 1, n)], s[wrapIndex (i, n)], s[wrapIndex (i + 1, n)], s[wrapIndex (i + 2, n)], f);

@@ -5,6 +5,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/GrainPlayback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,23 @@ struct Reader
     float timeline (double x) const noexcept { return at (reverse ? hi - (x - lo) : x); }
 };
 
+// How many samples of plain playback, from timeline position t on, read inside
+// the sound and stay below `until` (with a sample of slack), so they need no
+// seam fade, end check or clamped read.
+int plainRun (const Reader& read, double t, double step, double until, int maxRun) noexcept
+{
+    if (! (t < until) || ! (step > 0.0))
+        return 0;
+
+    const double clear = std::ceil ((until - t) / step) - 2.0;
+    const int run = (int) std::min (clear, (double) maxRun);
+    if (run <= 0)
+        return 0;
+
+    const double x = read.reverse ? read.hi - (t - read.lo) : t;
+    return grainplayback::insideRun (x, read.reverse ? -step : step, read.n, run);
+}
+
 // Moves a position that ran past the loop end back into the loop, however far it ran.
 double wrapIntoLoop (double x, double hi, double loopLength) noexcept
 {
@@ -43,7 +61,7 @@ double wrapIntoLoop (double x, double hi, double loopLength) noexcept
 // the first offset winning a tie. Each of the 48 reads of one offset shares its
 // fraction with the same read of every other offset, so those are worked out
 // once and the reads inside the sound need no index arithmetic.
-int bestToneOffset (const Reader& read, double timeline, double playing, double pitchRatio, int span) noexcept
+int bestToneOffset (SimdPath path, const Reader& read, double timeline, double playing, double pitchRatio, int span) noexcept
 {
     constexpr int terms = 48;
     double reference[terms], base[terms];
@@ -60,26 +78,44 @@ int bestToneOffset (const Reader& read, double timeline, double playing, double 
         whole[k] = (long long) fl;
         fraction[k] = (float) (base[k] - fl);
     }
+    const auto [lowest, highest] = std::minmax_element (whole, whole + terms);
 
     double best = 0.0;
     int bestOffset = -span;
     for (int offset = -span; offset <= span; offset += 2)
     {
         double sum = 0.0;
-        for (int k = 0; k < terms; ++k)
+        const long long shift = direction * offset;
+
+        // All 48 reads inside the sound: read side by side in SIMD lanes.
+        if (*lowest + shift >= 1 && *highest + shift + 2 < read.n)
         {
-            const long long i = whole[k] + direction * offset;
-            float v;
-            if (i >= 1 && i + 2 < read.n)
+            int index[terms];
+            float value[terms];
+            for (int k = 0; k < terms; ++k)
+                index[k] = (int) (whole[k] + shift);
+            grainplayback::cubicReads (path, read.s, index, fraction, value, terms);
+            for (int k = 0; k < terms; ++k)
+                sum += (double) value[k] * reference[k];
+        }
+        else
+        {
+            // Near an end of the sound: read by read, the outside ones clamped.
+            for (int k = 0; k < terms; ++k)
             {
-                const float* p = read.s + i;
-                v = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+                const long long i = whole[k] + shift;
+                float v;
+                if (i >= 1 && i + 2 < read.n)
+                {
+                    const float* p = read.s + i;
+                    v = enginemath::catmullRom (p[-1], p[0], p[1], p[2], fraction[k]);
+                }
+                else
+                {
+                    v = read.at (base[k] + (double) shift);
+                }
+                sum += (double) v * reference[k];
             }
-            else
-            {
-                v = read.at (base[k] + (double) (direction * offset));
-            }
-            sum += (double) v * reference[k];
         }
 
         if (offset == -span || sum > best)
@@ -147,12 +183,28 @@ void BrisancaEngine::readPlain (Voice& voice, const RootSample& sound, int count
     const double fade = std::min ((double) m[P::loop_fade] * loopLength, 0.5 * loopLength);
     const double step = std::abs (pitchRatio);
 
+    // Up to here the timeline needs no seam fade, and stepping onto it ends nothing.
+    const double plainUntil = looping && fade > 1.0 ? hi - fade : hi;
+
     float* vl = voiceBuffer.getWritePointer (0);
     float* vr = voiceBuffer.getWritePointer (1);
     double t = voice.samplePosition;
 
     for (int i = 0; i < count; ++i)
     {
+        // A stretch clear of the seam and the end, reading inside the sound, goes
+        // through the grain loop with a flat window: a read moving by +-step.
+        if (const int run = plainRun (read, t, step, plainUntil, count - i); run > 0)
+        {
+            double x = read.reverse ? hi - (t - lo) : t;
+            double age = 0.0;
+            grainplayback::playRun (simdPath, grainplayback::Shape::flat, read.s, read.n, x, read.reverse ? -step : step,
+                                    age, 0.0, gain, gain, vl + i, vr + i, run);
+            t += (double) run * step;
+            i += run - 1;
+            continue;
+        }
+
         float v = read.timeline (t);
 
         // An equal-power fade into the loop start over the seam.
@@ -249,7 +301,7 @@ void BrisancaEngine::readWarped (Voice& voice, const RootSample& sound, int coun
 
                 // Start where the new head best matches the sound already playing.
                 if (playing.gain > 0.0f)
-                    start = j + bestToneOffset (read, j, playing.position, pitchRatio, searchSpan);
+                    start = j + bestToneOffset (simdPath, read, j, playing.position, pitchRatio, searchSpan);
             }
         }
 

@@ -3,6 +3,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
+#include "engine/fx/SineRotor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,20 +394,30 @@ void BrisancaEngine::renderCarrier (Voice& voice, int offset, int count, float s
         return (float) (2.0 * p - 1.0 - blep);
     };
 
+    // The sub sine by rotation over the stretch; a short stretch takes std::sin.
     double* ph = voice.carrierPhases;
+    const bool rotate = count >= vell::SineRotor::shortestBlock;
+    vell::SineRotor subSine;
+    if (rotate)
+        subSine.start (ph[2], inc[2]);
+
     for (int i = 0; i < count; ++i)
     {
-        const float sub = 0.4f * (float) std::sin (juce::MathConstants<double>::twoPi * ph[2]);
+        const double subValue = rotate ? subSine.value() : std::sin (juce::MathConstants<double>::twoPi * ph[2]);
+        const float sub = 0.4f * (float) subValue;
         const float g = amp * env[i];
         cl[i] += (saw (ph[0], inc[0]) + sub) * g;
         cr[i] += (saw (ph[1], inc[1]) + sub) * g;
 
-        // Wrapped to the fractional part, so the phase stays in 0..1 at any pitch.
+        // Wrapped to the fractional part, so the phase stays in 0..1 at any pitch
+        // (the floor only for a step of a whole cycle or more).
         for (int k = 0; k < 3; ++k)
         {
             ph[k] += inc[k];
-            ph[k] -= std::floor (ph[k]);
+            ph[k] -= ph[k] >= 1.0 ? (ph[k] < 2.0 ? 1.0 : std::floor (ph[k])) : 0.0;
         }
+        if (rotate)
+            subSine.advance();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/fx/SpaceReverb.h"
 
 #include "engine/fx/Shaping.h"
+#include "engine/fx/SineRotor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +36,36 @@ constexpr double largestScale = 2.2;
 // The mean line length in seconds at a size scale of 1.
 constexpr double meanLineSeconds = (29.7 + 37.1 + 41.1 + 43.7 + 53.3 + 59.1 + 67.9 + 73.1) / 8.0 / 1000.0;
 
-// Linear read of a ring at a position 0..size.
+// The gain 10^(-3 d / (rate T60)) = exp (d x decayPerSample) of a line read
+// `d` samples back, from the gain of its unmodulated delay: the small
+// difference (a few samples of LFO) multiplies by a series for exp, good to
+// 1e-9 within 0.05; anything further takes exp itself.
+inline float decayGain (double d, double plainDelay, float plainGain, float decayPerSample) noexcept
+{
+    if (d == plainDelay)
+        return plainGain;
+
+    const float x = (float) (d - plainDelay) * decayPerSample;
+    if (! (std::abs (x) <= 0.05f))
+        return std::exp ((float) d * decayPerSample);
+
+    return plainGain * (1.0f + x * (1.0f + x * (0.5f + x * (1.0f / 6.0f + x * (1.0f / 24.0f)))));
+}
+
+// Linear read of a ring of `size` samples at a position 0..size.
+inline float readLinear (const float* ring, int size, double position) noexcept
+{
+    int i = (int) position;
+    const auto f = (float) (position - (double) i); // position >= 0: truncation is the floor
+    i = i >= size ? i - size : i;
+    const int j = i + 1 >= size ? 0 : i + 1;
+    const float a = ring[i];
+    return a + (ring[j] - a) * f;
+}
+
 inline float readLinear (const std::vector<float>& ring, double position) noexcept
 {
-    const int size = (int) ring.size();
-    int i = (int) position;
-    i = i >= size ? i - size : i;
-    const auto f = (float) (position - std::floor (position));
-    const int j = i + 1 >= size ? 0 : i + 1;
-    const float a = ring[(size_t) i];
-    return a + (ring[(size_t) j] - a) * f;
+    return readLinear (ring.data(), (int) ring.size(), position);
 }
 } // namespace
 
@@ -148,10 +169,40 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 
     double baseSamples[numLines];
     double lineLimit[numLines];
+    float* lineData[numLines];
+    int lineSize[numLines];
+    // How far each LFO moves each line: CLOUD moves every line (odd lines by
+    // the first LFO, even ones by the second), the others lines 0 and 5.
+    double lfo1Depth[numLines] {}, lfo2Depth[numLines] {};
     for (int j = 0; j < numLines; ++j)
     {
         baseSamples[j] = lineMs[j] * sampleRate / 1000.0;
-        lineLimit[j] = (double) lines[(size_t) j].size() - 4.0;
+        lineData[j] = lines[(size_t) j].data();
+        lineSize[j] = (int) lines[(size_t) j].size();
+        lineLimit[j] = (double) lineSize[j] - 4.0;
+        if (cloud)
+            ((j & 1) != 0 ? lfo1Depth : lfo2Depth)[j] = (0.6 + 0.08 * j) * shape.modDepth;
+    }
+    if (! cloud)
+    {
+        lfo1Depth[0] = shape.modDepth;
+        lfo2Depth[5] = shape.modDepth;
+    }
+
+    // Each line's decay gain moves only with the size glide: it is worked out
+    // again when the scale changes, and the LFO's few samples of modulation
+    // multiply it by a short series for exp.
+    double plainDelay[numLines];
+    float plainGain[numLines];
+    double gainScale = -1.0;
+
+    // The two LFOs by rotation over a block; one-sample calls take std::sin.
+    const bool rotate = numSamples >= SineRotor::shortestBlock;
+    SineRotor lfo1, lfo2;
+    if (rotate)
+    {
+        lfo1.start (lfoPhase, lfoStep);
+        lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
     }
 
     float guard = 0.0f; // sums what enters the buffers, so one check finds a NaN or infinity
@@ -219,30 +270,49 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         }
         guard += x + y;
 
-        const double m1 = std::sin (twoPi * lfoPhase);
-        const double m2 = std::sin (twoPi * lfoPhase * 1.53 + 1.1);
-        lfoPhase = fraction (lfoPhase + lfoStep);
+        const double m1 = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
+        const double m2 = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+        const bool wraps = lfoPhase + lfoStep >= 1.0;
+        lfoPhase = wraps ? fraction (lfoPhase + lfoStep) : lfoPhase + lfoStep;
+        if (rotate)
+        {
+            lfo1.advance();
+            // The second LFO follows the wrapped phase, so it jumps where the phase wraps.
+            if (wraps)
+                lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
+            else
+                lfo2.advance();
+        }
+
+        if (scale != gainScale)
+        {
+            gainScale = scale;
+            for (int j = 0; j < numLines; ++j)
+            {
+                plainDelay[j] = baseSamples[j] * scale;
+                plainGain[j] = std::exp ((float) plainDelay[j] * decayPerSample);
+            }
+        }
+
+        // The eight lines in passes, so the first runs in SIMD lanes: where
+        // each line is read, the reads, then damping and decay.
+        double delay[numLines], where[numLines];
+        for (int j = 0; j < numLines; ++j)
+        {
+            const double d = limit (plainDelay[j] + (lfo1Depth[j] * m1 + lfo2Depth[j] * m2), 2.0, lineLimit[j]);
+            const double pos = (double) lineIndex[(size_t) j] - d;
+            delay[j] = d;
+            where[j] = pos < 0.0 ? pos + (double) lineSize[j] : pos;
+        }
 
         float o[numLines];
         for (int j = 0; j < numLines; ++j)
+            o[j] = readLinear (lineData[j], lineSize[j], where[j]);
+
+        for (int j = 0; j < numLines; ++j)
         {
-            double d = baseSamples[j] * scale;
-            if (cloud)
-                d += (0.6 + 0.08 * j) * shape.modDepth * ((j & 1) != 0 ? m1 : m2);
-            else if (j == 0)
-                d += shape.modDepth * m1;
-            else if (j == 5)
-                d += shape.modDepth * m2;
-            d = limit (d, 2.0, lineLimit[j]);
-
-            const auto& line = lines[(size_t) j];
-            double pos = lineIndex[(size_t) j] - d;
-            if (pos < 0.0)
-                pos += (double) line.size();
-            const float r = readLinear (line, pos);
-
-            lineLow[(size_t) j] += (r - lineLow[(size_t) j]) * low;
-            o[j] = lineLow[(size_t) j] * std::exp ((float) d * decayPerSample);
+            lineLow[(size_t) j] += (o[j] - lineLow[(size_t) j]) * low;
+            o[j] = lineLow[(size_t) j] * decayGain (delay[j], plainDelay[j], plainGain[j], decayPerSample);
         }
 
         // Eight-way butterfly (an orthogonal Hadamard mix), the input added with alternating signs.
@@ -258,10 +328,9 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
         };
         for (int j = 0; j < numLines; ++j)
         {
-            auto& line = lines[(size_t) j];
             int& index = lineIndex[(size_t) j];
-            line[(size_t) index] = writes[j];
-            index = index + 1 >= (int) line.size() ? 0 : index + 1;
+            lineData[j][index] = writes[j];
+            index = index + 1 >= lineSize[j] ? 0 : index + 1;
         }
         guard += writes[0] + writes[1];
 

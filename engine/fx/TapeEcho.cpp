@@ -3,6 +3,7 @@
 #include "engine/EngineMath.h"
 #include "engine/Tempo.h"
 #include "engine/fx/Shaping.h"
+#include "engine/fx/SineRotor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,15 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
 
     float guard = 0.0f; // sums what enters the lines, so one check finds a NaN or infinity
 
+    // Wow and flutter by rotation over a block; one-sample calls take std::sin.
+    const bool rotate = md > 0.0 && numSamples >= SineRotor::shortestBlock;
+    SineRotor wowSine, flutterSine;
+    if (rotate)
+    {
+        wowSine.start (wowPhase, wowStep);
+        flutterSine.start (flutterPhase, flutterStep);
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
         const float inL = inLeft != nullptr ? inLeft[n] : 0.0f;
@@ -91,7 +101,9 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         if (! reverse)
         {
             double d = smoothedDelay;
-            if (md > 0.0)
+            if (rotate)
+                d += md * (wowDepth * wowSine.value() + flutterDepth * flutterSine.value());
+            else if (md > 0.0)
                 d += md * (wowDepth * std::sin (twoPi * wowPhase) + flutterDepth * std::sin (twoPi * flutterPhase));
             d = limit (d, 1.0, furthest);
             double pos = writeIndex - d;
@@ -168,6 +180,11 @@ void TapeEcho::process (const float* inLeft, const float* inRight, float* outLef
         writeIndex = writeIndex + 1 >= size ? 0 : writeIndex + 1;
         wowPhase = fraction (wowPhase + wowStep);
         flutterPhase = fraction (flutterPhase + flutterStep);
+        if (rotate)
+        {
+            wowSine.advance();
+            flutterSine.advance();
+        }
     }
 
     // One bad sample must not silence the echo for good: clear it all.

@@ -68,6 +68,76 @@ inline void clearState (Vocoder::Biquad& f) noexcept
     f.z1 = 0.0f;
     f.z2 = 0.0f;
 }
+
+// One filter of every band, coefficients and states in separate arrays.
+struct BiquadLanes
+{
+    float b0[Vocoder::maxBands], b1[Vocoder::maxBands], b2[Vocoder::maxBands];
+    float a1[Vocoder::maxBands], a2[Vocoder::maxBands];
+    float z1[Vocoder::maxBands], z2[Vocoder::maxBands];
+
+    // The same arithmetic as Vocoder::Biquad::process, for band i.
+    inline float process (int i, float x) noexcept
+    {
+        const float y = b0[i] * x + z1[i];
+        z1[i] = b1[i] * x - a1[i] * y + z2[i];
+        z2[i] = b2[i] * x - a2[i] * y;
+        return y;
+    }
+
+    // Coefficients from `shape` (the carrier filters of a band share one set), states from `f`.
+    void load (const Vocoder::Biquad* shape, const Vocoder::Biquad* f, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            b0[i] = shape[i].b0;
+            b1[i] = shape[i].b1;
+            b2[i] = shape[i].b2;
+            a1[i] = shape[i].a1;
+            a2[i] = shape[i].a2;
+            z1[i] = f[i].z1;
+            z2[i] = f[i].z2;
+        }
+    }
+
+    void store (Vocoder::Biquad* f, int n) const noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            f[i].z1 = z1[i];
+            f[i].z2 = z2[i];
+        }
+    }
+};
+
+// The vocoder's band filters and envelopes for one block.
+struct BandLanes
+{
+    BiquadLanes analysis, carrierLeft1, carrierLeft2, carrierRight1, carrierRight2;
+    float envelope[Vocoder::maxBands];
+
+    void load (const Vocoder::Biquad* analysisFilters, const Vocoder::Biquad* left1, const Vocoder::Biquad* left2,
+               const Vocoder::Biquad* right1, const Vocoder::Biquad* right2, const float* envelopes, int n) noexcept
+    {
+        analysis.load (analysisFilters, analysisFilters, n);
+        carrierLeft1.load (left1, left1, n);
+        carrierLeft2.load (left1, left2, n);
+        carrierRight1.load (left1, right1, n);
+        carrierRight2.load (left1, right2, n);
+        std::copy (envelopes, envelopes + n, envelope);
+    }
+
+    void store (Vocoder::Biquad* analysisFilters, Vocoder::Biquad* left1, Vocoder::Biquad* left2,
+                Vocoder::Biquad* right1, Vocoder::Biquad* right2, float* envelopes, int n) const noexcept
+    {
+        analysis.store (analysisFilters, n);
+        carrierLeft1.store (left1, n);
+        carrierLeft2.store (left2, n);
+        carrierRight1.store (right1, n);
+        carrierRight2.store (right2, n);
+        std::copy (envelope, envelope + n, envelopes);
+    }
+};
 } // namespace
 
 float Vocoder::bandCentre (int i, int n) noexcept
@@ -278,27 +348,41 @@ void Vocoder::process (const Params& p, const Block& block) noexcept
     const bool on = p.on >= 0.5f;
     float fade = block.fadeGain != nullptr ? *block.fadeGain : 1.0f;
 
+    // The bands side by side for the block, so the loop over them runs in SIMD
+    // lanes: the analysis filter, the carrier pair (all four carrier filters of
+    // a band share one set of coefficients) and the envelope of each band.
+    BandLanes lanes;
+    lanes.load (analysis, carrierLeft1, carrierLeft2, carrierRight1, carrierRight2, envelopes, n);
+
     for (int s = 0; s < numSamples; ++s)
     {
         const float m = block.modulator[s];
         const float carrierL = block.carrierLeft[s];
         const float carrierR = block.carrierRight[s];
-        float sumL = 0.0f;
-        float sumR = 0.0f;
+        float partL[maxBands], partR[maxBands];
 
         for (int i = 0; i < n; ++i)
         {
-            const float y = std::abs (analysis[i].process (m));
-            float e = envelopes[i];
+            const float y = std::abs (lanes.analysis.process (i, m));
+            float e = lanes.envelope[i];
             e += (y > e ? attackMove : releaseMove) * (y - e);
-            envelopes[i] = e;
+            lanes.envelope[i] = e;
             peaks[i] = std::max (peaks[i], e);
 
-            const float bandL = carrierLeft2[i].process (carrierLeft1[i].process (carrierL));
-            const float bandR = carrierRight2[i].process (carrierRight1[i].process (carrierR));
+            const float bandL = lanes.carrierLeft2.process (i, lanes.carrierLeft1.process (i, carrierL));
+            const float bandR = lanes.carrierRight2.process (i, lanes.carrierRight1.process (i, carrierR));
             const float weight = e * gains[i];
-            sumL += weight * bandL;
-            sumR += weight * bandR;
+            partL[i] = weight * bandL;
+            partR[i] = weight * bandR;
+        }
+
+        // Summed in band order, as one band after another would.
+        float sumL = 0.0f;
+        float sumR = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            sumL += partL[i];
+            sumR += partR[i];
         }
 
         // Hiss: the carrier bands stop near 9 kHz, so the modulator's
@@ -318,6 +402,8 @@ void Vocoder::process (const Params& p, const Block& block) noexcept
         block.carrierLeft[s] = outL;
         block.carrierRight[s] = outR;
     }
+
+    lanes.store (analysis, carrierLeft1, carrierLeft2, carrierRight1, carrierRight2, envelopes, n);
 
     for (int i = 0; i < maxBands; ++i)
         bandLevels[i].store (i < bandCount ? std::min (4.0f * peaks[i], 1.0f) : 0.0f, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 // lengths and counts, the envelope and the end of a voice.
 
 #include "tests/EngineTestKit.h"
+#include "tests/GrainReference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 using namespace vell::brisanca;
 using vell::brisanca::testkit::Rig;
+using vell::brisanca::testkit::referenceRead;
+using vell::brisanca::testkit::referenceWindow;
 
 namespace
 {
@@ -330,31 +333,6 @@ TEST (EngineVoices, SynthCarrierStaysBoundedAboveNyquist)
         }
     }
 }
-
-namespace
-{
-// One grain rendered the plain way: exact windows, the wrapping cubic read
-// and the position wrapped by one sound length per sample.
-double referenceWindow (int shape, double x)
-{
-    const double pi = juce::MathConstants<double>::pi;
-    if (shape == 2)
-        return (x < 0.03 ? x / 0.03 : 1.0) * std::pow (1.0 - x, 3.0);
-    if (shape == 1)
-        return x < 0.25 ? 0.5 - 0.5 * std::cos (4.0 * pi * x) : x > 0.75 ? 0.5 - 0.5 * std::cos (4.0 * pi * (1.0 - x)) : 1.0;
-    return 0.5 - 0.5 * std::cos (2.0 * pi * x);
-}
-
-double referenceRead (const std::vector<float>& s, double x)
-{
-    const int n = (int) s.size();
-    const auto at = [&] (long long i) { return (double) s[(size_t) (((i % n) + n) % n)]; };
-    const auto i = (long long) std::floor (x);
-    const double f = x - (double) i;
-    const double y0 = at (i - 1), y1 = at (i), y2 = at (i + 1), y3 = at (i + 2);
-    return (((0.5 * (y3 - y0) + 1.5 * (y1 - y2)) * f + (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3)) * f + 0.5 * (y2 - y0)) * f + y1;
-}
-} // namespace
 
 TEST (EngineVoices, GrainPlaybackMatchesAPlainRenderingAcrossTheSoundsEnds)
 {
