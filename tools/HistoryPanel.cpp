@@ -10,6 +10,8 @@ HistoryPanel::~HistoryPanel() = default;
 
 void HistoryPanel::paint (juce::Graphics& g)
 {
+    g.setColour (palette().shade);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
     LookAndFeel::drawPanel (g, getLocalBounds().toFloat(), 2.0f, "HISTORY");
 }
 

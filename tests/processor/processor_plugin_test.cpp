@@ -107,11 +107,6 @@ pid_t processOfWindow (::Display* display, ::Window window)
     return found;
 }
 
-bool hasWindowNamed (::Display* display, ::Window window, const char* name)
-{
-    return findWindowNamed (display, window, name) != 0;
-}
-
 // The standalone app's own settings file, where it keeps the processor state between runs.
 std::unique_ptr<juce::PropertiesFile> standaloneSettings()
 {
@@ -242,13 +237,20 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
     // Give it five seconds to come up; it must still be running then.
     int status = 0;
     bool windowSeen = false;
+    std::pair<int, int> windowSize;
     auto* x = XOpenDisplay (display);
     for (int i = 0; i < 50; ++i)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         ASSERT_EQ (waitpid (pid, &status, WNOHANG), 0) << "the app ended by itself, status " << status;
-        if (x != nullptr && ! windowSeen)
-            windowSeen = hasWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA");
+        if (x != nullptr) // the window may first appear before it takes its size
+            if (const auto window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); window != 0)
+            {
+                windowSeen = true;
+                XWindowAttributes attributes {};
+                XGetWindowAttributes (x, window, &attributes);
+                windowSize = { attributes.width, attributes.height };
+            }
     }
     if (x != nullptr)
         XCloseDisplay (x);
@@ -268,6 +270,11 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
     }
 
     EXPECT_TRUE (windowSeen) << "no window named VELL BRISANCA appeared";
+    // The editor opens at 1000 x 640 inside the holder's title bar and border.
+    EXPECT_GE (windowSize.first, 1000);
+    EXPECT_LE (windowSize.first, 1000 + 40);
+    EXPECT_GE (windowSize.second, 640 + 20);
+    EXPECT_LE (windowSize.second, 640 + 80);
     const bool endedCleanly = WIFEXITED (status) || (WIFSIGNALED (status) && WTERMSIG (status) == SIGTERM);
     EXPECT_TRUE (endedCleanly) << "status " << status;
     EXPECT_FALSE (WIFSIGNALED (status) && WCOREDUMP (status));

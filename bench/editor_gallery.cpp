@@ -1,0 +1,138 @@
+// Paints the editor window in both skins at 1x and 1.8x into PNG files, for
+// looking at by eye:
+//
+//   editor_gallery FOLDER
+//
+// writes FOLDER/<skin>-<scale>-<view>.png for the skins "vell" and "space",
+// the scales "1x" and "1.8x" and the views below. Needs no display; it runs in
+// a temporary HOME so no user file is read or written.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/Readout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+
+using namespace vell::brisanca;
+
+namespace
+{
+void setPlain (VellBrisancaProcessor& p, int index, float value)
+{
+    p.params[(size_t) index]->setValueNotifyingHost (p.params[(size_t) index]->convertTo0to1 (value));
+}
+
+// A 2-second tone in the wall, so the WARP note has something to say.
+void laySound (VellBrisancaProcessor& p)
+{
+    auto sound = std::make_shared<RootSample>();
+    sound->samples.resize (88200);
+    for (size_t i = 0; i < sound->samples.size(); ++i)
+        sound->samples[i] = 0.3f * std::sin (0.03f * (float) i);
+    sound->sampleRate = 44100.0;
+    sound->name = "rain on tin";
+    p.root = sound;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// One state of the editor to paint, set up on a fresh editor.
+struct View
+{
+    const char* name;
+    std::function<void (VellBrisancaEditor&, VellBrisancaProcessor&)> setUp;
+};
+
+const View views[] {
+    { "play-light",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::read, (float) ReadMode::light);
+          e.setStatus ("SOUND  |  RAIN ON TIN");
+      } },
+    { "play-pass",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::read, (float) ReadMode::pass);
+          setPlain (p, P::warp_on, 1.0f);
+          setPlain (p, P::warp_bars, 3.0f);
+          setPlain (p, P::loop_on, 1.0f);
+          ui::readout() = { "SIZE   140 ms", 0.62f, e.clock(), &p };
+      } },
+    { "shore", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.showLeft (VellBrisancaEditor::LeftView::shore); } },
+    { "amalgama",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
+          e.showLeft (VellBrisancaEditor::LeftView::amalgama);
+          e.setStatus ("AMALGAMA  |  A LONG STATUS LINE THAT RUNS ON AND ON TO SHOW HOW IT ENDS WHEN IT HAS NO MORE ROOM "
+                       "IN THE STRIP AT THE FOOT OF THE CANVAS, WHATEVER IT SAYS");
+      } },
+    { "drop",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.fileDragEnter ({ "/sounds/rain on tin.wav" }, 400, 300); } },
+    { "random", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleRandomDock(); } },
+    { "history", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleHistory(); } },
+    { "reset", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleResetPanel(); } },
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: editor_gallery FOLDER\n";
+        return 2;
+    }
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto home = juce::File::createTempFile ("editor-gallery-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    juce::ScopedJuceInitialiser_GUI init;
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot make " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+    for (const auto skin : { Skin::vell, Skin::space })
+    {
+        for (const float scale : { 1.0f, 1.8f })
+        {
+            for (const auto& view : views)
+            {
+                currentSkin() = skin;
+                VellBrisancaProcessor processor;
+                laySound (processor);
+                VellBrisancaEditor editor (processor);
+                editor.applySkin (skin, false);
+                editor.setSize (juce::roundToInt (1000.0f * scale), juce::roundToInt (640.0f * scale));
+                view.setUp (editor, processor);
+                editor.timerCallback();
+
+                juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+                {
+                    juce::Graphics g (image);
+                    editor.paintEntireComponent (g, false);
+                }
+                const auto file = folder.getChildFile (juce::String (skin == Skin::vell ? "vell-" : "space-")
+                                                       + (scale == 1.0f ? "1x-" : "1.8x-") + view.name + ".png");
+                if (writePng (image, file))
+                    std::cout << file.getFullPathName() << "\n";
+                else
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    ++failures;
+                }
+                ui::readout() = {};
+            }
+        }
+    }
+    home.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}
