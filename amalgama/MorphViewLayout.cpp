@@ -1,6 +1,7 @@
 #include "amalgama/MorphViewLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vell::brisanca
 {
@@ -55,5 +56,62 @@ bool MorphLane::widenedContains (juce::Point<float> p) const
 {
     return p.x >= (float) lane.getX() - 4.0f && p.x < (float) lane.getRight() + 4.0f && p.y >= (float) lane.getY()
            && p.y < (float) lane.getBottom();
+}
+
+MorphSpoke getMorphSpoke (int mode, int slot, float v, int weaveNow, float animTime)
+{
+    MorphSpoke s { 0.55f * v + 0.35f, 4.0f * v + 1.5f, 4.0f * v + 3.5f, 0.8f * v + 0.35f, 6 };
+    const bool isA = slot == 0;
+    switch (clampMorphMode (mode))
+    {
+        case MorphMode::cross:
+            if (isA)
+            {
+                s.dots = 0;
+                s.thickness = 5.0f;
+                s.alpha = 0.55f + 0.25f * std::sin (5.0f * animTime);
+            }
+            else
+            {
+                s.dots = 10;
+                s.speed = 0.9f;
+                s.dot = 2.6f;
+            }
+            break;
+        case MorphMode::swap:
+            if (isA)
+            {
+                s.dots = 12;
+                s.speed = 1.6f;
+                s.dot = 2.4f;
+                s.thickness = 1.0f;
+            }
+            else
+            {
+                s.dots = 2;
+                s.speed = 0.25f;
+                s.dot = 6.0f;
+                s.thickness = 4.0f * v + 5.0f;
+            }
+            break;
+        case MorphMode::weave:
+            if (slot == weaveNow)
+            {
+                s.dots = 6;
+                s.dot = 5.5f;
+                s.thickness = 4.0f;
+                s.alpha = 1.0f;
+            }
+            else
+            {
+                s.dots = 0;
+                s.thickness = 0.8f;
+                s.alpha = 0.15f;
+            }
+            break;
+        default:
+            break;
+    }
+    return s;
 }
 } // namespace vell::brisanca

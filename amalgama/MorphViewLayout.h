@@ -56,4 +56,15 @@ struct MorphLane
     // The lane widened by 4 px on both sides.
     bool widenedContains (juce::Point<float> p) const;
 };
+
+// How the spoke from an active slot's anchor to the time point is drawn.
+struct MorphSpoke
+{
+    float alpha = 1.0f, thickness = 1.0f, dot = 0.0f, speed = 0.0f;
+    int dots = 0;
+};
+
+// The spoke of slot `slot` at time weight v in `mode`; in WEAVE only the slot
+// `weaveNow` carries dots.
+MorphSpoke getMorphSpoke (int mode, int slot, float v, int weaveNow, float animTime);
 } // namespace vell::brisanca

@@ -120,7 +120,10 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
         const auto* sound = f.settings.slots[(size_t) i].sound;
 
         if (dragOver && dropSlot == i)
-            g.setColour (faded (c, 31)), g.fillRect (r);
+        {
+            g.setColour (faded (c, 31));
+            g.fillRect (r);
+        }
 
         g.setFont (LookAndFeel::heading (15.0f));
         g.setColour (sound != nullptr ? c : faded (fj.mist, 128));
@@ -182,7 +185,10 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
             {
                 const float pos = getMorphSourcePosition (f.settings, i, (float) k * 0.05f);
                 if (pos >= 0.0f)
-                    lo = std::min (lo, pos), hi = std::max (hi, pos);
+                {
+                    lo = std::min (lo, pos);
+                    hi = std::max (hi, pos);
+                }
             }
             if (hi >= 0.0f)
             {
@@ -275,43 +281,18 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
             continue;
         }
 
-        float alpha = 0.55f * v + 0.35f, thickness = 4.0f * v + 1.5f, dot = 4.0f * v + 3.5f, speed = 0.8f * v + 0.35f;
-        int dots = 6;
-        const bool isA = i == 0;
-        switch (f.mode)
+        const auto spoke = getMorphSpoke (f.mode, i, v, f.weaveNow, animTime);
+        g.setColour (faded (c, spoke.alpha));
+        g.drawLine ({ f.q, s }, spoke.thickness);
+        for (int k = 0; k < spoke.dots; ++k)
         {
-            case MorphMode::cross:
-                if (isA)
-                    dots = 0, thickness = 5.0f, alpha = 0.55f + 0.25f * std::sin (5.0f * animTime);
-                else
-                    dots = 10, speed = 0.9f, dot = 2.6f;
-                break;
-            case MorphMode::swap:
-                if (isA)
-                    dots = 12, speed = 1.6f, dot = 2.4f, thickness = 1.0f;
-                else
-                    dots = 2, speed = 0.25f, dot = 6.0f, thickness = 4.0f * v + 5.0f;
-                break;
-            case MorphMode::weave:
-                if (i == f.weaveNow)
-                    dots = 6, dot = 5.5f, thickness = 4.0f, alpha = 1.0f;
-                else
-                    dots = 0, thickness = 0.8f, alpha = 0.15f;
-                break;
-            default:
-                break;
-        }
-
-        g.setColour (faded (c, alpha));
-        g.drawLine ({ f.q, s }, thickness);
-        for (int k = 0; k < dots; ++k)
-        {
-            const float u = std::fmod (animTime * speed + (float) k / (float) dots + 0.13f * (float) i, 1.0f);
+            // The dots travel from the anchor to the time point and brighten on the way.
+            const float u = std::fmod (animTime * spoke.speed + (float) k / (float) spoke.dots + 0.13f * (float) i, 1.0f);
             const auto d = s + (f.q - s) * u;
             g.setColour (faded (c, 0.18f * u));
-            g.fillEllipse (around (d, 2.4f * dot));
+            g.fillEllipse (around (d, 2.4f * spoke.dot));
             g.setColour (faded (c.brighter (0.3f), 0.5f * u + 0.5f));
-            g.fillEllipse (around (d, dot));
+            g.fillEllipse (around (d, spoke.dot));
         }
     }
 
@@ -370,8 +351,9 @@ void MorphView::paintExplanations (juce::Graphics& g, const PaintFrame& f)
     const std::array<std::pair<const char*, juce::Rectangle<int>>, 3> labels {
         { { "MODE", modeButtons[0].getBounds() }, { "OVER TIME", curveButtons[0].getBounds() }, { "ALIGN", alignButtons[0].getBounds() } }
     };
+    // Squeezed rather than cut: "OVER TIME" is wider than its 72 px in the heading face.
     for (const auto& [text, button] : labels)
-        g.drawText (text, button.getX() - 74, button.getY(), 72, button.getHeight(), juce::Justification::centredLeft, true);
+        g.drawFittedText (text, button.getX() - 74, button.getY(), 72, button.getHeight(), juce::Justification::centredLeft, 1, 0.7f);
 }
 
 void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
