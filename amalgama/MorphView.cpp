@@ -26,7 +26,12 @@ void buildRow (juce::Component& owner, std::array<juce::TextButton, N>& buttons,
         b.setRadioGroupId (radioGroup);
         b.setClickingTogglesState (true);
         b.setTooltip (tooltip);
-        b.onClick = [pick, i] { pick ((int) i); };
+        // A radio button turned off by its neighbour is "clicked" too: only the one turned on picks.
+        b.onClick = [pick, i, &b]
+        {
+            if (b.getToggleState())
+                pick ((int) i);
+        };
         owner.addAndMakeVisible (b);
     }
 }

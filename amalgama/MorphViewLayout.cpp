@@ -58,6 +58,22 @@ bool MorphLane::widenedContains (juce::Point<float> p) const
            && p.y < (float) lane.getBottom();
 }
 
+juce::Point<float> getMorphTimePoint (const MorphCircle& circle, juce::Point<float> p, bool others, int curve, float factor)
+{
+    if (! others || clampMorphCurve (curve) == MorphCurve::fixed)
+        return p;
+    const auto a = circle.toView (morphRestPoint);
+    return a + (p - a) * factor;
+}
+
+juce::Point<float> getMorphSparkCentre (juce::Rectangle<int> target, int stripHeight, float position, float pitch, float age)
+{
+    const auto r = target.toFloat();
+    return { r.getX() + position * r.getWidth(),
+             (float) (target.getY() + target.getHeight() / 2) - 0.45f * r.getHeight() * std::clamp (pitch / 24.0f, -1.0f, 1.0f)
+                 - 18.0f * age * r.getHeight() / (float) std::max (stripHeight, 1) };
+}
+
 MorphSpoke getMorphSpoke (int mode, int slot, float v, int weaveNow, float animTime)
 {
     MorphSpoke s { 0.55f * v + 0.35f, 4.0f * v + 1.5f, 4.0f * v + 3.5f, 0.8f * v + 0.35f, 6 };

@@ -57,6 +57,16 @@ struct MorphLane
     bool widenedContains (juce::Point<float> p) const;
 };
 
+// Where the hybrid is at the moment with curve factor `factor`: on the way from
+// A's anchor to the point P (both in view units); P itself without others or
+// with the curve FIXED.
+juce::Point<float> getMorphTimePoint (const MorphCircle& circle, juce::Point<float> p, bool others, int curve, float factor);
+
+// The centre of a spark in `target` (a lane or the strip): along it by the
+// grain's position, 0.45 of its height off the middle at +-24 semitones, and
+// risen 18 px a second on the strip's scale.
+juce::Point<float> getMorphSparkCentre (juce::Rectangle<int> target, int stripHeight, float position, float pitch, float age);
+
 // How the spoke from an active slot's anchor to the time point is drawn.
 struct MorphSpoke
 {

@@ -93,9 +93,7 @@ void MorphView::paint (juce::Graphics& g)
 
     f.circle = circle();
     f.p = f.circle.toView (shownPoint);
-    f.q = f.p;
-    if (f.others && f.curve != MorphCurve::fixed)
-        f.q = f.circle.toView (morphRestPoint) + (f.p - f.circle.toView (morphRestPoint)) * f.factor;
+    f.q = getMorphTimePoint (f.circle, f.p, f.others, f.curve, f.factor);
 
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.fillAll (fjord().deep);
@@ -512,18 +510,12 @@ void MorphView::paintSparks (juce::Graphics& g, const PaintFrame& f)
     if (target.isEmpty() || sparks.isEmpty())
         return;
 
-    const auto r = target.toFloat();
-    const float centreY = (float) (target.getY() + target.getHeight() / 2);
-    const float rise = 18.0f * r.getHeight() / (float) std::max (hybridStrip.getHeight(), 1);
     const auto& fj = fjord();
-
     for (const auto& spark : sparks)
     {
         const float life = 1.0f - spark.age / sparkLife;
         const float size = std::min (1.5f * spark.gain, 1.0f) * 6.0f + 2.0f;
-        const juce::Point<float> c (r.getX() + spark.position * r.getWidth(),
-                                    centreY - 0.45f * r.getHeight() * std::clamp (spark.pitch / 24.0f, -1.0f, 1.0f)
-                                        - spark.age * rise);
+        const auto c = getMorphSparkCentre (target, hybridStrip.getHeight(), spark.position, spark.pitch, spark.age);
         g.setColour (faded (f.mix, 0.25f * life));
         g.fillEllipse (around (c, 2.2f * size));
         g.setColour (faded (fj.frost, 0.85f * life));

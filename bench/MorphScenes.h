@@ -24,6 +24,7 @@ public:
     // Timer ticks until the shown point has arrived.
     void settle()
     {
+        setVisible (true);
         for (int i = 0; i < 40; ++i)
             timerCallback();
     }

@@ -76,6 +76,7 @@ struct MorphRig
     MorphRig()
     {
         view.setSize (966, 470);
+        view.setVisible (true);
         view.onStatus = [this] (const juce::String& s) { lines.add (s); };
     }
 
