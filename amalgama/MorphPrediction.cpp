@@ -33,9 +33,12 @@ float bandValue (const RootSample* sound, int frame, int band)
 
 juce::Colour getMorphSlotColour (int slot)
 {
-    const auto& f = fjord();
-    const std::array<juce::Colour, morphSlotCount> colours { f.mint,  f.violet, f.ice, f.pink, f.amber,
-                                                             f.sky,   juce::Colour (0xffe8f0b0), f.sea.brighter (0.9f) };
+    static const std::array<juce::Colour, morphSlotCount> colours = []
+    {
+        const auto& f = fjord();
+        return std::array<juce::Colour, morphSlotCount> { f.mint, f.violet, f.ice, f.pink, f.amber,
+                                                          f.sky,  juce::Colour (0xffe8f0b0), f.sea.brighter (0.9f) };
+    }();
     return colours[(size_t) std::clamp (slot, 0, morphSlotCount - 1)];
 }
 

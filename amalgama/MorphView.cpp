@@ -127,6 +127,10 @@ void MorphView::resized()
         alignButtons[i].setBounds (l.alignButtons[i]);
     useButton.setBounds (l.useButton);
     listenButton.setBounds (l.listenButton);
+
+    const auto layer = hybridStrip.getUnion (laneRects[0]).expanded (sparkMargin);
+    if (sparkLayer.getWidth() != layer.getWidth() || sparkLayer.getHeight() != layer.getHeight())
+        sparkLayer = juce::Image (juce::Image::ARGB, std::max (layer.getWidth(), 1), std::max (layer.getHeight(), 1), true);
 }
 
 void MorphView::post (const juce::String& text) const
@@ -240,7 +244,8 @@ void MorphView::timerCallback()
         shownLevel = std::max (shownLevel * 0.85f, processor.engine.outputLevel.load());
     }
 
-    const int key = processor.rootVersion * 7919 + processor.morphVersion;
+    // Wrapping arithmetic: long sessions may count past what a signed product holds.
+    const int key = (int) ((unsigned) processor.rootVersion * 7919u + (unsigned) processor.morphVersion);
     const bool changed = key != seenKey;
 
     if (shownPoint.getDistanceFrom (processor.morphPoint) > easeDone)
@@ -255,6 +260,12 @@ void MorphView::timerCallback()
         rebuildLanePictures();
         rebuildPreview();
     }
+
+    auto shown = settings;
+    shown.point = shownPoint;
+    const auto mix = sumMorphSlotColours (getMorphWeights (shown), true);
+    if (mix != spriteColour || sparkSprites[0].isNull())
+        rebuildSparkSprites (mix);
 
     seenKey = key;
     repaint();

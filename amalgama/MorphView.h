@@ -169,6 +169,8 @@ private:
 
     void rebuildLanePictures();
     void rebuildPreview();
+    // Sparks are drawn from small pictures in the point's colour, one per size.
+    void rebuildSparkSprites (juce::Colour mix);
 
     // The layers of paint, in drawing order.
     void paintRows (juce::Graphics&, const PaintFrame&);
@@ -181,5 +183,10 @@ private:
     juce::Point<float> pressPosition;
     float scrubX = 0.0f; // the mouse x of the running scrub, for the marker
     juce::Path linePath, areaPath; // reused by paint
+    static constexpr int sparkSizes = 13;
+    static constexpr int sparkMargin = 30; // room around the target for risen and high sparks
+    std::array<juce::Image, sparkSizes> sparkSprites;
+    juce::Colour spriteColour;
+    juce::Image sparkLayer; // the sparks of one frame, laid over the target (made in resized)
 };
 } // namespace vell::brisanca::ui

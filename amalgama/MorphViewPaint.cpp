@@ -507,20 +507,53 @@ void MorphView::paintSparks (juce::Graphics& g, const PaintFrame& f)
         target = hybridStrip;
     else if (processor.root != nullptr && slotSound (0) == processor.root)
         target = laneRects[0];
-    if (target.isEmpty() || sparks.isEmpty())
+    if (target.isEmpty() || sparks.isEmpty() || sparkSprites[0].isNull())
         return;
 
-    const auto& fj = fjord();
+    // The sprites are blended into one layer, drawn once: no path or clip per spark.
+    const auto margin = target.expanded (sparkMargin);
+    const juce::Rectangle<int> area (margin.getX(), margin.getY(), std::min (margin.getWidth(), sparkLayer.getWidth()),
+                                     std::min (margin.getHeight(), sparkLayer.getHeight()));
+    juce::Image::BitmapData layer (sparkLayer, 0, 0, area.getWidth(), area.getHeight(), juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::fill_n (layer.getLinePointer (y), (size_t) (area.getWidth() * layer.pixelStride), (juce::uint8) 0);
+
     for (const auto& spark : sparks)
     {
-        const float life = 1.0f - spark.age / sparkLife;
         const float size = std::min (1.5f * spark.gain, 1.0f) * 6.0f + 2.0f;
+        const auto& sprite = sparkSprites[(size_t) std::clamp (juce::roundToInt ((size - 2.0f) * 2.0f), 0, sparkSizes - 1)];
+        const juce::Image::BitmapData pixels (sprite, juce::Image::BitmapData::readOnly);
         const auto c = getMorphSparkCentre (target, hybridStrip.getHeight(), spark.position, spark.pitch, spark.age);
-        g.setColour (faded (f.mix, 0.25f * life));
-        g.fillEllipse (around (c, 2.2f * size));
-        g.setColour (faded (fj.frost, 0.85f * life));
-        g.fillEllipse (around (c, 0.6f * size));
+        const int x0 = juce::roundToInt (c.x) - sprite.getWidth() / 2 - area.getX();
+        const int y0 = juce::roundToInt (c.y) - sprite.getHeight() / 2 - area.getY();
+        const auto alpha = (juce::uint32) juce::roundToInt (std::clamp (1.0f - spark.age / sparkLife, 0.0f, 1.0f) * 255.0f);
+
+        for (int y = std::max (0, -y0); y < sprite.getHeight() && y0 + y < area.getHeight(); ++y)
+            for (int x = std::max (0, -x0); x < sprite.getWidth() && x0 + x < area.getWidth(); ++x)
+                reinterpret_cast<juce::PixelARGB*> (layer.getPixelPointer (x0 + x, y0 + y))
+                    ->blend (*reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y)), alpha);
     }
+    g.drawImage (sparkLayer, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, area.getWidth(), area.getHeight());
+}
+
+void MorphView::rebuildSparkSprites (juce::Colour mix)
+{
+    // A spark of size z: a halo of 2.2 z in the point's colour at a quarter,
+    // a frost core of 0.6 z at 0.85; its life fades both alike.
+    constexpr int side = 20;
+    const juce::Point<float> centre (side / 2, side / 2);
+    for (int k = 0; k < sparkSizes; ++k)
+    {
+        const float z = 2.0f + 0.5f * (float) k;
+        juce::Image sprite (juce::Image::ARGB, side, side, true);
+        juce::Graphics g (sprite);
+        g.setColour (faded (mix, 0.25f));
+        g.fillEllipse (around (centre, 2.2f * z));
+        g.setColour (faded (fjord().frost, 0.85f));
+        g.fillEllipse (around (centre, 0.6f * z));
+        sparkSprites[(size_t) k] = sprite;
+    }
+    spriteColour = mix;
 }
 
 void MorphView::paintDragZone (juce::Graphics& g, const PaintFrame& f)

@@ -259,8 +259,9 @@ TEST (MorphViewGestures, DragOutOfTheHybrid)
 
     // The folder cannot be made: the line is posted once per press, no drag starts.
     const auto folder = getMorphFolder();
+    folder.deleteRecursively();
     folder.getParentDirectory().createDirectory();
-    folder.replaceWithText ("in the way");
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
     for (int press = 0; press < 2; ++press)
     {
         rig.press ({ 850.0f, 350.0f });
