@@ -147,6 +147,16 @@ RootSamplePtr MorphView::slotSound (int slot) const
     return processor.morphSlots[i];
 }
 
+MorphSettings MorphView::shownSettings() const
+{
+    auto settings = processor.getMorphSettings();
+    settings.mode = clampMorphMode (settings.mode);
+    settings.curve = clampMorphCurve (settings.curve);
+    settings.align = clampMorphAlign (settings.align);
+    settings.point = shownPoint;
+    return settings;
+}
+
 bool MorphView::othersPresent() const
 {
     return std::any_of (processor.morphSlots.begin() + 1, processor.morphSlots.end(),
@@ -221,10 +231,10 @@ void MorphView::collectSparks (juce::Array<Spark>& sparks, const GrainEvent* eve
 
 void MorphView::timerCallback()
 {
-    const auto settings = processor.getMorphSettings();
-    modeButtons[(size_t) clampMorphMode (settings.mode)].setToggleState (true, juce::dontSendNotification);
-    curveButtons[(size_t) clampMorphCurve (settings.curve)].setToggleState (true, juce::dontSendNotification);
-    alignButtons[(size_t) clampMorphAlign (settings.align)].setToggleState (true, juce::dontSendNotification);
+    const auto settings = shownSettings();
+    modeButtons[(size_t) settings.mode].setToggleState (true, juce::dontSendNotification);
+    curveButtons[(size_t) settings.curve].setToggleState (true, juce::dontSendNotification);
+    alignButtons[(size_t) settings.align].setToggleState (true, juce::dontSendNotification);
 
     for (int i = 1; i < morphSlotCount; ++i)
         takeOutButtons[(size_t) i].setVisible (settings.slots[(size_t) i].sound != nullptr);
@@ -262,7 +272,7 @@ void MorphView::timerCallback()
     }
 
     auto shown = settings;
-    shown.point = shownPoint;
+    shown.point = shownPoint; // eased by now
     const auto mix = sumMorphSlotColours (getMorphWeights (shown), true);
     if (mix != spriteColour || sparkSprites[0].isNull())
         rebuildSparkSprites (mix);
@@ -285,8 +295,7 @@ void MorphView::rebuildLanePictures()
 
 void MorphView::rebuildPreview()
 {
-    auto settings = processor.getMorphSettings();
-    settings.point = shownPoint;
+    const auto settings = shownSettings();
     previewImage = makeMorphPreview (settings);
     makeMorphLevelTracks (settings, levelTracks, othersTrack);
 }

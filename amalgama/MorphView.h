@@ -149,6 +149,9 @@ private:
 
     void post (const juce::String& text) const;
     RootSamplePtr slotSound (int slot) const;
+    // The processor's settings with the rows held inside their tables and the
+    // shown point in place of the processor's.
+    MorphSettings shownSettings() const;
     bool othersPresent() const;
     MorphCircle circle() const { return MorphCircle (circleBox); }
 

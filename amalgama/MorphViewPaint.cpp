@@ -74,11 +74,10 @@ struct MorphView::PaintFrame
 void MorphView::paint (juce::Graphics& g)
 {
     PaintFrame f;
-    f.settings = processor.getMorphSettings();
-    f.settings.point = shownPoint;
+    f.settings = shownSettings();
     f.w = getMorphWeights (f.settings);
-    f.mode = clampMorphMode (f.settings.mode);
-    f.curve = clampMorphCurve (f.settings.curve);
+    f.mode = f.settings.mode;
+    f.curve = f.settings.curve;
 
     f.others = othersPresent();
     f.inWall = processor.hybrid != nullptr && processor.hybrid == processor.root;
@@ -342,7 +341,7 @@ void MorphView::paintExplanations (juce::Graphics& g, const PaintFrame& f)
     g.setFont (LookAndFeel::font (12.5f));
     g.drawFittedText (modeWords[(size_t) f.mode], boxes.mode, juce::Justification::topLeft, 5, 0.9f);
     g.drawFittedText (curveWords[(size_t) f.curve], boxes.curve, juce::Justification::topLeft, 4, 0.9f);
-    g.drawFittedText (alignWords[(size_t) clampMorphAlign (f.settings.align)], boxes.align, juce::Justification::topLeft, 4, 0.9f);
+    g.drawFittedText (alignWords[(size_t) f.settings.align], boxes.align, juce::Justification::topLeft, 4, 0.9f);
 
     g.setColour (fj.mist);
     g.setFont (LookAndFeel::heading (10.0f));
