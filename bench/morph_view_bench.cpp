@@ -79,7 +79,7 @@ void busyScene (VellBrisancaProcessor& p, SceneView& view, int mode)
     p.engine.headPosition.store (0.3f);
     p.engine.outputLevel.store (0.4f);
     view.settle();
-    vell::bench::addSparks (view, getenv ("NOSPARKS") ? 0 : ui::MorphView::maxSparks);
+    vell::bench::addSparks (view, ui::MorphView::maxSparks);
 }
 } // namespace
 
