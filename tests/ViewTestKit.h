@@ -1,0 +1,42 @@
+#pragma once
+
+// Helpers for the views' tests: plain parameter values, filled scope rings and
+// a view painted at its own size.
+
+#include "processor/VellBrisancaProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <functional>
+
+namespace vell::testkit
+{
+// Sets parameter `index` to plain `value`, as the host would.
+inline void setPlain (VellBrisancaProcessor& processor, int index, float value)
+{
+    auto* parameter = processor.params[(size_t) index];
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Fills the whole of scope ring `ring` with `sample(i)`, i = 0 the oldest, and
+// leaves its write index at 0.
+inline void fillRing (VellBrisancaProcessor& processor, int ring, const std::function<float (int)>& sample)
+{
+    auto& r = processor.engine.scopes[ring];
+    for (int i = 0; i < 2048; ++i)
+        r.data[i].store (sample (i));
+    r.writeIndex.store (0);
+}
+
+inline std::function<float (int)> sine (double cyclesPerSample, float amplitude)
+{
+    return [=] (int i) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * cyclesPerSample * i); };
+}
+
+// The component painted alone into an image of its size (createComponentSnapshot).
+inline juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), false, 1.0f);
+}
+} // namespace vell::testkit
