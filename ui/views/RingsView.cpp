@@ -231,8 +231,10 @@ void RingsView::paint (juce::Graphics& g)
             centre = chord->name;
     g.setFont (chordsOn ? LookAndFeel::font (15.0f) : LookAndFeel::heading (11.0f));
     g.setColour (euclidOn ? f.snow : f.mist);
-    g.drawText (centre, juce::Rectangle<float> (c.x - 0.28f * rr, H / 2.0f - 8.0f, 0.56f * rr, 16.0f),
-                juce::Justification::centred, false);
+    // Inside ring D, squeezed a little rather than cut when it is long.
+    const auto label = juce::Rectangle<float> (c.x - 0.4f * rr, H / 2.0f - 8.0f, 0.8f * rr, 16.0f).toNearestInt();
+    if (! label.isEmpty())
+        g.drawFittedText (centre, label, juce::Justification::centred, 1, 0.7f);
 
     const float x0 = geometry.listX;
     const float rw = std::max (W - x0 - 6.0f, 0.0f);
