@@ -5,6 +5,7 @@
 // vocoder's band levels), analyses it and repaints. It only reads: it changes
 // no parameter and lets every click through to the section below.
 
+#include "engine/BrisancaParams.h"
 #include "ui/views/ScopeMaths.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -60,7 +61,7 @@ public:
     float vocoderLevels[scope::maxVocoderBands] {};
 
 private:
-    using Values = std::array<float, 178>;
+    using Values = std::array<float, numParams>;
 
     void drawFx (juce::Graphics&, const Values&);
     void drawEcho (juce::Graphics&, const Values&);

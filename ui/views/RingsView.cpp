@@ -149,7 +149,6 @@ void RingsView::paint (juce::Graphics& g)
     }
 
     const bool euclidOn = values[P::euclid_on] >= 0.5f;
-    juce::Path hitsPath;
     for (int r = 0; r < 4; ++r)
     {
         const bool ringOn = values[(size_t) row (onRow, r)] >= 0.5f;

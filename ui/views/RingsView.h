@@ -43,6 +43,8 @@ private:
     void choose (int ring);
     float pointerAngle (juce::Point<float> position) const;
 
+    juce::Path hitsPath; // reused by every paint
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingsView)
 };
 } // namespace vell::brisanca::ui
