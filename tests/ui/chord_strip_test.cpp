@@ -43,7 +43,7 @@ TEST (ChordStrip, OneRowUpToEightTwoRowsFromNine)
 {
     StripFixture f;
     // (6, 50): inside the first box of one row, in the gap between two rows.
-    for (const auto [chords, filled] : { std::pair { 4, true }, std::pair { 8, true }, std::pair { 9, false } })
+    for (const auto& [chords, filled] : { std::pair { 4, true }, std::pair { 8, true }, std::pair { 9, false } })
     {
         installClip (f.p, chords, { 60, 64, 67 });
         f.play (false, 0.0);

@@ -52,7 +52,7 @@ TEST (EnvelopeView, SustainTopAndBottom)
     setPlain (p, P::attack, 0.5f);
     setPlain (p, P::decay, 0.5f);
     setPlain (p, P::release, 0.5f);
-    for (const auto [sustain, y] : { std::pair { 1.0f, 8 }, std::pair { 0.0f, 91 } })
+    for (const auto& [sustain, y] : { std::pair { 1.0f, 8 }, std::pair { 0.0f, 91 } })
     {
         setPlain (p, P::sustain, sustain);
         show (view, 300, 100);

@@ -191,7 +191,7 @@ TEST (FxScope, EchoTaps)
 
     // DIGITAL never wobbles, TAPE does.
     setPlain (p, P::echo_wow, 1.0f);
-    for (const auto [type, moves] : { std::pair { 1, false }, std::pair { 0, true } })
+    for (const auto& [type, moves] : { std::pair { 1, false }, std::pair { 0, true } })
     {
         setPlain (p, P::echo_type, (float) type);
         scope->clock = 0.0f;
