@@ -1,5 +1,6 @@
 #include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
+#include "ui/kit/LookAndFeel.h"
 #include "ui/views/Aurora.h"
 #include "ui/views/ChordStrip.h"
 
@@ -97,9 +98,22 @@ TEST (ChordStrip, NoChordsYet)
     StripFixture f;
     f.p.chordClip.reset();
     f.play (false, 0.0);
+    juce::Image expected (juce::Image::ARGB, 406, 100, true);
+    {
+        juce::Graphics g (expected);
+        g.setColour (fjord().black);
+        g.fillRoundedRectangle (0.0f, 0.0f, 406.0f, 100.0f, 3.0f);
+        g.setColour (fjord().mist);
+        g.setFont (LookAndFeel::font (12.0f));
+        g.drawText ("NO CHORDS YET", 0, 0, 406, 100, juce::Justification::centred, false);
+    }
     const auto image = snapshot (f.strip);
+    int differing = 0; // the words, in the middle
+    for (int y = 35; y < 65; ++y)
+        for (int x = 140; x < 266; ++x)
+            differing += image.getPixelAt (x, y) == expected.getPixelAt (x, y) ? 0 : 1;
+    EXPECT_EQ (differing, 0);
     EXPECT_GT (count (image, fjord().mist, { 150, 35, 106, 30 }, 40), 0);
-    EXPECT_TRUE (near (image.getPixelAt (20, 20), fjord().black));
 }
 
 TEST (PlayerViewBase, HiddenViewNeitherCopiesNorAdvances)

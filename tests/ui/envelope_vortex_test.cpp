@@ -1,5 +1,6 @@
 #include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
+#include "ui/kit/LookAndFeel.h"
 #include "ui/views/ChordStrip.h"
 #include "ui/views/EnvelopeView.h"
 #include "ui/views/FxScope.h"
@@ -200,4 +201,35 @@ TEST (PlayerViews, EveryViewPaintsAtAnySize)
     rings.setBounds (0, 0, 11, 3);
     rings.mouseDown (mouseAt (rings, { 5.0f, 1.0f }, leftClick));
     rings.mouseDrag (mouseAt (rings, { 5.0f, 0.0f }, leftClick));
+}
+
+TEST (VortexView, LabelWords)
+{
+    for (const bool on : { true, false })
+    {
+        VellBrisancaProcessor p;
+        VortexView view (p);
+        setPlain (p, P::remolino_on, on ? 1.0f : 0.0f);
+        setPlain (p, P::rem_sparks, 1.0f);
+        setPlain (p, P::rem_wild, 0.0f);
+        show (view, 400, 200);
+        view.clock = 4.0f; // beat 2: the spark at the bottom, its trail to the right
+        const auto image = snapshot (view);
+
+        juce::Image expected (juce::Image::ARGB, 400, 200, true);
+        {
+            juce::Graphics g (expected);
+            g.setColour (fjord().black);
+            g.fillRoundedRectangle (0.0f, 0.0f, 400.0f, 200.0f, 3.0f);
+            g.setFont (LookAndFeel::heading (10.0f));
+            g.setColour (on ? fjord().snow : fjord().mist);
+            g.drawText (on ? "REMOLINO" : "REMOLINO  OFF", juce::Rectangle<float> (8.0f, 6.0f, 384.0f, 188.0f),
+                        juce::Justification::topLeft, false);
+        }
+        int differing = 0;
+        for (int y = 4; y < 18; ++y)
+            for (int x = 6; x < 130; ++x)
+                differing += image.getPixelAt (x, y) == expected.getPixelAt (x, y) ? 0 : 1;
+        EXPECT_EQ (differing, 0) << on;
+    }
 }
