@@ -221,7 +221,7 @@ TEST (FxScope, EmptyInsertDimsTheSpectrum)
     EXPECT_LT (dimmed.getBrightness(), 0.5f * shown.getBrightness());
 }
 
-TEST (FxScope, UnrunVocoderDrawsTheBandsSetting)
+TEST (FxScope, VocoderColumnsFollowTheBandsSettingUntilItRuns)
 {
     VellBrisancaProcessor p;
     auto scope = visibleScope (p, FxScope::Kind::vocoder, 400, 120);
@@ -231,6 +231,18 @@ TEST (FxScope, UnrunVocoderDrawsTheBandsSetting)
         setPlain (p, P::voc_bands, (float) bands);
         EXPECT_EQ (runsInRow (snapshot (*scope), 60, 8, 392), bands) << bands;
     }
+
+    // Once it runs, the bands it runs.
+    setPlain (p, P::voc_bands, 12.0f);
+    setPlain (p, P::voc_mix, 1.0f);
+    p.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    ASSERT_EQ (p.engine.vocoder.getBandCount(), 12);
+    setPlain (p, P::voc_bands, 20.0f);
+    EXPECT_EQ (runsInRow (snapshot (*scope), 60, 8, 392), 12);
 }
 
 TEST (FxScope, EveryKindPaintsAtAnySize)
