@@ -100,7 +100,7 @@ void BrisancaPlayer::start (juce::MidiBuffer& buffer, int sampleOffset, int note
     if (source >= 0 && source < PlayerSource::count)
     {
         hits[(size_t) source].fetch_add (1);
-        lastNote[(size_t) source] = note;
+        lastNote[(size_t) source].store (note, std::memory_order_relaxed);
     }
 }
 

@@ -7,8 +7,8 @@
 //
 // Threads: the audio thread owns everything but `clip` (stored by the message
 // thread, by atomic exchange) and reads `clip` once per block into `blockClip`.
-// The views read `active` and `hits` atomically, `playheadBeat` and `lastNote`
-// plainly (a stale read only shifts a drawing by a frame).
+// The views read `active`, `hits`, `playheadBeat` and `lastNote` atomically,
+// one value at a time (a stale read only shifts a drawing by a frame).
 
 #include "engine/BrisancaParams.h"
 #include "processor/ChordClip.h"
@@ -55,10 +55,10 @@ struct BrisancaPlayer
     const ChordClip* blockClip = nullptr; // read only during the block that loaded it
     std::array<ActiveNote, maxSounding> sounding {};
     int soundingCount = 0;
-    double playheadBeat = 0.0;
+    std::atomic<double> playheadBeat { 0.0 };
     std::atomic<bool> active { false };
     std::array<std::atomic<int>, PlayerSource::count> hits {};
-    std::array<int, PlayerSource::count> lastNote {};
+    std::array<std::atomic<int>, PlayerSource::count> lastNote {};
 
     // The MIDI note (0..127) of `step`: a tone of `chord` (octaves beyond its
     // notes, floor division for negative steps), or without a chord a step of

@@ -316,7 +316,7 @@ void schedulePlayer (BrisancaPlayer& player, const std::array<float, numParams>&
         playSparks (player, params, midi, span, human, gate, followChord, blockChord);
 
     player.beat = span.end;
-    player.playheadBeat = span.end;
+    player.playheadBeat.store (span.end, std::memory_order_relaxed);
     player.active.store (true);
 }
 } // namespace vell::brisanca

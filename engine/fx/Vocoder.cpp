@@ -148,7 +148,7 @@ float Vocoder::bandCentre (int i, int n) noexcept
 void Vocoder::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    bandCount = 0;
+    bandCount.store (0, std::memory_order_relaxed);
     bankFormant = 1.0e9f;
     setHighPass (sibilanceFilter, std::min (0.45 * sampleRate, 5000.0), sampleRate);
     setHighPass (noiseFilterLeft, std::min (0.45 * sampleRate, 4500.0), sampleRate);
@@ -203,10 +203,10 @@ void Vocoder::rebuildBank (int n, float formant) noexcept
         }
     }
 
-    if (n != bandCount)
+    if (n != getBandCount())
         std::fill (std::begin (envelopes), std::end (envelopes), 0.0f);
 
-    bandCount = n;
+    bandCount.store (n, std::memory_order_relaxed);
     bankFormant = formant;
 }
 
@@ -327,7 +327,7 @@ void Vocoder::process (const Params& p, const Block& block) noexcept
     int n = std::min (static_cast<int> (std::round (bandsValue)), maxBands);
     if (n < 5)
         n = 4;
-    if (n != bandCount || ! (std::abs (p.formant - bankFormant) <= 0.01f))
+    if (n != getBandCount() || ! (std::abs (p.formant - bankFormant) <= 0.01f))
         rebuildBank (n, p.formant);
 
     const double attackSeconds = (p.attack > 0.5f ? p.attack : 0.5f) * 0.001;
@@ -406,7 +406,7 @@ void Vocoder::process (const Params& p, const Block& block) noexcept
     lanes.store (analysis, carrierLeft1, carrierLeft2, carrierRight1, carrierRight2, envelopes, n);
 
     for (int i = 0; i < maxBands; ++i)
-        bandLevels[i].store (i < bandCount ? std::min (4.0f * peaks[i], 1.0f) : 0.0f, std::memory_order_relaxed);
+        bandLevels[i].store (i < getBandCount() ? std::min (4.0f * peaks[i], 1.0f) : 0.0f, std::memory_order_relaxed);
 
     // Mix: the switch fades the wet part in and out, sample by sample.
     const float step = block.fadeStep;

@@ -102,7 +102,7 @@ public:
     std::atomic<float> bandLevels[maxBands] {};
 
     double getSampleRate() const noexcept { return sampleRate; }
-    int getBandCount() const noexcept { return bandCount; }
+    int getBandCount() const noexcept { return bandCount.load (std::memory_order_relaxed); }
 
     // Centre frequency (Hz) of band i of n before clamping to the rate.
     static float bandCentre (int i, int n) noexcept;
@@ -118,7 +118,7 @@ private:
     void fillCarrier (int carrier, const Block& block) noexcept;
 
     double sampleRate = 44100.0;
-    int bandCount = 0;
+    std::atomic<int> bandCount { 0 }; // written by the audio thread, read by the scope
     float bankFormant = 1.0e9f;
     Biquad analysis[maxBands];
     Biquad carrierLeft1[maxBands];

@@ -108,7 +108,7 @@ TEST (PlayerNotes, StartMapsVelocitiesAndCountsHits)
     }
     EXPECT_EQ (player.soundingCount, (int) std::size (cases));
     EXPECT_EQ (player.hits[PlayerSource::ringB].load(), (int) std::size (cases));
-    EXPECT_EQ (player.lastNote[PlayerSource::ringB], note - 1);
+    EXPECT_EQ (player.lastNote[PlayerSource::ringB].load(), note - 1);
     EXPECT_EQ (player.hits[PlayerSource::melody].load(), 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The chord clip's strip. For now a plain field.
+// The chords of the current chord clip as a row (or two) of boxes with their
+// notes, the chord under the play head lit.
 
 #include "ui/views/PlayerViewBase.h"
 
@@ -9,7 +10,9 @@ namespace vell::brisanca::ui
 class ChordStrip : public PlayerViewBase
 {
 public:
-    explicit ChordStrip (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
-    ~ChordStrip() override = default;
+    explicit ChordStrip (VellBrisancaProcessor& processor);
+    ~ChordStrip() override;
+
+    void paint (juce::Graphics&) override;
 };
 } // namespace vell::brisanca::ui

@@ -1,6 +1,7 @@
 #pragma once
 
-// The amplitude envelope's picture. For now a plain field.
+// The note envelope (ATTACK, DECAY, SUSTAIN, RELEASE) as a filled curve, with
+// a small meter of the sixteen voices' envelope levels beside it.
 
 #include "ui/views/PlayerViewBase.h"
 
@@ -9,7 +10,9 @@ namespace vell::brisanca::ui
 class EnvelopeView : public PlayerViewBase
 {
 public:
-    explicit EnvelopeView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
-    ~EnvelopeView() override = default;
+    explicit EnvelopeView (VellBrisancaProcessor& processor);
+    ~EnvelopeView() override;
+
+    void paint (juce::Graphics&) override;
 };
 } // namespace vell::brisanca::ui

@@ -1,15 +1,35 @@
 #include "ui/views/PlayerViewBase.h"
 
-#include "ui/kit/Skin.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "ui/views/ViewSupport.h"
 
 namespace vell::brisanca::ui
 {
-PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner)
-    : processor (owner)
+PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner) : processor (owner)
 {
+    startTimer (33);
 }
 
-PlayerViewBase::~PlayerViewBase() = default;
+PlayerViewBase::~PlayerViewBase()
+{
+    stopTimer();
+}
 
-void PlayerViewBase::paint (juce::Graphics& g) { g.fillAll (fjord().black); }
+void PlayerViewBase::timerCallback()
+{
+    if (! visibleInTree (*this))
+        return;
+
+    values = liveValues (processor);
+    playheadBeat = processor.player.playheadBeat.load (std::memory_order_relaxed);
+    playerActive = processor.player.active.load (std::memory_order_relaxed);
+    clock += 1.0f / 30.0f;
+    tick();
+    repaint();
+}
+
+const ChordClip* PlayerViewBase::currentClip() const
+{
+    return processor.chordClip.get();
+}
 } // namespace vell::brisanca::ui

@@ -1,23 +1,44 @@
 #pragma once
 
-// What the player views share. For now each draws a plain field.
+// The base of the player's pictures: every 33 ms, while it and its parents
+// are visible, it copies the parameter values and the player's play head,
+// advances its animation clock, lets the view update itself and repaints.
+
+#include "engine/BrisancaParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class VellBrisancaProcessor;
+
+namespace vell::brisanca
+{
+struct ChordClip;
+}
 
 namespace vell::brisanca::ui
 {
-class PlayerViewBase : public juce::Component,
-                       public juce::SettableTooltipClient
+class PlayerViewBase : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
     explicit PlayerViewBase (VellBrisancaProcessor& processor);
     ~PlayerViewBase() override;
 
-    void paint (juce::Graphics&) override;
+    // The view's own update, once per visible tick before the repaint.
+    virtual void tick() {}
+    void timerCallback() override;
 
-protected:
+    // The clip the player plays now, or null.
+    const ChordClip* currentClip() const;
+
     VellBrisancaProcessor& processor;
+    std::array<float, numParams> values {};
+    double playheadBeat = 0.0;
+    bool playerActive = false;
+    float clock = 0.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayerViewBase)
 };
 } // namespace vell::brisanca::ui

@@ -1,6 +1,11 @@
 #pragma once
 
-// The four EUCLID rings; a press picks a ring. For now a plain field.
+// The EUCLID section's picture and touch surface: four concentric rings (A
+// outermost) with their hits joined, the step the player is on, a flash on
+// every note a ring plays, the chord (or EUCLID) in the middle and a line of
+// figures per ring at the right. Click a ring or its line to pick it, drag
+// round it for ROTATE, up or down from its line (or the wheel) for PULSES,
+// double-click to switch it on or off.
 
 #include "ui/views/PlayerViewBase.h"
 
@@ -11,10 +16,35 @@ namespace vell::brisanca::ui
 class RingsView : public PlayerViewBase
 {
 public:
-    explicit RingsView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
-    ~RingsView() override = default;
+    explicit RingsView (VellBrisancaProcessor& processor);
+    ~RingsView() override;
 
-    // Called with the ring 0..3 a press picked.
+    void paint (juce::Graphics&) override;
+    void tick() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
     std::function<void (int)> onRingChosen;
+    int chosenRing = 0;
+    int hitCounts[4] {};
+    float hitFlash[4] {};
+    float dragStartAngle = 0.0f;
+    float dragStartY = 0.0f;
+    int dragStartRotate = 0;
+    int dragStartPulses = 0;
+    bool dragRotates = false;
+    bool dragArmed = false; // the last press hit a ring or a line
+
+private:
+    // Sets parameter `index` to plain `value` as one gesture, and the picture at once.
+    void set (int index, float value);
+    void choose (int ring);
+    float pointerAngle (juce::Point<float> position) const;
+
+    juce::Path hitsPath; // reused by every paint
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingsView)
 };
 } // namespace vell::brisanca::ui

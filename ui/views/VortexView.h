@@ -1,6 +1,8 @@
 #pragma once
 
-// The REMOLINO vortex. For now a plain field.
+// The REMOLINO's picture: sparks whirling round a vortex of range circles and
+// ledges, moving with the player's clock, swelling when the REMOLINO plays and
+// naming the last note it played.
 
 #include "ui/views/PlayerViewBase.h"
 
@@ -9,7 +11,16 @@ namespace vell::brisanca::ui
 class VortexView : public PlayerViewBase
 {
 public:
-    explicit VortexView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
-    ~VortexView() override = default;
+    explicit VortexView (VellBrisancaProcessor& processor);
+    ~VortexView() override;
+
+    void paint (juce::Graphics&) override;
+    void tick() override;
+
+    int hitCount = 0;
+    float hitFlash = 0.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortexView)
 };
 } // namespace vell::brisanca::ui

@@ -1,0 +1,292 @@
+// Paints the effect scopes and the player views, in both skins, into PNG
+// files for looking at by eye:
+//
+//   views_gallery FOLDER
+//
+// writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space": the
+// scopes with signal and silent, every ECHO and SPACE type, the vocoder unrun
+// and running, and the player views in their states. The views stand alone at
+// the sizes an editor gives them. Needs no display.
+
+#include "ViewsRig.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skin.h"
+#include "ui/views/ChordStrip.h"
+#include "ui/views/EnvelopeView.h"
+#include "ui/views/RingsView.h"
+#include "ui/views/VortexView.h"
+
+#include <functional>
+#include <iostream>
+
+using namespace vell::brisanca;
+using namespace vell::brisanca::ui;
+using viewsrig::set;
+
+namespace
+{
+// Captioned views on the canvas colour, in a column of rows.
+class Sheet : public juce::Component
+{
+public:
+    explicit Sheet (int width)
+    {
+        setSize (width, 8);
+        setVisible (true);
+    }
+
+    // Places `view` at the next free spot (a new row when it does not fit).
+    void place (juce::Component& view, const juce::String& caption)
+    {
+        if (x + view.getWidth() > getWidth() - 16)
+        {
+            x = 16;
+            y = rowBottom;
+        }
+        view.setTopLeftPosition (x, y + 20);
+        view.setVisible (true);
+        addAndMakeVisible (view);
+        captions.push_back ({ view.getBounds(), caption });
+        x += view.getWidth() + 16;
+        rowBottom = std::max (rowBottom, view.getBottom() + 12);
+        setSize (getWidth(), rowBottom + 8);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto& p = palette();
+        g.fillAll (p.background);
+        g.setFont (LookAndFeel::font (11.0f));
+        for (const auto& [area, caption] : captions)
+        {
+            g.setColour (p.dim);
+            g.drawText (caption, area.getX(), area.getY() - 18, area.getWidth(), 16, juce::Justification::centredLeft, true);
+        }
+    }
+
+private:
+    int x = 16, y = 0, rowBottom = 0;
+    std::vector<std::pair<juce::Rectangle<int>, juce::String>> captions;
+};
+
+bool write (juce::Component& sheet, const juce::File& file)
+{
+    juce::Image image (juce::Image::ARGB, sheet.getWidth() * 2, sheet.getHeight() * 2, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        sheet.paintEntireComponent (g, false);
+    }
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+template <typename View>
+View& make (std::vector<std::unique_ptr<juce::Component>>& keep, VellBrisancaProcessor& p, juce::Rectangle<int> size)
+{
+    auto view = std::make_unique<View> (p);
+    view->setBounds (size);
+    view->setVisible (true);
+    auto& ref = *view;
+    keep.push_back (std::move (view));
+    return ref;
+}
+
+FxScope& scope (std::vector<std::unique_ptr<juce::Component>>& keep, VellBrisancaProcessor& p, FxScope::Kind kind)
+{
+    auto view = std::make_unique<FxScope> (p, kind);
+    view->setBounds (kind == FxScope::Kind::vocoder ? viewsrig::vocoderSize : viewsrig::scopeSize);
+    view->setVisible (true);
+    auto& ref = *view;
+    keep.push_back (std::move (view));
+    return ref;
+}
+
+// `ticks` ticks of a view, as its timer would give them.
+void run (juce::Timer& view, int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+        view.timerCallback();
+}
+
+const char* const kindNames[] { "FX 1", "FX 2", "ECHO", "SPACE", "MASTER", "VOCODER" };
+
+bool scopesSheet (const juce::File& file)
+{
+    std::vector<std::unique_ptr<juce::Component>> keep;
+    VellBrisancaProcessor playing, silent;
+    viewsrig::dress (playing);
+    viewsrig::dress (silent);
+    viewsrig::play (playing, 2.0);
+    silent.prepareToPlay (44100.0, 512);
+    Sheet sheet (776);
+    for (int k = 0; k < 6; ++k)
+    {
+        auto& a = scope (keep, playing, (FxScope::Kind) k);
+        run (a, 30);
+        sheet.place (a, juce::String (kindNames[k]) + ", after 2 s of a chord");
+        auto& b = scope (keep, silent, (FxScope::Kind) k);
+        run (b, 30);
+        sheet.place (b, juce::String (kindNames[k]) + ", silent");
+    }
+    return write (sheet, file);
+}
+
+bool typesSheet (const juce::File& file)
+{
+    std::vector<std::unique_ptr<juce::Component>> keep;
+    std::vector<std::unique_ptr<VellBrisancaProcessor>> processors;
+    Sheet sheet (776);
+    auto playingWith = [&processors] (const std::function<void (VellBrisancaProcessor&)>& settings)
+    {
+        auto& p = *processors.emplace_back (std::make_unique<VellBrisancaProcessor>());
+        viewsrig::dress (p);
+        settings (p);
+        viewsrig::play (p, 2.0);
+        return std::ref (p);
+    };
+    const auto& echoTypes = specs()[P::echo_type].choices;
+    for (int t = 0; t < echoTypes.size(); ++t)
+    {
+        auto& p = playingWith ([t] (VellBrisancaProcessor& q) { set (q, P::echo_type, (float) t); }).get();
+        auto& s = scope (keep, p, FxScope::Kind::echo);
+        run (s, 40);
+        sheet.place (s, "ECHO " + echoTypes[t]);
+    }
+    auto& echoOff = playingWith ([] (VellBrisancaProcessor& q) { set (q, P::echo_mix, 0.0f); }).get();
+    run (scope (keep, echoOff, FxScope::Kind::echo), 40);
+    sheet.place (*keep.back(), "ECHO, MIX 0");
+    const auto& spaceTypes = specs()[P::space_type].choices;
+    for (int t = 0; t < spaceTypes.size(); ++t)
+    {
+        auto& p = playingWith ([t] (VellBrisancaProcessor& q) {
+                      set (q, P::space_type, (float) t);
+                      set (q, P::space_size, 0.6f);
+                  }).get();
+        auto& s = scope (keep, p, FxScope::Kind::space);
+        run (s, 40);
+        sheet.place (s, "SPACE " + spaceTypes[t]);
+    }
+    auto& spaceOff = playingWith ([] (VellBrisancaProcessor& q) { set (q, P::space_mix, 0.0f); }).get();
+    run (scope (keep, spaceOff, FxScope::Kind::space), 40);
+    sheet.place (*keep.back(), "SPACE, MIX 0");
+    auto& empty = playingWith ([] (VellBrisancaProcessor& q) { set (q, P::fx1_type, 0.0f); }).get();
+    run (scope (keep, empty, FxScope::Kind::fx1), 30);
+    sheet.place (*keep.back(), "FX 1, type 0 (empty)");
+    return write (sheet, file);
+}
+
+bool vocoderSheet (const juce::File& file)
+{
+    std::vector<std::unique_ptr<juce::Component>> keep;
+    VellBrisancaProcessor unrun, running;
+    viewsrig::dress (unrun);
+    set (unrun, P::voc_bands, 12.0f);
+    viewsrig::dress (running);
+    viewsrig::play (running, 2.0);
+    Sheet sheet (776);
+    run (scope (keep, unrun, FxScope::Kind::vocoder), 10);
+    sheet.place (*keep.back(), "VOCODER, not run yet (BANDS 12)");
+    run (scope (keep, running, FxScope::Kind::vocoder), 10);
+    sheet.place (*keep.back(), "VOCODER, running (20 bands)");
+    return write (sheet, file);
+}
+
+bool playerSheet (const juce::File& file)
+{
+    std::vector<std::unique_ptr<juce::Component>> keep;
+    std::vector<std::unique_ptr<VellBrisancaProcessor>> processors;
+    auto fresh = [&processors] () -> VellBrisancaProcessor&
+    {
+        auto& p = *processors.emplace_back (std::make_unique<VellBrisancaProcessor>());
+        viewsrig::dress (p);
+        viewsrig::play (p, 2.0);
+        return p;
+    };
+    Sheet sheet (776);
+
+    const juce::StringArray names { "Am7", "Fmaj7", "C7/E", "G7sus4", "Dm9", "E7(b9)", "Am(maj7)", "Bbmaj7#11", "E7" };
+    for (const int n : { 4, 8, 9 })
+    {
+        auto& p = fresh();
+        juce::StringArray some (names);
+        some.removeRange (n, 99);
+        viewsrig::clipOf (p, some);
+        auto& strip = make<ChordStrip> (keep, p, viewsrig::stripSize);
+        run (strip, 3);
+        sheet.place (strip, juce::String (n) + " chords, playing");
+    }
+    auto& stopped = fresh();
+    viewsrig::clipOf (stopped, names);
+    set (stopped, P::chords_on, 0.0f);
+    run (make<ChordStrip> (keep, stopped, viewsrig::stripSize), 3);
+    sheet.place (*keep.back(), "9 chords, CHORDS off");
+    auto& none = fresh();
+    none.chordClip.reset();
+    none.player.clip.store (nullptr);
+    run (make<ChordStrip> (keep, none, viewsrig::stripSize), 3);
+    sheet.place (*keep.back(), "no clip");
+
+    auto& ringsOn = fresh();
+    auto& rings = make<RingsView> (keep, ringsOn, viewsrig::ringsSize);
+    run (rings, 3);
+    sheet.place (rings, "EUCLID playing");
+    auto& euclidOff = fresh();
+    set (euclidOff, P::euclid_on, 0.0f);
+    set (euclidOff, P::chords_on, 0.0f);
+    run (make<RingsView> (keep, euclidOff, viewsrig::ringsSize), 3);
+    sheet.place (*keep.back(), "EUCLID off, CHORDS off");
+
+    auto& vortexOn = fresh();
+    run (make<VortexView> (keep, vortexOn, viewsrig::vortexSize), 3);
+    sheet.place (*keep.back(), "REMOLINO playing");
+    auto& vortexOff = fresh();
+    set (vortexOff, P::remolino_on, 0.0f);
+    run (make<VortexView> (keep, vortexOff, viewsrig::vortexSize), 30);
+    sheet.place (*keep.back(), "REMOLINO off");
+
+    struct Envelope
+    {
+        float attack, decay, sustain, release;
+        const char* caption;
+    };
+    for (const auto e : { Envelope { 0.0f, 0.005f, 0.5f, 0.01f, "shortest" }, Envelope { 10.0f, 10.0f, 0.5f, 20.0f, "longest" },
+                          Envelope { 0.2f, 0.5f, 1.0f, 1.0f, "SUSTAIN 1" }, Envelope { 0.2f, 0.5f, 0.0f, 1.0f, "SUSTAIN 0, voices sounding" } })
+    {
+        auto& p = fresh();
+        set (p, P::attack, e.attack);
+        set (p, P::decay, e.decay);
+        set (p, P::sustain, e.sustain);
+        set (p, P::release, e.release);
+        run (make<EnvelopeView> (keep, p, viewsrig::envelopeSize), 3);
+        sheet.place (*keep.back(), juce::String ("envelope, ") + e.caption);
+    }
+    return write (sheet, file);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: views_gallery FOLDER\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    bool ok = true;
+    for (const auto skin : { Skin::vell, Skin::space })
+    {
+        currentSkin() = skin;
+        const juce::String prefix = skin == Skin::vell ? "vell-" : "space-";
+        ok = scopesSheet (folder.getChildFile (prefix + "scopes.png")) && ok;
+        ok = typesSheet (folder.getChildFile (prefix + "echo-space-types.png")) && ok;
+        ok = vocoderSheet (folder.getChildFile (prefix + "vocoder.png")) && ok;
+        ok = playerSheet (folder.getChildFile (prefix + "player-views.png")) && ok;
+    }
+    std::cout << (ok ? "wrote " : "failed to write ") << folder.getFullPathName() << "\n";
+    return ok ? 0 : 1;
+}

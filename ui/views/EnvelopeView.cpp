@@ -1,0 +1,67 @@
+#include "ui/views/EnvelopeView.h"
+
+#include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/views/Aurora.h"
+#include "ui/views/PlayerGeometry.h"
+
+#include <algorithm>
+
+namespace vell::brisanca::ui
+{
+EnvelopeView::EnvelopeView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
+
+EnvelopeView::~EnvelopeView() = default;
+
+void EnvelopeView::paint (juce::Graphics& g)
+{
+    const auto& f = fjord();
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+    g.setColour (f.black);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+
+    const float m = std::min (W, 34.0f);
+    const float meterX = W - m + 6.0f;
+    const float mw = std::max (m - 12.0f, 0.0f);
+    const float hc = std::max (H - 16.0f, 0.0f);
+    const float width = std::max (W - m - 20.0f, 0.0f);
+    const float yb = H - 8.0f;
+    const auto e = envelopeShape (values[P::attack], values[P::decay], values[P::sustain], values[P::release], width, yb);
+
+    juce::Path curve;
+    curve.startNewSubPath (10.0f, yb);
+    curve.lineTo (e.x1, 8.0f);
+    curve.quadraticTo ((e.x1 + e.x2) / 2.0f, e.sustainY, e.x2, e.sustainY);
+    curve.lineTo (e.x3, e.sustainY);
+    curve.quadraticTo ((e.x3 + e.x4) / 2.0f, yb, e.x4, yb);
+
+    auto fill = curve;
+    fill.lineTo (10.0f, yb);
+    fill.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (f.mint.withAlpha ((juce::uint8) 0x47), 10.0f, 8.0f,
+                                             f.mint.withAlpha ((juce::uint8) 0x05), 10.0f, yb, false));
+    g.fillPath (fill);
+    g.setColour (f.mint);
+    g.strokePath (curve, juce::PathStrokeType (1.6f));
+
+    g.setColour (f.mist);
+    g.setFont (LookAndFeel::heading (9.0f));
+    const float centres[] { (10.0f + e.x1) / 2.0f, (e.x1 + e.x2) / 2.0f, (e.x2 + e.x3) / 2.0f, (e.x3 + e.x4) / 2.0f };
+    const char* const letters[] { "A", "D", "S", "R" };
+    for (int i = 0; i < 4; ++i)
+        g.drawText (letters[i], juce::Rectangle<float> (centres[i] - 8.0f, yb - 12.0f, 16.0f, 12.0f),
+                    juce::Justification::centred, false);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const float v = juce::jlimit (0.0f, 1.0f, processor.engine.voiceLevels[i].load (std::memory_order_relaxed));
+        if (v < 0.002f)
+            continue;
+        g.setColour (auroraRamp (0.11 * i + 0.1).withAlpha (0.4f + 0.6f * v));
+        g.fillRect (meterX + (float) (i % 4) * mw / 4.0f, yb - v * hc, mw / 4.0f - 1.0f, 2.0f);
+    }
+    g.setColour (f.rim);
+    g.drawRect (juce::Rectangle<float> (W - m + 4.0f, 6.0f, mw + 4.0f, hc + 4.0f), 1.0f);
+}
+} // namespace vell::brisanca::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+// What every view's tick and paint start from: whether it is on screen at
+// all, and a copy of the 178 live parameter values.
+
+#include "processor/VellBrisancaProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace vell::brisanca::ui
+{
+// True when the component and all its parents are visible. Unlike
+// isShowing(), it needs no window, so a view on a hidden page skips its tick
+// whether or not the editor is on the desktop.
+inline bool visibleInTree (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+
+// The live plain values of every parameter.
+inline std::array<float, numParams> liveValues (const VellBrisancaProcessor& processor)
+{
+    std::array<float, numParams> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = processor.rawValues[i]->load (std::memory_order_relaxed);
+    return values;
+}
+} // namespace vell::brisanca::ui
