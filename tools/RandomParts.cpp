@@ -294,9 +294,11 @@ ParamValues randomizeParts (ParamValues values, const juce::StringArray& names, 
                 continue;
             }
 
+            const auto& range = getRange (p);
             const float c = positionOf (p, current);
             const float position = juce::jlimit (0.0f, 1.0f, c + (positionOf (p, target) - c) * amount);
-            current = getRange (p).convertFrom0to1 (position);
+            // A value that does not move is kept as it is, not sent through the range and back.
+            current = position == c ? juce::jlimit (range.start, range.end, current) : range.convertFrom0to1 (position);
         }
     }
 
