@@ -126,8 +126,9 @@ TEST (RandomParts, AmountZeroKeepsThePartsButRollsTheWind)
         int on = 0;
         for (int p = 0; p < numParams; ++p)
         {
-            if (dips.count (p) == 0)
-                EXPECT_EQ (result[(size_t) p], start[(size_t) p]) << specs()[(size_t) p].id << " seed " << seed;
+            if (dips.count (p) != 0)
+                continue;
+            EXPECT_EQ (result[(size_t) p], start[(size_t) p]) << specs()[(size_t) p].id << " seed " << seed;
         }
         for (int d = 1; d <= 18; ++d)
         {
@@ -193,10 +194,11 @@ TEST (RandomParts, EachPartTouchesOnlyItsOwnAndKeepsItsBounds)
             const auto result = roll (start, names, 1.0f, seed);
             for (int p = 0; p < numParams; ++p)
             {
-                if (allowed.count (p) == 0)
-                    ASSERT_EQ (std::bit_cast<std::uint32_t> (result[(size_t) p]),
-                               std::bit_cast<std::uint32_t> (start[(size_t) p]))
-                        << name << " changed " << specs()[(size_t) p].id << " seed " << seed;
+                if (allowed.count (p) != 0)
+                    continue;
+                ASSERT_EQ (std::bit_cast<std::uint32_t> (result[(size_t) p]),
+                           std::bit_cast<std::uint32_t> (start[(size_t) p]))
+                    << name << " changed " << specs()[(size_t) p].id << " seed " << seed;
             }
             if (name == "ALL")
                 expectInventedBounds (result, seed);
