@@ -89,26 +89,29 @@ void HistoryPanel::resized()
 
 int HistoryPanel::getNumRows() { return redoLabels.size() + undoLabels.size() + 1; }
 
+juce::String HistoryPanel::rowLabel (int row) const
+{
+    const int redoCount = redoLabels.size();
+    const int undoCount = undoLabels.size();
+    const auto label = row >= redoCount + undoCount ? juce::String ("OPENED")
+                       : row < redoCount            ? labelOf (redoLabels[redoCount - 1 - row]).toUpperCase()
+                                                    : labelOf (undoLabels[row - redoCount]).toUpperCase();
+    return row == redoCount ? "NOW   " + label : label;
+}
+
+juce::String HistoryPanel::rowTime (int row) const
+{
+    const int redoCount = redoLabels.size();
+    if (row >= redoCount + undoLabels.size())
+        return {};
+    return undoStepTime (row < redoCount ? redoLabels[redoCount - 1 - row] : undoLabels[row - redoCount]);
+}
+
 void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
     const auto& p = palette();
-    const int redoCount = redoLabels.size();
-    const int undoCount = undoLabels.size();
-    const bool isNow = row == redoCount;
-    const bool isRedo = row < redoCount;
-    const bool isOpened = row == redoCount + undoCount;
-
-    juce::String label, time;
-    if (! isOpened)
-    {
-        const auto& stepName = isRedo ? redoLabels[redoCount - 1 - row] : undoLabels[row - redoCount];
-        label = labelOf (stepName).toUpperCase();
-        time = undoStepTime (stepName);
-    }
-    else
-    {
-        label = "OPENED";
-    }
+    const bool isNow = row == redoLabels.size();
+    const bool isRedo = row < redoLabels.size();
 
     const auto box = juce::Rectangle<int> (2, 1, juce::jmax (0, width - 4), juce::jmax (0, height - 2)).toFloat();
     if (isNow)
@@ -122,12 +125,12 @@ void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int 
     const auto redoInk = vell::legible::reach (p.dim.interpolatedWith (p.panel, 0.35f), p.panel, 3.0f);
     g.setFont (LookAndFeel::font (13.5f));
     g.setColour (isNow ? p.ink : isRedo ? redoInk : p.ink.withAlpha ((juce::uint8) 0xCC));
-    g.drawText (isNow ? "NOW   " + label : label, 12, 1, juce::jmax (0, width - 88), juce::jmax (0, height - 2),
+    g.drawText (rowLabel (row), 12, 1, juce::jmax (0, width - 88), juce::jmax (0, height - 2),
                 juce::Justification::centredLeft, true);
 
     g.setFont (LookAndFeel::font (12.0f));
     g.setColour (isRedo ? redoInk : vell::legible::reach (p.dim, p.panel, 5.0f));
-    g.drawText (time, 10, 1, juce::jmax (0, width - 20), juce::jmax (0, height - 2), juce::Justification::centredRight,
+    g.drawText (rowTime (row), 10, 1, juce::jmax (0, width - 20), juce::jmax (0, height - 2), juce::Justification::centredRight,
                 false);
 }
 

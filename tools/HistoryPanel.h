@@ -27,6 +27,9 @@ public:
 
     // Re-reads the undo manager; touches the list only when the steps changed.
     void reload();
+    // The row's label as shown ("NOW   " first on the current step) and its time.
+    juce::String rowLabel (int row) const;
+    juce::String rowTime (int row) const;
 
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
