@@ -174,7 +174,11 @@ void RandomDock::resized()
     const int inner = juce::jmax (0, w - 32);
     const int count = (int) chips.size();
 
-    const int columns = juce::jlimit (1, juce::jmax (1, count), (inner + 6) / 2 / 39);
+    // As many columns as fit at 72-odd pixels, but never so few that the chip
+    // rows push the quick picks into the bottom row.
+    const int rowsThatFit = juce::jmax (1, (h - 36 - 6 - 24 - 4 - 38 + 6) / 30);
+    const int columns = juce::jlimit (1, juce::jmax (1, count),
+                                      juce::jmax ((inner + 6) / 2 / 39, (count + rowsThatFit - 1) / rowsThatFit));
     const int chipWidth = juce::jmax (0, (inner - 6 * columns + 6) / columns);
     int y = 38;
     for (int i = 0; i < count; ++i)

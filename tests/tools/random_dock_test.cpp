@@ -44,13 +44,19 @@ TEST (RandomDock, LayoutAtTheEditorsSize)
     dock->setOriginal (true, true);
     EXPECT_EQ (dock->originalButton.getBounds(), juce::Rectangle<int> (258, 178, 128, 24));
 
-    // Narrower than 540: smaller quick picks, no room for the AMOUNT label.
+    // Narrower than 540: smaller quick picks, no room for the AMOUNT label, and
+    // the chips stay in three rows so the quick picks clear the bottom row.
     dock->setSize (500, 214);
     EXPECT_FALSE (dock->wide);
-    EXPECT_EQ (dock->quickRows[1].first->getBounds(), juce::Rectangle<int> (78, 162, 56, 24)) << "four rows of six chips above";
-    EXPECT_EQ (dock->chips[18]->getY(), 128);
+    EXPECT_EQ (dock->quickRows[1].first->getBounds(), juce::Rectangle<int> (78, 132, 56, 24));
+    EXPECT_EQ (dock->chips[18]->getY(), 98);
     EXPECT_EQ (dock->amount.getX(), 16 + 4 * 62 + 4);
+    EXPECT_EQ (dock->chips[0]->getWidth(), (468 - 42 + 6) / 7);
+
+    // A taller dock keeps the wider chips.
+    dock->setSize (500, 300);
     EXPECT_EQ (dock->chips[0]->getWidth(), (468 - 36 + 6) / 6);
+    EXPECT_EQ (dock->quickRows[1].first->getY(), 162);
 }
 
 TEST (RandomDock, PicksTooltipsAndTheRollButton)
