@@ -12,6 +12,15 @@ namespace
 size_t onRow (int dip) { return (size_t) dipSwitchRow (dip); }
 size_t depthRow (int dip) { return (size_t) dipSwitchRow (dip) + 1; }
 
+// No templates file and no folder in the way, whatever ran before in this process.
+void freshFolder()
+{
+    const auto folder = userTemplateFile().getParentDirectory();
+    folder.deleteFile();
+    userTemplateFile().deleteFile();
+    userTemplateFile().getSiblingFile ("DIP Templates.xml.bad").deleteFile();
+}
+
 void writeFile (const juce::String& text)
 {
     userTemplateFile().getParentDirectory().createDirectory();
@@ -97,6 +106,7 @@ TEST (DipTemplates, FindMatchesWithinHalfAPercentAndTakesTheFirst)
 
 TEST (DipTemplates, SavedFileReadsBackAndStillMatches)
 {
+    freshFolder();
     EXPECT_TRUE (loadUserDipTemplates().empty()) << "no file reads as none";
 
     auto values = defaultValues();
@@ -128,6 +138,7 @@ TEST (DipTemplates, SavedFileReadsBackAndStillMatches)
 
 TEST (DipTemplates, ReaderCases)
 {
+    freshFolder();
     writeFile ("<?xml version=\"1.0\"?>\n<ANYTHING>"
                "<template name=\"LOW\" depths=\"0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 -0.1 -0.2 -0.3 -0.4 -0.5 -0.6 -0.7 -0.8\"/>"
                "<TEMPLATE name=\"WILD\" shape=\"9\" rate=\"-3\" depths=\"2.5  x -4 0.25 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\"/>"
@@ -160,6 +171,7 @@ TEST (DipTemplates, ReaderCases)
 
 TEST (DipTemplates, UnreadableFilesReadAsNoneAndAreKeptAside)
 {
+    freshFolder();
     for (const char* text : { "not xml at all", "<?xml version=\"1.0\"?><!DOCTYPE x><X><TEMPLATE name=\"A\"/></X>", "" })
     {
         writeFile (text);
@@ -181,10 +193,12 @@ TEST (DipTemplates, UnreadableFilesReadAsNoneAndAreKeptAside)
 
 TEST (DipTemplates, SaveFailsWhenTheFolderCannotBeMade)
 {
+    freshFolder();
     const auto folder = userTemplateFile().getParentDirectory();
     folder.getParentDirectory().createDirectory();
     folder.deleteRecursively();
     ASSERT_TRUE (folder.replaceWithText ("a file where the folder should be"));
     EXPECT_FALSE (saveUserDipTemplates ({ getFactoryDipTemplates()[0] }));
     EXPECT_EQ (folder.loadFileAsString(), "a file where the folder should be");
+    folder.deleteFile();
 }

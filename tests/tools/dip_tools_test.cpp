@@ -52,6 +52,13 @@ std::array<float, numParams> liveValues (const VellBrisancaProcessor& p)
     return values;
 }
 
+// No templates file and no folder in the way, whatever ran before in this process.
+void freshFolder()
+{
+    userTemplateFile().getParentDirectory().deleteFile();
+    userTemplateFile().deleteFile();
+}
+
 DipTemplate named (const juce::String& name, const DipTemplate& like)
 {
     auto t = like;
@@ -108,6 +115,7 @@ TEST (DipTools, MenuIdsTicksAndDelete)
 
 TEST (DipTools, ManyUserTemplatesNeverShareAnId)
 {
+    freshFolder();
     VellBrisancaProcessor p;
     std::vector<DipTemplate> user;
     for (int j = 0; j < 250; ++j)
@@ -197,6 +205,7 @@ TEST (DipTools, ApplyAndClearAreOneNamedStepEachKeepingDepths)
 
 TEST (DipTools, SavingUnderTheTypedName)
 {
+    freshFolder();
     VellBrisancaProcessor p;
     std::vector<DipTemplate> user { getFactoryDipTemplates()[0], getFactoryDipTemplates()[1] };
     EXPECT_EQ (suggestedTemplateName (user), "MY WIND 3");
@@ -228,6 +237,7 @@ TEST (DipTools, SavingUnderTheTypedName)
 
 TEST (DipTools, SaveDialogOffersTheNextNameAndSavesOnSave)
 {
+    freshFolder();
     VellBrisancaProcessor p;
     juce::Component owner;
     owner.setBounds (0, 0, 400, 300);
