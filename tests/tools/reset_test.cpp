@@ -4,6 +4,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/EngineTestKit.h"
 #include "tests/KitTestKit.h"
+#include "tests/TakeFixture.h"
 #include "tools/ResetPanel.h"
 #include "tools/ResetParts.h"
 
@@ -118,6 +119,23 @@ TEST (ResetParts, EverythingIsACleanStartThatOneUndoBringsBack)
     EXPECT_NE (p.morphSlots[1], nullptr);
     EXPECT_EQ (p.morphMode, 2);
     EXPECT_EQ (p.presetName, "INIT") << "the preset name is not part of the undo";
+}
+
+TEST (ResetParts, EverythingMidTakeLeavesNoTakeAfterTheNextTicks)
+{
+    vell::testkit::TakeFixture f;
+    f.p.toggleTake();
+    f.feed (vell::testkit::toneBetweenSilences (0, 9600));
+    ASSERT_TRUE (f.p.takeRuns());
+
+    applyReset (f.p, allParts());
+    f.feed (std::vector<float> (1024, 0.0f));
+    f.p.tick();
+    f.p.tick();
+    EXPECT_FALSE (f.p.takeRuns());
+    EXPECT_EQ (f.p.lastTake, nullptr);
+    EXPECT_EQ (f.p.root, nullptr);
+    EXPECT_EQ (f.p.presetName, "INIT");
 }
 
 TEST (ResetParts, ChosenPartsOnlyAndTheSoundsClearedOnce)
