@@ -5,7 +5,9 @@
 // writes FOLDER/<skin>-<picture>.png for the skins "vell" and "space": HISTORY
 // empty and with undo and redo rows, the RANDOM dock fresh, after a roll,
 // showing the original and 500 wide, RESET with its default and with every
-// tick, and the wind meter still and blowing. Needs no display.
+// tick, the wind meter still and blowing, and the editor with each panel open.
+// The editor pictures need a display (an X server such as Xvfb); the editor
+// reads its settings file but this program writes nothing to it.
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/DipTemplates.h"
@@ -16,6 +18,7 @@
 #include "tools/RandomDockHandlers.h"
 #include "tools/RandomRoll.h"
 #include "tools/ResetPanel.h"
+#include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,6 +71,25 @@ bool picture (juce::Component& panel, juce::Rectangle<int> area, int w, int h, L
     const bool ok = write (backdrop, look, file);
     backdrop.removeChildComponent (&panel);
     return ok;
+}
+
+// The editor's canvas with one panel opened by `open`.
+bool editorPicture (Skin skin, const std::function<void (VellBrisancaEditor&)>& open, const juce::File& file)
+{
+    VellBrisancaProcessor processor;
+    VellBrisancaEditor editor (processor);
+    editor.applySkin (skin, false);
+    open (editor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::Image image (juce::Image::ARGB, 2000, 1280, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        editor.content.paintEntireComponent (g, false);
+    }
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 std::unique_ptr<RandomDock> dock()
@@ -163,6 +185,29 @@ int main (int argc, char** argv)
             processor.setPlainValue (P::ramp_shape, 4.0f);
             processor.engine.rampValue.store (0.62f);
             save (blowing, { 12, 12, 180, 40 }, 204, 64, "ramp-blowing");
+        }
+
+        const std::pair<const char*, std::function<void (VellBrisancaEditor&)>> editorPanels[] {
+            { "editor-history",
+              [] (VellBrisancaEditor& e) {
+                  applyTemplate (e.processor, getFactoryDipTemplates()[6], {});
+                  clearDips (e.processor, {});
+                  e.toggleHistory();
+              } },
+            { "editor-random",
+              [] (VellBrisancaEditor& e) {
+                  e.toggleRandomDock();
+                  e.randomDock->roll();
+              } },
+            { "editor-reset", [] (VellBrisancaEditor& e) { e.toggleResetPanel(); } },
+        };
+        for (const auto& [name, open] : editorPanels)
+        {
+            const auto file = folder.getChildFile (prefix + name + ".png");
+            if (editorPicture (skin, open, file))
+                std::cout << file.getFullPathName() << "\n";
+            else
+                ++failures;
         }
     }
     return failures == 0 ? 0 : 1;
