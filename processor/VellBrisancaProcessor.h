@@ -171,6 +171,10 @@ public:
     // Sets one parameter to a plain value inside a change gesture, unless it
     // already holds it (within 1e-6); true when it changed.
     bool setPlainValue (int index, float plain);
+    // Puts parameter changes made so far into the undo transaction open now:
+    // a tool calls it before it begins a transaction and after its changes,
+    // so that each of its actions is one undo step.
+    void recordParameterChanges();
 
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
@@ -362,8 +366,6 @@ protected:
                                  const juce::MidiBuffer& midi, const Transport& transport);
 
 private:
-    // Puts parameter changes made so far into the undo transaction open now.
-    void recordParameterChanges();
     Transport readTransport() const;
     void filterMidi (juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);

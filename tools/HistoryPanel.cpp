@@ -1,22 +1,160 @@
 #include "tools/HistoryPanel.h"
 
+#include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skin.h"
 
 namespace vell::brisanca::ui
 {
-HistoryPanel::HistoryPanel (juce::UndoManager&) {}
+namespace
+{
+    juce::String steps (int count) { return juce::String (count) + (count == 1 ? " STEP" : " STEPS"); }
+} // namespace
 
-HistoryPanel::~HistoryPanel() = default;
+HistoryPanel::HistoryPanel (juce::UndoManager& manager) : undoManager (manager)
+{
+    setWantsKeyboardFocus (true);
+
+    list.setModel (this);
+    list.setRowHeight (24);
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (list);
+
+    closeButton.getProperties().set ("style", "pill");
+    closeButton.setTooltip ("Close HISTORY (ESC)");
+    closeButton.onClick = [this] {
+        if (onClose)
+            onClose();
+    };
+    addAndMakeVisible (closeButton);
+
+    reload();
+    startTimer (200);
+}
+
+HistoryPanel::~HistoryPanel()
+{
+    stopTimer();
+    list.setModel (nullptr);
+}
+
+void HistoryPanel::reload()
+{
+    juce::StringArray undos, redos;
+    undoManager.getUndoDescriptions().swapWith (undos);
+    undoManager.getRedoDescriptions().swapWith (redos);
+    if (undos == undoLabels && redos == redoLabels)
+        return; // unchanged: the user's scroll position stays
+
+    undoLabels = std::move (undos);
+    redoLabels = std::move (redos);
+    list.updateContent();
+
+    // Scrolls only when the NOW row is not wholly in view.
+    list.scrollToEnsureRowIsOnscreen (redoLabels.size());
+    list.repaint();
+}
 
 void HistoryPanel::paint (juce::Graphics& g)
 {
-    g.setColour (palette().shade);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
-    LookAndFeel::drawPanel (g, getLocalBounds().toFloat(), 2.0f, "HISTORY");
+    const auto& p = palette();
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (p.shade.withAlpha ((juce::uint8) 0xF5));
+    g.fillRoundedRectangle (bounds, 3.0f);
+    LookAndFeel::drawPanel (g, bounds, 3.0f, "HISTORY");
+
+    g.setFont (LookAndFeel::font (12.0f));
+    g.setColour (vell::legible::reach (p.dim, p.panel, 5.0f));
+    g.drawText ("CLICK A STEP TO GO THERE", 16, getHeight() - 36, juce::jmax (0, getWidth() - 120), 24,
+                juce::Justification::centredLeft, true);
 }
 
-juce::String HistoryPanel::name (const juce::String& label)
+bool HistoryPanel::keyPressed (const juce::KeyPress& key)
 {
-    return label + juce::String::charToString ((juce::juce_wchar) 0x1f) + juce::String (juce::Time::currentTimeMillis());
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+    {
+        if (onClose)
+            onClose();
+        return true;
+    }
+    return false;
+}
+
+void HistoryPanel::resized()
+{
+    list.setBounds (12, 40, juce::jmax (0, getWidth() - 24), juce::jmax (0, getHeight() - 84));
+    closeButton.setBounds (getWidth() - 92, getHeight() - 36, 76, 24);
+}
+
+int HistoryPanel::getNumRows() { return redoLabels.size() + undoLabels.size() + 1; }
+
+juce::String HistoryPanel::rowLabel (int row) const
+{
+    const int redoCount = redoLabels.size();
+    const int undoCount = undoLabels.size();
+    const auto label = row >= redoCount + undoCount ? juce::String ("OPENED")
+                       : row < redoCount            ? labelOf (redoLabels[redoCount - 1 - row]).toUpperCase()
+                                                    : labelOf (undoLabels[row - redoCount]).toUpperCase();
+    return row == redoCount ? "NOW   " + label : label;
+}
+
+juce::String HistoryPanel::rowTime (int row) const
+{
+    const int redoCount = redoLabels.size();
+    if (row >= redoCount + undoLabels.size())
+        return {};
+    return undoStepTime (row < redoCount ? redoLabels[redoCount - 1 - row] : undoLabels[row - redoCount]);
+}
+
+void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
+{
+    const auto& p = palette();
+    const bool isNow = row == redoLabels.size();
+    const bool isRedo = row < redoLabels.size();
+
+    const auto box = juce::Rectangle<int> (2, 1, juce::jmax (0, width - 4), juce::jmax (0, height - 2)).toFloat();
+    if (isNow)
+    {
+        g.setColour (p.accent.withAlpha ((juce::uint8) (p.spaceStyle ? 0x29 : 0x38)));
+        g.fillRoundedRectangle (box, 3.0f);
+        g.setColour (p.accent);
+        g.fillRect (2, 5, 2, juce::jmax (0, height - 10));
+    }
+
+    const auto redoInk = vell::legible::reach (p.dim.interpolatedWith (p.panel, 0.35f), p.panel, 3.0f);
+    g.setFont (LookAndFeel::font (13.5f));
+    g.setColour (isNow ? p.ink : isRedo ? redoInk : p.ink.withAlpha ((juce::uint8) 0xCC));
+    g.drawText (rowLabel (row), 12, 1, juce::jmax (0, width - 88), juce::jmax (0, height - 2),
+                juce::Justification::centredLeft, true);
+
+    g.setFont (LookAndFeel::font (12.0f));
+    g.setColour (isRedo ? redoInk : vell::legible::reach (p.dim, p.panel, 5.0f));
+    g.drawText (rowTime (row), 10, 1, juce::jmax (0, width - 20), juce::jmax (0, height - 2), juce::Justification::centredRight,
+                false);
+}
+
+void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    const int now = redoLabels.size();
+    juce::String text;
+    if (row < now)
+    {
+        const int count = now - row;
+        for (int i = 0; i < count; ++i)
+            undoManager.redo();
+        text = "REDO  |  FORWARD " + steps (count);
+    }
+    else if (row > now)
+    {
+        const int count = row - now;
+        for (int i = 0; i < count; ++i)
+            undoManager.undo();
+        text = "UNDO  |  BACK " + steps (count);
+    }
+
+    reload();
+    if (text.isNotEmpty() && onStatus)
+        onStatus (text);
 }
 } // namespace vell::brisanca::ui

@@ -1,5 +1,6 @@
 // The editor's 33 ms tick: it brings into view what changed behind its back.
 
+#include "tools/RandomRoll.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
@@ -24,6 +25,18 @@ void VellBrisancaEditor::timerCallback()
         for (auto* p : { &pages[5], &pages[0] })
             for (const auto& entry : p->sections)
                 entry.first->repaint();
+    }
+
+    if (randomDock != nullptr)
+        randomDock->setOriginal (processor.hasBeforeRandom, processor.showingOriginal);
+    if (processor.randomRequested)
+    {
+        // A MIDI RANDOM rolls through the open dock, else from the stored choice.
+        processor.randomRequested = false;
+        if (randomDock != nullptr)
+            randomDock->roll();
+        else
+            setStatus (rollMidiRandom (processor, midiRandomChoice (settings.get()), rng));
     }
 
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
