@@ -227,6 +227,33 @@ void Page::prepareGlyphs()
     footer.justifyGlyphs (0, footer.getNumGlyphs(), 0.0f, height - 24.0f, width, 16.0f, juce::Justification::centred);
 }
 
+void Page::prepareBackdrop (float pixelScale)
+{
+    backdropScale = pixelScale;
+    const float width = (float) getWidth(), height = (float) getHeight();
+    const int w = std::max (1, juce::roundToInt (width * pixelScale));
+    const int h = std::max (1, juce::roundToInt (height * pixelScale));
+
+    backdrop = juce::Image (juce::Image::RGB, w, h, false);
+    {
+        juce::Graphics g (backdrop);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff161615), 0.0f, juce::Colour (0xff0c0c0b),
+                                                           (float) h));
+        g.fillAll();
+    }
+
+    // The glow's circle, centred 0.55 W from the image's left edge.
+    const float radius = 0.55f * width * pixelScale;
+    glowImage = juce::Image (juce::Image::ARGB, std::max (1, (int) std::ceil (2.0f * radius)), h, true);
+    {
+        juce::Graphics g (glowImage);
+        const juce::Point<float> centre { radius, 0.35f * (float) h };
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x12fff4dc), centre, juce::Colour (0x00fff4dc),
+                                                 centre.translated (radius, 0.0f), true));
+        g.fillAll();
+    }
+}
+
 juce::String Page::footerText() const
 {
     return contentHeight > (float) getHeight() - footerRoom ? "SCROLL = MOVE   CLICK OR ESC = CLOSE" : "CLICK OR ESC = CLOSE";
@@ -238,14 +265,18 @@ void Page::paint (juce::Graphics& g)
     const float width = (float) getWidth(), height = (float) getHeight();
     const float t = clock;
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff161615), 0.0f, juce::Colour (0xff0c0c0b), height));
-    g.fillAll();
+    // The backdrop and its glow are blitted pixel for pixel; the glow drifts
+    // by whole device pixels.
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pixelScale != backdropScale || backdrop.getWidth() != juce::roundToInt (width * pixelScale)
+        || backdrop.getHeight() != juce::roundToInt (height * pixelScale))
+        prepareBackdrop (pixelScale);
 
     const float glow = glowAt (t);
-    const juce::Point<float> centre { glow * width, 0.35f * height };
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x12fff4dc), centre, juce::Colour (0x00fff4dc),
-                                             centre.translated (0.55f * width, 0.0f), true));
-    g.fillAll();
+    const auto toUnits = juce::AffineTransform::scale (1.0f / pixelScale);
+    const float glowLeft = std::round ((glow - 0.55f) * width * pixelScale) / pixelScale;
+    g.drawImageTransformed (backdrop, toUnits);
+    g.drawImageTransformed (glowImage, toUnits.translated (glowLeft, 0.0f));
 
     const int grooves[] { juce::roundToInt (width / 4.0f), juce::roundToInt (width / 2.0f),
                           juce::roundToInt (3.0f * width / 4.0f) };

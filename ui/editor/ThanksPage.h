@@ -93,6 +93,9 @@ private:
     void layOut (float nameSize, float width, float column, float margin);
     // The glyphs of every item and of the footer, fitted as paint draws them.
     void prepareGlyphs();
+    // The dark gradient and the glow (an image slid across it) drawn once
+    // for the page's size at `pixelScale` device pixels per unit.
+    void prepareBackdrop (float pixelScale);
     float maxScroll() const;
     void scrollBy (float amount);
     void close();
@@ -101,6 +104,8 @@ private:
     std::vector<juce::GlyphArrangement> glyphs;
     std::vector<float> textWidths;
     juce::GlyphArrangement footer;
+    juce::Image backdrop, glowImage;
+    float backdropScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Page)
 };
