@@ -6,6 +6,7 @@
 #include "processor/KeyTable.h"
 #include "processor/PlayerScheduler.h"
 #include "processor/TempoAnalysis.h"
+#include "ui/editor/VellBrisancaEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ bool VellBrisancaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VellBrisancaEditor (*this);
 }
 
 //==============================================================================
