@@ -5,19 +5,26 @@
 //
 // thanks-<moment>.png: the acknowledgements page on the 1000 x 640 canvas at
 // 0.3, 1 and 3 s after showing, hovered, and scrolled (on a shorter page,
-// since the list fits the canvas), and at 2x; menu-<name>.txt: the LOAD,
-// preset and MIDI menus as text outlines. Needs no display.
+// since the list fits the canvas), and at 2x; <skin>-editor-<step>.png: the
+// editor's canvas in each skin after DETECT, a preset pick, SAVE and a MIDI
+// setting, and with the page shown over it; menu-<name>.txt: the LOAD, preset
+// and MIDI menus as text outlines. The editor needs a display (Xvfb will do).
+// Every user file goes under FOLDER/home, never into the real user folders.
 
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/MenuOutline.h"
+#include "tests/PitchSounds.h"
 #include "ui/editor/LoadMenu.h"
 #include "ui/editor/MidiLinksMenu.h"
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/ThanksPage.h"
+#include "ui/editor/VellBrisancaEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+#include <dlfcn.h>
 #include <iostream>
 
 using namespace vell::brisanca;
@@ -65,6 +72,59 @@ void writeThanks (const juce::File& folder)
     writePng (paintPage (page, 3.0f), folder.getChildFile ("thanks-scrolled-1000x400.png"));
 }
 
+// The X server may refuse a window property of a window that is never shown;
+// like the test main, the gallery lets such errors pass instead of exiting.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+juce::Image paintCanvas (VellBrisancaEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.content.getWidth(), editor.content.getHeight(), true);
+    juce::Graphics g (image);
+    editor.content.paintEntireComponent (g, false);
+    return image;
+}
+
+void writeEditor (const juce::File& folder)
+{
+    ignoreXErrors();
+    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    {
+        VellBrisancaProcessor processor;
+        VellBrisancaEditor editor (processor);
+        editor.clock = [] { return 100000.0; };
+        editor.applySkin (skin, false);
+        auto shot = [&] (const char* step)
+        {
+            editor.timerCallback(); // one tick: the preset name and the readouts follow
+            writePng (paintCanvas (editor), folder.getChildFile (juce::String (skinName) + "-editor-" + step + ".png"));
+        };
+
+        // A wall sound a little sharp of C4, then DETECT.
+        processor.placeRoot (vell::testkit::analysed (*vell::testkit::toneSound (44100.0, 3.0, 60.3, 6)), false);
+        editor.loadMenuChosen (ui::LoadMenuItem::detect, {});
+        shot ("detect");
+
+        editor.presetMenuChosen (ui::PresetMenuItem::firstFactory + 40, {});
+        shot ("preset");
+
+        editor.presetSaveChosen (VellBrisancaProcessor::getUserPresetFolder().getChildFile ("My Pad.xml"));
+        shot ("save");
+
+        editor.midiLinksChosen (ui::MidiLinksItem::omni + 5);
+        shot ("midi");
+
+        editor.nameSpot.onClick();
+        editor.thanksPage.clock = 3.0f;
+        shot ("thanks");
+    }
+}
+
 void writeMenus (const juce::File& folder)
 {
     VellBrisancaProcessor processor;
@@ -109,11 +169,16 @@ int main (int argc, char** argv)
         std::cerr << "usage: menus_gallery FOLDER\n";
         return 1;
     }
-    juce::ScopedJuceInitialiser_GUI init;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    folder.createDirectory();
+    folder.getChildFile ("home").createDirectory();
+    setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_MUSIC_DIR");
+    unsetenv ("XDG_CONFIG_HOME");
+
+    juce::ScopedJuceInitialiser_GUI init;
     writeThanks (folder);
     writeMenus (folder);
+    writeEditor (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return 0;
 }
