@@ -88,11 +88,12 @@ void run (int frames, float scale)
         times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
     }
 
-    // The first frame fills the glyph cache; it counts in the worst figures.
-    std::printf ("%4.1fx  %d frames  median %6.2f ms   worst %6.2f ms   allocations per frame: median %ld, largest %ld "
-                 "(first frame %ld)\n",
-                 scale, frames, medianOf (times), *std::max_element (times.begin(), times.end()), medianOf (counts),
-                 *std::max_element (counts.begin() + 1, counts.end()), counts.front());
+    // The first frame draws the backdrop images and fills the glyph cache;
+    // it is shown apart.
+    std::printf ("%4.1fx  %d frames  median %6.2f ms   worst %6.2f ms   allocations per frame: median %ld, largest %ld"
+                 "   (first frame %.2f ms, %ld allocations)\n",
+                 scale, frames, medianOf (times), *std::max_element (times.begin() + 1, times.end()), medianOf (counts),
+                 *std::max_element (counts.begin() + 1, counts.end()), times.front(), counts.front());
 }
 } // namespace
 
