@@ -103,6 +103,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     installCallbacks();
 
     keyboard.setAvailableRange (geometry::keyboardLowest, geometry::keyboardHighest);
+    keyboard.setOctaveForMiddleC (4); // as every note name of the instrument: 60 is C4
     keyboard.setWantsKeyboardFocus (false);
 
     computerKeys = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
