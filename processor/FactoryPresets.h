@@ -22,6 +22,10 @@ struct Preset
 // The table in program order, built on the first call and never changed.
 const std::vector<Preset>& getFactoryPresets();
 
+// The factory preset one step (+1 or -1) away from `current`, wrapping
+// around the table and passing over INIT, which stepping never lands on.
+int steppedFactoryPreset (int current, int step);
+
 // The rows a preset never changes: they belong to the user's setup.
 inline constexpr int keptRows[] { 0, 19, 20, 72, 73, 74, 94, 95 };
 

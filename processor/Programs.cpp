@@ -61,14 +61,19 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
     currentProgram = index;
 }
 
+int vell::brisanca::steppedFactoryPreset (int current, int step)
+{
+    const auto& presets = getFactoryPresets();
+    const int count = (int) presets.size();
+    const int forward = step >= 0 ? 1 : count - 1;
+    int index = ((current % count + count) % count + forward) % count;
+    if (presets[(size_t) index].category == "INIT")
+        index = (index + forward) % count;
+    return index;
+}
+
 void VellBrisancaProcessor::stepFactoryPreset (int step)
 {
-    const int count = getNumPrograms();
-    const int forward = step >= 0 ? 1 : count - 1;
-    int index = (currentProgram + forward) % count;
-    if (vell::brisanca::getFactoryPresets()[(size_t) index].category == "INIT")
-        index = (index + forward) % count;
-
-    loadFactoryPreset (index, false);
+    loadFactoryPreset (vell::brisanca::steppedFactoryPreset (currentProgram, step), false);
     postStatus ("MIDI  |  " + presetName.toUpperCase());
 }

@@ -170,13 +170,6 @@ TEST (PlayPage, TooltipsWordForWord)
 
 TEST (PlayPage, ValueTexts)
 {
-    const std::pair<float, const char*> notes[] {
-        { 60.0f, "C3" }, { 61.0f, "C#3" }, { 24.0f, "C0" }, { 96.0f, "C6" }, { 0.0f, "C-2" }, { 69.0f, "A3" },
-        { 127.0f, "G8" }, { 128.0f, "" }, { -1.0f, "" }, { 59.5f, "C3" }, { 127.49f, "G8" },
-    };
-    for (const auto& [value, name] : notes)
-        EXPECT_EQ (ui::noteName (value), name) << value;
-
     const std::pair<float, const char*> percents[] { { 0.05f, "5 %" }, { 1.0f, "100 %" }, { 0.95f, "95 %" }, { 0.0f, "0 %" } };
     for (const auto& [value, text] : percents)
         EXPECT_EQ (ui::percentText (value), text) << value;
@@ -192,7 +185,7 @@ TEST (PlayPage, ValueTexts)
     auto* rootKnob = voice.knobs()[3];
     ASSERT_EQ (rootKnob->param, P::root_key);
     ASSERT_TRUE (rootKnob->textFromValue != nullptr);
-    EXPECT_EQ (rootKnob->textFromValue (61.0f), "C#3");
+    EXPECT_EQ (rootKnob->textFromValue (61.0f), "C#4"); // the one note-name function: 60 is C4
 }
 
 TEST (PlayPage, WarpNoteTexts)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The clickable spot over the product name in the header; it paints nothing.
+// The clickable product name in the header: an invisible spot over the name
+// the canvas paints, reporting left clicks released inside it.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,14 +13,8 @@ class NameSpot : public juce::Component,
                  public juce::SettableTooltipClient
 {
 public:
-    NameSpot() = default;
-    ~NameSpot() override = default;
-
-    void mouseUp (const juce::MouseEvent& e) override
-    {
-        if (onClick != nullptr && ! (e.mods.isRightButtonDown() || e.mods.isCtrlDown()))
-            onClick();
-    }
+    ~NameSpot() override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     std::function<void()> onClick;
 };

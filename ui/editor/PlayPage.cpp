@@ -1,6 +1,7 @@
 // The PLAY page: how a note reads and plays the sound, its envelope and the
 // voice.
 
+#include "engine/NoteName.h"
 #include "ui/editor/PlayTexts.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/Chip.h"
@@ -120,7 +121,7 @@ void VellBrisancaEditor::buildPlay()
     voice.add<Knob> (0, p, P::drift, "DRIFT");
     voice.add<Knob> (0, p, P::level, "LEVEL");
     voice.add<Knob> (0, p, P::velocity, "VELOCITY");
-    knobWith (voice.add<Knob> (0, p, P::root_key, "ROOT KEY"), noteName);
+    knobWith (voice.add<Knob> (0, p, P::root_key, "ROOT KEY"), vell::brisanca::noteName);
     voice.add<Knob> (0, p, P::tune, "TUNE");
     knobWith (voice.add<Knob> (1, p, P::glide, "GLIDE"), glideText);
     auto& voiceStack = voice.add<Stack> (1);

@@ -7,15 +7,6 @@
 
 namespace vell::brisanca::ui
 {
-juce::String noteName (float value)
-{
-    const int note = (int) std::round (value);
-    if (note < 0 || note > 127)
-        return {};
-    static const char* const names[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
-}
-
 juce::String percentText (float value) { return juce::String ((int) std::round (value * 100.0f)) + " %"; }
 
 juce::String glideText (float value)

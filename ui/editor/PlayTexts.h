@@ -8,9 +8,6 @@
 
 namespace vell::brisanca::ui
 {
-// The note name with sharps, 60 being C3; empty outside 0..127.
-juce::String noteName (float value);
-
 // 0.05 gives "5 %".
 juce::String percentText (float value);
 

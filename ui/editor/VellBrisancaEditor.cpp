@@ -103,6 +103,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     installCallbacks();
 
     keyboard.setAvailableRange (geometry::keyboardLowest, geometry::keyboardHighest);
+    keyboard.setOctaveForMiddleC (4); // as every note name of the instrument: 60 is C4
     keyboard.setWantsKeyboardFocus (false);
 
     computerKeys = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -169,7 +170,11 @@ void VellBrisancaEditor::installCallbacks()
     showPage (PageId::play);
     showLeft (LeftView::wall);
 
-    // The preset menu, stepping and the LOAD and MIDI menus come with the menus.
+    presetDisplay.onClick = [this] { showPresetMenu(); };
+    prevPreset.onClick = [this] { stepPreset (-1); };
+    nextPreset.onClick = [this] { stepPreset (1); };
+    loadButton.onClick = [this] { showLoadMenu(); };
+    midiButton.onClick = [this] { showMidiLinks(); };
     presetDisplay.setTooltip ("Presets: ways through the sound (the sound stays)");
     loadButton.setTooltip ("LOAD: a sound file into the wall (or drop one anywhere), one you used lately, or DETECT its ROOT KEY");
     midiButton.setTooltip ("MIDI: what your controller is linked to. Right-click any knob, switch or button > MIDI LEARN; "

@@ -121,6 +121,24 @@ public:
     void toggleRandomDock();
     void toggleResetPanel();
 
+    // The top row's menus and the preset arrows (EditorMenus.cpp). Each menu
+    // shows itself and returns at once; its choice goes to the handler below
+    // with the copy of the files it listed.
+    void showLoadMenu();
+    void showPresetMenu();
+    void stepPreset (int step);
+    void showMidiLinks();
+    void loadMenuChosen (int id, const juce::StringArray& recentPaths);
+    void presetMenuChosen (int id, const juce::Array<juce::File>& userPresets);
+    void midiLinksChosen (int id);
+    // The SAVE and OPEN dialogs' results; an empty file (cancelled) does nothing.
+    void presetSaveChosen (const juce::File& chosen);
+    void presetOpenChosen (const juce::File& chosen);
+    // Asks whether a save may replace `file`, which the save dialog did not
+    // ask about, and answers through `answer`; tests answer themselves.
+    std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace = askToReplace;
+    static void askToReplace (const juce::File& file, std::function<void (bool)> answer);
+
     // The page builders.
     void buildPlay();
     void buildGrain();

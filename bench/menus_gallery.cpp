@@ -1,0 +1,184 @@
+// Writes what the editor's menus and the acknowledgements page look like, for
+// looking at by eye:
+//
+//   menus_gallery FOLDER
+//
+// thanks-<moment>.png: the acknowledgements page on the 1000 x 640 canvas at
+// 0.3, 1 and 3 s after showing, hovered, and scrolled (on a shorter page,
+// since the list fits the canvas), and at 2x; <skin>-editor-<step>.png: the
+// editor's canvas in each skin after DETECT, a preset pick, SAVE and a MIDI
+// setting, and with the page shown over it; menu-<name>.txt: the LOAD, preset
+// and MIDI menus as text outlines. The editor needs a display (Xvfb will do).
+// Every user file goes under FOLDER/home, never into the real user folders.
+
+#include "processor/FactoryPresets.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/MenuOutline.h"
+#include "tests/PitchSounds.h"
+#include "ui/editor/LoadMenu.h"
+#include "ui/editor/MidiLinksMenu.h"
+#include "ui/editor/PresetMenu.h"
+#include "ui/editor/ThanksPage.h"
+#include "ui/editor/VellBrisancaEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <iostream>
+
+using namespace vell::brisanca;
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+juce::Image paintPage (vell::thanks::Page& page, float clock, float scale = 1.0f)
+{
+    page.clock = clock;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) page.getWidth() * scale),
+                       juce::roundToInt ((float) page.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    page.paintEntireComponent (g, false);
+    return image;
+}
+
+void writeThanks (const juce::File& folder)
+{
+    vell::thanks::Page page ("VELL BRISANCA");
+    page.setSize (1000, 640);
+    for (const auto& [name, clock] : { std::pair { "0.3s", 0.3f }, { "1s", 1.0f }, { "3s", 3.0f } })
+        writePng (paintPage (page, clock), folder.getChildFile (juce::String ("thanks-") + name + ".png"));
+    writePng (paintPage (page, 3.0f, 2.0f), folder.getChildFile ("thanks-3s-2x.png"));
+
+    // Hover the middle name of the list.
+    std::vector<int> names;
+    for (size_t k = 0; k < page.items.size(); ++k)
+        if (page.items[k].style == vell::thanks::Page::Style::name)
+            names.push_back ((int) k);
+    page.hover = names[names.size() / 2];
+    writePng (paintPage (page, 3.0f), folder.getChildFile ("thanks-hovered.png"));
+    page.hover = -1;
+
+    page.setSize (1000, 400);
+    page.scroll = 250.0f;
+    page.setSize (1000, 400); // keeps the scroll inside the list
+    writePng (paintPage (page, 3.0f), folder.getChildFile ("thanks-scrolled-1000x400.png"));
+}
+
+// The X server may refuse a window property of a window that is never shown;
+// like the test main, the gallery lets such errors pass instead of exiting.
+void ignoreXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto* set = reinterpret_cast<Handler (*) (Handler)> (dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+juce::Image paintCanvas (VellBrisancaEditor& editor)
+{
+    juce::Image image (juce::Image::ARGB, editor.content.getWidth(), editor.content.getHeight(), true);
+    juce::Graphics g (image);
+    editor.content.paintEntireComponent (g, false);
+    return image;
+}
+
+void writeEditor (const juce::File& folder)
+{
+    ignoreXErrors();
+    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    {
+        VellBrisancaProcessor processor;
+        VellBrisancaEditor editor (processor);
+        editor.clock = [] { return 100000.0; };
+        editor.applySkin (skin, false);
+        auto shot = [&] (const char* step)
+        {
+            editor.timerCallback(); // one tick: the preset name and the readouts follow
+            writePng (paintCanvas (editor), folder.getChildFile (juce::String (skinName) + "-editor-" + step + ".png"));
+        };
+
+        // A wall sound a little sharp of C4, then DETECT.
+        processor.placeRoot (vell::testkit::analysed (*vell::testkit::toneSound (44100.0, 3.0, 60.3, 6)), false);
+        editor.loadMenuChosen (ui::LoadMenuItem::detect, {});
+        shot ("detect");
+
+        editor.presetMenuChosen (ui::PresetMenuItem::firstFactory + 40, {});
+        shot ("preset");
+
+        editor.presetSaveChosen (VellBrisancaProcessor::getUserPresetFolder().getChildFile ("My Pad.xml"));
+        shot ("save");
+
+        editor.midiLinksChosen (ui::MidiLinksItem::omni + 5);
+        shot ("midi");
+
+        editor.nameSpot.onClick();
+        editor.thanksPage.clock = 3.0f;
+        shot ("thanks");
+    }
+}
+
+void writeMenus (const juce::File& folder)
+{
+    VellBrisancaProcessor processor;
+
+    const auto sounds = folder.getChildFile ("sounds");
+    sounds.createDirectory();
+    juce::PropertiesFile settings (folder.getChildFile ("gallery.settings"), juce::PropertiesFile::Options());
+    juce::StringArray recent;
+    for (const char* name : { "rain on tin.aif", "gone.wav", "Bell.wav" })
+    {
+        const auto file = sounds.getChildFile (name);
+        if (juce::String (name) != "gone.wav")
+            file.replaceWithText ("x");
+        recent.add (file.getFullPathName());
+    }
+    settings.setValue ("recent", recent.joinIntoString ("\n"));
+    folder.getChildFile ("menu-load.txt").replaceWithText (vell::testkit::outline (ui::loadMenu (&settings, true).menu));
+
+    const auto presets = folder.getChildFile ("presets");
+    presets.createDirectory();
+    for (const char* name : { "Zeta.xml", "alpha.xml", "My Pad.xml" })
+        presets.getChildFile (name).replaceWithText ("<x/>");
+    folder.getChildFile ("menu-presets.txt")
+        .replaceWithText (vell::testkit::outline (ui::presetMenu (getFactoryPresets()[3].name, presets).menu));
+
+    auto link = [&] (int channel, int cc, int target)
+    { processor.midiMap->links[(size_t) vell::MidiMap::slotOf (channel, cc)].store (target + 1); };
+    link (1, 7, P::level);
+    link (1, 74, P::grain_size);
+    link (2, 1, 100001);
+    processor.midiMap->learnTarget.store (P::spray);
+    processor.midiChannel.store (5);
+    folder.getChildFile ("menu-midi-standalone.txt").replaceWithText (vell::testkit::outline (ui::midiLinksMenu (processor, true)));
+    folder.getChildFile ("menu-midi-host.txt").replaceWithText (vell::testkit::outline (ui::midiLinksMenu (processor, false)));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: menus_gallery FOLDER\n";
+        return 1;
+    }
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.getChildFile ("home").createDirectory();
+    setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_MUSIC_DIR");
+    unsetenv ("XDG_CONFIG_HOME");
+
+    juce::ScopedJuceInitialiser_GUI init;
+    writeThanks (folder);
+    writeMenus (folder);
+    writeEditor (folder);
+    std::cout << "wrote " << folder.getFullPathName() << "\n";
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "processor/PresetChoices.h"
+
+#include "processor/FactoryPresets.h"
+#include "processor/VellBrisancaProcessor.h"
+
+namespace vell::brisanca
+{
+namespace
+{
+void post (const StatusLine& status, const juce::String& text)
+{
+    if (status)
+        status (text);
+}
+
+// Runs `load` and tells whether the processor posted a line of its own
+// meanwhile; every line still reaches the processor's own callback.
+template <typename Load>
+bool postsOwnLine (VellBrisancaProcessor& processor, Load&& load)
+{
+    bool posted = false;
+    auto saved = processor.onStatus;
+    processor.onStatus = [&posted, &saved] (const juce::String& text)
+    {
+        posted = true;
+        if (saved)
+            saved (text);
+    };
+    load();
+    processor.onStatus = std::move (saved);
+    return posted;
+}
+
+juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension().toUpperCase(); }
+} // namespace
+
+void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const StatusLine& status)
+{
+    if (index < 0 || index >= (int) getFactoryPresets().size())
+        return;
+    if (! postsOwnLine (processor, [&] { processor.loadFactoryPreset (index, true); }))
+        post (status, "PRESET  |  " + processor.presetName.toUpperCase());
+}
+
+void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& status)
+{
+    const int index = steppedFactoryPreset (processor.getCurrentProgram(), step);
+    processor.loadFactoryPreset (index, false);
+    post (status, "PRESET  |  " + getFactoryPresets()[(size_t) index].name.toUpperCase());
+}
+
+void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status)
+{
+    bool loaded = false;
+    if (! postsOwnLine (processor, [&] { loaded = processor.loadUserPreset (file); }) && loaded)
+        post (status, "PRESET  |  " + processor.presetName.toUpperCase());
+}
+
+void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)
+{
+    bool loaded = false;
+    if (postsOwnLine (processor, [&] { loaded = processor.loadUserPreset (chosen); }))
+        return;
+    post (status, (loaded ? "PRESET  |  " : "COULDN'T  |  ") + nameOf (chosen));
+}
+
+juce::File presetFileFor (const juce::File& chosen) { return chosen.withFileExtension (".xml"); }
+
+bool saveReplacesAnotherFile (const juce::File& chosen)
+{
+    const auto target = presetFileFor (chosen);
+    return target != chosen && target.exists();
+}
+
+void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)
+{
+    const bool saved = processor.saveUserPreset (presetFileFor (chosen));
+    post (status, (saved ? "SAVED  |  " : "COULDN'T  |  ") + nameOf (chosen));
+}
+} // namespace vell::brisanca

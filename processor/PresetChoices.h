@@ -1,0 +1,43 @@
+#pragma once
+
+// What the preset menu, its arrows and its file dialogs do to the processor,
+// with the status line each choice ends in. Message thread. Every status
+// line goes to `status` (the editor's status line); a line the processor
+// posts itself while loading (INIT's clean start, a preset's sound not found)
+// is left standing instead of the PRESET line.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class VellBrisancaProcessor;
+
+namespace vell::brisanca
+{
+using StatusLine = std::function<void (const juce::String&)>;
+
+// A factory row picked in the menu: INIT from there is a clean start.
+void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const StatusLine& status);
+
+// The factory preset one step (+1 or -1) from the last one loaded, as a
+// program change (INIT is passed over).
+void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& status);
+
+// A file picked under MY PRESETS; one that no longer reads changes nothing
+// and posts nothing.
+void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status);
+
+// The file chosen in the OPEN dialog; one that does not read posts COULDN'T.
+void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
+
+// The file a save of `chosen` writes: its extension made ".xml".
+juce::File presetFileFor (const juce::File& chosen);
+
+// True when saving `chosen` would write over an existing file other than the
+// one the save dialog already asked about: the user must be asked first.
+bool saveReplacesAnotherFile (const juce::File& chosen);
+
+// Saves the processor's state as the preset file for `chosen`, named after
+// it (the name stays even when writing fails).
+void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
+} // namespace vell::brisanca

@@ -1,0 +1,178 @@
+// Preset choices from the menu, the arrows and the file dialogs: what they
+// load, the files they write, and the status line each ends in.
+
+#include "processor/FactoryPresets.h"
+#include "processor/PresetChoices.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/StateFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vell::brisanca;
+using namespace vell::testkit;
+
+namespace
+{
+// A processor whose own lines and the editor's lines land in one list, as
+// they do on the status line.
+struct Watched
+{
+    VellBrisancaProcessor processor;
+    juce::StringArray lines;
+    StatusLine status = [this] (const juce::String& text) { lines.add (text); };
+
+    Watched() { processor.onStatus = status; }
+
+    std::array<float, numParams> values() const
+    {
+        std::array<float, numParams> v {};
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = processor.rawValues[i]->load();
+        return v;
+    }
+};
+
+const juce::String cleanStart = "INIT  |  A CLEAN START: EVERY SETTING AND EVERY SAMPLE CLEARED   (UNDO BRINGS IT ALL BACK)";
+} // namespace
+
+TEST (PresetChoices, SteppingWrapsAndPassesOverInit)
+{
+    struct Case
+    {
+        int current, step, expected;
+    };
+    for (const auto& c : { Case { 0, -1, 149 }, Case { 0, 1, 1 }, Case { 149, 1, 1 }, Case { 1, -1, 149 },
+                           Case { 5, 1, 6 }, Case { 5, -1, 4 }, Case { -3, 1, 148 } })
+        EXPECT_EQ (steppedFactoryPreset (c.current, c.step), c.expected) << c.current << " " << c.step;
+
+    // Stepping counts from the last factory preset, also after a user preset.
+    Watched w;
+    const auto& presets = getFactoryPresets();
+    pickFactoryPreset (w.processor, 5, w.status);
+    EXPECT_EQ (w.lines.joinIntoString ("\n"), "PRESET  |  " + presets[5].name.toUpperCase());
+
+    const auto folder = fixtureFolder ("stepping");
+    ASSERT_TRUE (w.processor.saveUserPreset (folder.getChildFile ("Mine.xml")));
+    pickUserPreset (w.processor, folder.getChildFile ("Mine.xml"), w.status);
+    EXPECT_EQ (w.lines[1], "PRESET  |  MINE");
+
+    stepPreset (w.processor, 1, w.status);
+    EXPECT_EQ (w.processor.getCurrentProgram(), 6);
+    EXPECT_EQ (w.lines[2], "PRESET  |  " + presets[6].name.toUpperCase());
+    EXPECT_EQ (w.processor.presetName, presets[6].name);
+    EXPECT_EQ (w.lines.size(), 3);
+}
+
+TEST (PresetChoices, InitFromTheMenuKeepsItsCleanStartLine)
+{
+    Watched w;
+    auto& p = w.processor;
+    p.loadRootFile (writeToneFile (fixtureFolder ("init").getChildFile ("Wall.wav")), false);
+    ASSERT_NE (p.root, nullptr);
+
+    pickFactoryPreset (p, 0, w.status);
+    EXPECT_EQ (w.lines, juce::StringArray (cleanStart));
+    EXPECT_EQ (p.root, nullptr);
+
+    // Stepping never lands on INIT, and an INIT reached as a program is no clean start.
+    stepPreset (p, -1, w.status);
+    EXPECT_EQ (p.getCurrentProgram(), 149);
+    pickFactoryPreset (p, 150, w.status); // past the table: nothing
+    EXPECT_EQ (w.lines.size(), 2);
+}
+
+TEST (PresetChoices, SavingWritesTheNamedXmlFile)
+{
+    const auto folder = fixtureFolder ("saving");
+    Watched w;
+    auto& p = w.processor;
+    p.setValues (nonDefaultValues(), true);
+    const auto saved = w.values();
+
+    savePresetFile (p, folder.getChildFile ("My Pad"), w.status);
+    const auto file = folder.getChildFile ("My Pad.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (p.presetName, "My Pad");
+    EXPECT_EQ (w.lines, juce::StringArray ("SAVED  |  MY PAD"));
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+
+    Watched fresh;
+    openPresetFile (fresh.processor, file, fresh.status);
+    EXPECT_EQ (fresh.lines, juce::StringArray ("PRESET  |  MY PAD"));
+    EXPECT_EQ (fresh.processor.presetName, "My Pad");
+    const auto restored = fresh.values();
+    for (size_t i = 0; i < restored.size(); ++i)
+        EXPECT_NEAR (restored[i], saved[i], 1.0e-5f * std::max (1.0f, std::abs (saved[i]))) << specs()[i].id;
+
+    // A name with a dot keeps what comes before it.
+    savePresetFile (p, folder.getChildFile ("Pad.old"), w.status);
+    EXPECT_TRUE (folder.getChildFile ("Pad.xml").existsAsFile());
+    EXPECT_FALSE (folder.getChildFile ("Pad.old").exists());
+    EXPECT_EQ (p.presetName, "Pad");
+    EXPECT_EQ (w.lines[1], "SAVED  |  PAD");
+}
+
+TEST (PresetChoices, AForcedExtensionThatReplacesAnotherFileNeedsAsking)
+{
+    const auto folder = fixtureFolder ("replacing");
+    EXPECT_EQ (presetFileFor (folder.getChildFile ("Pad.old")), folder.getChildFile ("Pad.xml"));
+    EXPECT_EQ (presetFileFor (folder.getChildFile ("Pad")), folder.getChildFile ("Pad.xml"));
+
+    EXPECT_FALSE (saveReplacesAnotherFile (folder.getChildFile ("Pad.old")));
+    folder.getChildFile ("Pad.xml").replaceWithText ("<mine/>");
+    EXPECT_TRUE (saveReplacesAnotherFile (folder.getChildFile ("Pad.old")));
+    EXPECT_TRUE (saveReplacesAnotherFile (folder.getChildFile ("Pad")));
+    EXPECT_FALSE (saveReplacesAnotherFile (folder.getChildFile ("Pad.xml"))); // the dialog asked about this one
+}
+
+TEST (PresetChoices, FailuresSayCouldntAndChangeNothing)
+{
+    const auto folder = fixtureFolder ("failing");
+    Watched w;
+    auto& p = w.processor;
+    p.setValues (nonDefaultValues(), true);
+    const auto before = w.values();
+
+    // A parent folder that is a file: the preset keeps its new name.
+    const auto blocker = folder.getChildFile ("blocker");
+    blocker.replaceWithText ("not a folder");
+    savePresetFile (p, blocker.getChildFile ("Pad"), w.status);
+    EXPECT_EQ (w.lines, juce::StringArray ("COULDN'T  |  PAD"));
+    EXPECT_EQ (p.presetName, "Pad");
+
+    // Text, other XML and missing files open as nothing.
+    const auto text = folder.getChildFile ("notes.txt");
+    text.replaceWithText ("just words");
+    const auto other = folder.getChildFile ("Other.xml");
+    other.replaceWithText ("<SOMETHING_ELSE/>");
+    for (const auto& file : { text, other, folder.getChildFile ("gone.xml") })
+        openPresetFile (p, file, w.status);
+    EXPECT_EQ (w.lines, juce::StringArray ({ "COULDN'T  |  PAD", "COULDN'T  |  NOTES", "COULDN'T  |  OTHER", "COULDN'T  |  GONE" }));
+
+    // From the menu a file that no longer reads posts nothing.
+    pickUserPreset (p, folder.getChildFile ("gone.xml"), w.status);
+    EXPECT_EQ (w.lines.size(), 4);
+    EXPECT_EQ (w.values(), before);
+    EXPECT_EQ (p.presetName, "Pad");
+}
+
+TEST (PresetChoices, APresetWhoseSoundIsGoneLeavesTheProcessorsLine)
+{
+    const auto folder = fixtureFolder ("lost-sound");
+    Watched w;
+    auto& p = w.processor;
+    const auto sound = writeToneFile (folder.getChildFile ("Gone.wav"));
+    ASSERT_TRUE (p.loadRootFile (sound, false));
+    ASSERT_TRUE (p.saveUserPreset (folder.getChildFile ("Lost.xml")));
+    sound.deleteFile();
+
+    pickUserPreset (p, folder.getChildFile ("Lost.xml"), w.status);
+    ASSERT_EQ (w.lines.size(), 1);
+    EXPECT_TRUE (w.lines[0].startsWith ("ROOT NOT FOUND  |  ")) << w.lines[0];
+    EXPECT_EQ (p.presetName, "Lost");
+
+    openPresetFile (p, folder.getChildFile ("Lost.xml"), w.status);
+    ASSERT_EQ (w.lines.size(), 2);
+    EXPECT_TRUE (w.lines[1].startsWith ("ROOT NOT FOUND  |  "));
+}

@@ -1,0 +1,151 @@
+// The top row's menus: LOAD (open, recent sounds, root-key detection), the
+// presets (factory, the user's own, SAVE and OPEN) with the arrows beside
+// them, and MIDI (links and settings).
+
+#include "processor/FactoryPresets.h"
+#include "processor/PresetChoices.h"
+#include "processor/RootKey.h"
+#include "ui/editor/LoadMenu.h"
+#include "ui/editor/MidiLinksMenu.h"
+#include "ui/editor/PresetMenu.h"
+#include "ui/editor/StandalonePorts.h"
+#include "ui/editor/VellBrisancaEditor.h"
+
+using namespace vell::brisanca;
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<VellBrisancaEditor>;
+
+juce::PopupMenu::Options below (juce::Component& target) { return juce::PopupMenu::Options().withTargetComponent (&target); }
+} // namespace
+
+//==============================================================================
+void VellBrisancaEditor::showLoadMenu()
+{
+    auto built = ui::loadMenu (settings.get(), processor.root != nullptr);
+    built.menu.showMenuAsync (below (loadButton), [safe = SafeEditor (this), paths = built.paths] (int id) {
+        if (safe != nullptr)
+            safe->loadMenuChosen (id, paths);
+    });
+}
+
+void VellBrisancaEditor::loadMenuChosen (int id, const juce::StringArray& recentPaths)
+{
+    const auto choice = ui::loadChoice (id, recentPaths);
+    switch (choice.kind)
+    {
+        case ui::LoadChoice::open: openRootChooser(); break;
+        case ui::LoadChoice::recent: filesDropped (juce::StringArray (choice.path), 0, 0); break;
+        case ui::LoadChoice::detect: detectRootKey (processor); break;
+        case ui::LoadChoice::nothing: break;
+    }
+}
+
+//==============================================================================
+void VellBrisancaEditor::showPresetMenu()
+{
+    auto built = ui::presetMenu (processor.presetName, VellBrisancaProcessor::getUserPresetFolder());
+    built.menu.showMenuAsync (below (presetDisplay), [safe = SafeEditor (this), files = built.files] (int id) {
+        if (safe != nullptr)
+            safe->presetMenuChosen (id, files);
+    });
+}
+
+void VellBrisancaEditor::presetMenuChosen (int id, const juce::Array<juce::File>& userPresets)
+{
+    const StatusLine post = [this] (const juce::String& text) { setStatus (text); };
+    const int factoryCount = (int) getFactoryPresets().size();
+
+    if (id >= ui::PresetMenuItem::firstFactory && id < ui::PresetMenuItem::firstFactory + factoryCount)
+    {
+        pickFactoryPreset (processor, id - ui::PresetMenuItem::firstFactory, post);
+    }
+    else if (id >= ui::PresetMenuItem::firstUser && id - ui::PresetMenuItem::firstUser < userPresets.size())
+    {
+        pickUserPreset (processor, userPresets[id - ui::PresetMenuItem::firstUser], post);
+    }
+    else if (id == ui::PresetMenuItem::save || id == ui::PresetMenuItem::open)
+    {
+        const bool saving = id == ui::PresetMenuItem::save;
+        const auto folder = VellBrisancaProcessor::getUserPresetFolder();
+        folder.createDirectory();
+
+        // The stored preset name comes with host state: only a legal file name is offered.
+        chooser = std::make_unique<juce::FileChooser> (
+            saving ? "Save a VELL BRISANCA preset" : "Open a VELL BRISANCA preset",
+            folder.getChildFile (juce::File::createLegalFileName (processor.presetName + ".xml")), "*.xml");
+        const int mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::warnAboutOverwriting
+                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        chooser->launchAsync (mode, [safe = SafeEditor (this), saving] (const juce::FileChooser& fc) {
+            if (safe == nullptr)
+                return;
+            if (saving)
+                safe->presetSaveChosen (fc.getResult());
+            else
+                safe->presetOpenChosen (fc.getResult());
+        });
+    }
+}
+
+void VellBrisancaEditor::presetSaveChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    auto save = [safe = SafeEditor (this), chosen] {
+        if (safe != nullptr)
+            savePresetFile (safe->processor, chosen, [safe] (const juce::String& text) {
+                if (safe != nullptr)
+                    safe->setStatus (text);
+            });
+    };
+
+    // The dialog asked about the name typed; ".xml" may make it another file.
+    if (saveReplacesAnotherFile (chosen) && confirmReplace)
+        confirmReplace (presetFileFor (chosen), [save] (bool replace) {
+            if (replace)
+                save();
+        });
+    else
+        save();
+}
+
+void VellBrisancaEditor::presetOpenChosen (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+        openPresetFile (processor, chosen, [this] (const juce::String& text) { setStatus (text); });
+}
+
+void VellBrisancaEditor::askToReplace (const juce::File& file, std::function<void (bool)> answer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "REPLACE PRESET",
+                                        file.getFileName() + " is already in the preset folder. Replace it?",
+                                        "REPLACE", "CANCEL", nullptr,
+                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) {
+                                            answer (result != 0);
+                                        }));
+}
+
+void VellBrisancaEditor::stepPreset (int step)
+{
+    vell::brisanca::stepPreset (processor, step, [this] (const juce::String& text) { setStatus (text); });
+}
+
+//==============================================================================
+void VellBrisancaEditor::showMidiLinks()
+{
+    ui::midiLinksMenu (processor, ui::runsStandalone())
+        .showMenuAsync (below (midiButton), [safe = SafeEditor (this)] (int id) {
+            if (safe != nullptr)
+                safe->midiLinksChosen (id);
+        });
+}
+
+void VellBrisancaEditor::midiLinksChosen (int id)
+{
+    if (ui::handleMidiLinks (processor, id, [this] (const juce::String& text) { setStatus (text); },
+                             [] { ui::showStandalonePorts(); }))
+        repaint();
+}
