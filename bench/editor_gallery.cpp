@@ -7,6 +7,7 @@
 // the scales "1x" and "1.8x" and the views below. Needs no display; it runs in
 // a temporary HOME so no user file is read or written.
 
+#include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/Readout.h"
@@ -36,13 +37,6 @@ void laySound (VellBrisancaProcessor& p)
     sound->sampleRate = 44100.0;
     sound->name = "rain on tin";
     p.root = sound;
-}
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 // One state of the editor to paint, set up on a fresh editor.

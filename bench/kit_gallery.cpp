@@ -6,6 +6,7 @@
 // writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space". Needs no
 // display: everything is painted straight into images.
 
+#include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Chip.h"
 #include "ui/kit/ControlGeometry.h"
@@ -366,9 +367,7 @@ bool write (Sheet& sheet, LookAndFeel& look, const juce::File& file)
         sheet.paintEntireComponent (g, false);
     }
     sheet.setLookAndFeel (nullptr);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, file);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 // and MIDI menus as text outlines. The editor needs a display (Xvfb will do).
 // Every user file goes under FOLDER/home, never into the real user folders.
 
+#include "bench/GalleryFiles.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/MenuOutline.h"
@@ -31,13 +32,6 @@ using namespace vell::brisanca;
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 juce::Image paintPage (vell::thanks::Page& page, float clock, float scale = 1.0f)
 {
     page.clock = clock;

@@ -6,6 +6,7 @@
 // writes FOLDER/<skin>-<scene>.png (966 x 470) for the skins "vell" and
 // "space". Needs no display: the view is painted straight into images.
 
+#include "bench/GalleryFiles.h"
 #include "MorphScenes.h"
 
 #include "ui/kit/LookAndFeel.h"
@@ -84,12 +85,6 @@ const Scene scenes[] {
       } },
 };
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
 } // namespace
 
 int main (int argc, char** argv)

@@ -9,6 +9,7 @@
 // The editor pictures need a display (an X server such as Xvfb); the editor
 // reads its settings file but this program writes nothing to it.
 
+#include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/DipTemplates.h"
 #include "tools/DipTools.h"
@@ -56,9 +57,7 @@ bool write (juce::Component& backdrop, LookAndFeel& look, const juce::File& file
         backdrop.paintEntireComponent (g, false);
     }
     backdrop.setLookAndFeel (nullptr);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, file);
 }
 
 // Paints `panel` at `area` on a backdrop of w x h.
@@ -87,9 +86,7 @@ bool editorPicture (Skin skin, const std::function<void (VellBrisancaEditor&)>& 
         g.addTransform (juce::AffineTransform::scale (2.0f));
         editor.content.paintEntireComponent (g, false);
     }
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, file);
 }
 
 std::unique_ptr<RandomDock> dock()

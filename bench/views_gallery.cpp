@@ -8,6 +8,7 @@
 // and running, and the player views in their states. The views stand alone at
 // the sizes an editor gives them. Needs no display.
 
+#include "bench/GalleryFiles.h"
 #include "ViewsRig.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -77,9 +78,7 @@ bool write (juce::Component& sheet, const juce::File& file)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         sheet.paintEntireComponent (g, false);
     }
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return writePng (image, file);
 }
 
 template <typename View>
