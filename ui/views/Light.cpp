@@ -1,0 +1,122 @@
+#include "ui/views/Light.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vell::anima
+{
+juce::PixelARGB lightToArgb (const float* rgba, bool dark, juce::Colour shade)
+{
+    juce::PixelARGB pixel (0, 0, 0, 0);
+    if (! (rgba[3] > 0.002f))
+        return pixel;
+    const auto r = juce::jlimit (0.0f, 1.0f, rgba[0]);
+    const auto g = juce::jlimit (0.0f, 1.0f, rgba[1]);
+    const auto b = juce::jlimit (0.0f, 1.0f, rgba[2]);
+    const auto w = std::max ({ r, g, b });
+    if (w <= 0.002f)
+        return pixel;
+    const auto alpha = (juce::uint8) (255.0f * w);
+    if (dark)
+        pixel.setARGB (alpha, (juce::uint8) (255.0f * w * shade.getRed() / 255.0f),
+                       (juce::uint8) (255.0f * w * shade.getGreen() / 255.0f),
+                       (juce::uint8) (255.0f * w * shade.getBlue() / 255.0f));
+    else
+        pixel.setARGB (alpha, (juce::uint8) (255.0f * r), (juce::uint8) (255.0f * g), (juce::uint8) (255.0f * b));
+    return pixel;
+}
+
+void Light::begin (int w, int h)
+{
+    w = std::max (w, 1);
+    h = std::max (h, 1);
+    if (w == width && h == height)
+    {
+        if (previousMin <= previousMax)
+            std::fill (pixels.begin() + (size_t) previousMin * (size_t) width * 4,
+                       pixels.begin() + (size_t) (previousMax + 1) * (size_t) width * 4, 0.0f);
+    }
+    else
+    {
+        width = w;
+        height = h;
+        pixels.assign ((size_t) w * (size_t) h * 4, 0.0f);
+        image = juce::Image (juce::Image::ARGB, w, h, true);
+        previousMin = 0;
+        previousMax = -1;
+    }
+    rowMin = height;
+    rowMax = -1;
+}
+
+void Light::add (int x, int y, float weight, const float* colour)
+{
+    if (weight <= 0.0f)
+        return;
+    auto* p = pixels.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
+    for (int c = 0; c < 4; ++c)
+        p[c] += colour[c] * weight;
+    rowMin = std::min (rowMin, y);
+    rowMax = std::max (rowMax, y);
+}
+
+void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
+{
+    if (! (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1)))
+        return;
+
+    const bool steep = std::abs (y1 - y0) > std::abs (x1 - x0);
+    if (steep)
+    {
+        std::swap (x0, y0);
+        std::swap (x1, y1);
+    }
+    if (x0 > x1)
+    {
+        std::swap (x0, x1);
+        std::swap (y0, y1);
+    }
+
+    const float colour[4] { r, g, b, a };
+    const auto k = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0.0f;
+    const auto weight = std::sqrt (k * k + 1.0f);
+    const auto stepSize = steep ? height : width;
+    const auto otherSize = steep ? width : height;
+
+    // Clamped in floating point before any conversion to int.
+    const auto first = (int) std::min (std::max (0.0, std::ceil ((double) x0)), (double) stepSize);
+    const auto last = (int) std::min (std::ceil ((double) x1), (double) stepSize);
+
+    for (int i = first; i < last; ++i)
+    {
+        const auto c = (double) y0 + ((double) i - x0) * k;
+        if (c < -1.0 || c >= otherSize)
+            continue;
+        const auto j = (int) std::floor (c);
+        const auto f = (float) (c - j);
+        if (j >= 0)
+            steep ? add (j, i, (1.0f - f) * weight, colour) : add (i, j, (1.0f - f) * weight, colour);
+        if (j + 1 < otherSize)
+            steep ? add (j + 1, i, f * weight, colour) : add (i, j + 1, f * weight, colour);
+    }
+}
+
+void Light::finish (bool dark, juce::Colour shade)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = previousMin; y <= previousMax; ++y)
+        if (y < rowMin || y > rowMax)
+            for (int x = 0; x < width; ++x)
+                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+
+    for (int y = rowMin; y <= rowMax; ++y)
+    {
+        const auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
+        for (int x = 0; x < width; ++x)
+            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = lightToArgb (source + 4 * x, dark, shade);
+    }
+    previousMin = rowMin;
+    previousMax = rowMax;
+}
+} // namespace vell::anima
