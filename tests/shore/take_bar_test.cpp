@@ -325,3 +325,35 @@ TEST (TakeBar, DragInTheEditorIsATakeDrag)
     EXPECT_FALSE (bar.dragArmed) << "one drag per press";
     send (307.0f, {});
 }
+
+TEST (TakeBar, AShoreTakesPictureTakesItsStonesColoursFromTheShore)
+{
+    BarFixture b;
+    auto& p = b.f.p;
+    {
+        const juce::ScopedLock sl (p.shore.lock);
+        p.shore.stones.add ({ "/s/Kick.wav", 0, 0, 1, 0.3f, 0.5f, 1 });
+    }
+    p.lastTake = testkit::makeTone (0.5, 48000.0);
+    p.takeFrom = Source::shore;
+    p.takeMarks = { { 4000, 0, "/S/KICK.WAV" } };
+    ++p.takeVersion;
+    b.bar.timerCallback();
+
+    ASSERT_EQ (b.bar.overviewColours.size(), 85);
+    for (const auto& colour : b.bar.overviewColours)
+        ASSERT_EQ (colour, typeColour (1)) << "before and after its mark, the one stone's colour";
+    EXPECT_TRUE (b.bar.replayButton.isEnabled());
+
+    // Without marks the picture is frost, and REPLAY has nothing to retrace.
+    p.takeMarks.clear();
+    ++p.takeVersion;
+    b.bar.timerCallback();
+    for (const auto& colour : b.bar.overviewColours)
+        ASSERT_EQ (colour, fjord().frost);
+    EXPECT_FALSE (b.bar.replayButton.isEnabled());
+
+    const auto image = paintBar (b.bar);
+    const auto bar = image.getPixelAt (229 + 85, 6 + 15 + 12);
+    EXPECT_GT (bar.getBrightness(), 0.5f) << "a frost bar is drawn across the middle";
+}
