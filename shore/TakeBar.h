@@ -1,23 +1,55 @@
 #pragma once
 
-// The TAKE strip under the left view. For now a plain strip.
+// The TAKE strip under the left view: TAKE, the source switch INPUT / SHORE /
+// OUT, a picture of the running take's level or of the last take, and DEL, USE
+// and REPLAY. Dragging the picture drags the last take elsewhere.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "shore/ViewClock.h"
+#include "ui/kit/LearnableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-class VellBrisancaProcessor;
-
 namespace vell::brisanca::ui
 {
-class TakeBar : public juce::Component
+class TakeBar : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
     explicit TakeBar (VellBrisancaProcessor&);
     ~TakeBar() override;
 
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
 
+    // Called right after TAKE started a SHORE take.
     std::function<void()> onShoreTake;
+    MillisecondClock clock = highResolutionMs;
+
+    VellBrisancaProcessor& processor;
+    LearnableButton takeButton { "TAKE" };
+    LearnableButton useButton { "USE" };
+    juce::TextButton replayButton { "REPLAY" };
+    juce::TextButton delButton { "DEL" };
+    double delArmedMs = 0.0; // 0 = not armed
+    juce::TextButton inputButton { "INPUT" }, shoreButton { "SHORE" }, outButton { "OUT" };
+    juce::Rectangle<int> waveArea;
+    juce::Array<float> levels;
+    juce::Array<float> overview;
+    juce::Array<juce::Colour> overviewColours;
+    int shownVersion = -1;
+    bool wasRunning = false;
+    bool dragArmed = false;
+
+private:
+    void takeClicked();
+    void delClicked();
+    void rebuildOverview();
+    void showText (juce::Button& button, const juce::String& text);
+    const std::vector<VellBrisancaProcessor::HuellaMark>& marksInEffect() const;
 };
 } // namespace vell::brisanca::ui
