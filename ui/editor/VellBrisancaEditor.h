@@ -9,6 +9,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/SonicMap.h"
 #include "shore/TakeBar.h"
+#include "tools/DipTemplates.h"
 #include "tools/HistoryPanel.h"
 #include "tools/RandomDock.h"
 #include "tools/ResetPanel.h"
@@ -175,6 +176,8 @@ public:
     juce::Button* newButton = nullptr;
     std::function<void()> playerTick;
     std::array<vell::brisanca::ui::Knob*, 4> insertKnobs {};
+    // The user's DIP templates, read afresh each time the TEMPLATES menu opens.
+    std::vector<vell::brisanca::DipTemplate> dipTemplates;
     std::array<SpringTab, 3> leftTabs { { SpringTab ("WALL"), SpringTab ("SHORE"), SpringTab ("AMALGAMA") } };
     int page = PageId::play;
     int left = LeftView::wall;
