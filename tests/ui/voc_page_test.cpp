@@ -31,15 +31,15 @@ TEST (VocPage, SectionsAndCells)
     EXPECT_EQ (inputHeight, 136);
     EXPECT_EQ (input->minColumns, 4);
     EXPECT_EQ (describeRows (*input),
-               (std::vector<juce::StringArray> { { "knob 20", "[chip 154 IN, input meter]",
+               (std::vector<juce::StringArray> { { "knob 20", "[note, chip 154 IN, input meter]",
                                                    "[chip 152 SYNC, chip 153 BARS, chip 19 FREE LENGTH] x2" } }));
 
-    // Laid out, the vocoder's rows are 97 tall and the take stack's items 24.
+    // Laid out, the vocoder's rows are 97 tall and the stacks' items 24.
     rig.editor->showPage (VellBrisancaEditor::PageId::voc);
     EXPECT_EQ (vocoder->rows[2][0]->getHeight(), 97);
-    auto& takeStack = dynamic_cast<ui::Stack&> (*input->rows[0][2]);
-    for (const auto& item : takeStack.owned)
-        EXPECT_EQ (item->getHeight(), 24);
+    for (auto* cell : { input->rows[0][1], input->rows[0][2] })
+        for (const auto& item : dynamic_cast<ui::Stack&> (*cell).owned)
+            EXPECT_EQ (item->getHeight(), 24);
 }
 
 TEST (InputMeter, LevelInDbAndItsText)

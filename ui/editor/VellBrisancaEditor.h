@@ -132,6 +132,10 @@ public:
     void loadMenuChosen (int id, const juce::StringArray& recentPaths);
     void presetMenuChosen (int id, const juce::Array<juce::File>& userPresets);
     void midiLinksChosen (int id);
+    // The AUDIO IN menu at `target`, and what its choice does with the device
+    // and channel names it listed.
+    void showAudioInputMenu (juce::Component& target);
+    void audioInChosen (int id, const juce::StringArray& devices, const juce::StringArray& channels);
     // The SAVE and OPEN dialogs' results; an empty file (cancelled) does nothing.
     void presetSaveChosen (const juce::File& chosen);
     void presetOpenChosen (const juce::File& chosen);
