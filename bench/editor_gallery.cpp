@@ -10,7 +10,9 @@
 #include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/Free.h"
 #include "ui/kit/Readout.h"
+#include "ui/views/RingsView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,6 +74,51 @@ const View views[] {
     { "random", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleRandomDock(); } },
     { "history", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleHistory(); } },
     { "reset", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.toggleResetPanel(); } },
+    { "grain-light", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.showPage (VellBrisancaEditor::PageId::grain); } },
+    { "grain-pass",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::read, (float) ReadMode::pass);
+          e.showPage (VellBrisancaEditor::PageId::grain);
+      } },
+    { "grain-sample",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::read, (float) ReadMode::sample);
+          e.showPage (VellBrisancaEditor::PageId::grain);
+      } },
+    { "fx-drive",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::fx1_on, 1.0f);
+          setPlain (p, P::fx1_type, 1.0f);
+          e.timerCallback();
+          e.showPage (VellBrisancaEditor::PageId::fx);
+      } },
+    { "out", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.showPage (VellBrisancaEditor::PageId::out); } },
+    { "dips", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.showPage (VellBrisancaEditor::PageId::dips); } },
+    { "voc",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          p.engine.inputLevel = 0.1f;
+          e.showPage (VellBrisancaEditor::PageId::voc);
+      } },
+    { "player-chords",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
+          e.timerCallback();
+          e.showPage (VellBrisancaEditor::PageId::player);
+      } },
+    { "player-euclid-ring-c",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          setPlain (p, P::euclid_on, 1.0f);
+          e.timerCallback();
+          e.showPage (VellBrisancaEditor::PageId::player);
+          e.playerPage.showLayer (1);
+          if (auto* rings = dynamic_cast<ui::RingsView*> (
+                  dynamic_cast<ui::Free&> (*e.playerPage.sections[2].first->rows[0][0]).owned[0].get()))
+              rings->onRingChosen (2);
+      } },
+    { "player-remolino",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
+          e.showPage (VellBrisancaEditor::PageId::player);
+          e.playerPage.showLayer (2);
+      } },
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // note and the dimming of SAMPLE under LIGHT.
 
 #include "tests/EditorTestKit.h"
+#include "tests/PageTestKit.h"
 #include "ui/editor/PlayTexts.h"
 #include "ui/kit/Chip.h"
 #include "ui/kit/Pill.h"
@@ -17,31 +18,6 @@ using namespace vell::testkit;
 
 namespace
 {
-juce::String describe (juce::Component* c)
-{
-    const int target = c->getProperties().getWithDefault ("midiTarget", -1);
-    const int span = c->getProperties().getWithDefault ("span", 1);
-    juce::String text;
-    if (dynamic_cast<ui::Knob*> (c) != nullptr)
-        text = "knob " + juce::String (target);
-    else if (auto* chip = dynamic_cast<ui::Chip*> (c))
-        text = "chip " + juce::String (target) + (chip->label.isEmpty() ? "" : " " + chip->label);
-    else if (auto* pill = dynamic_cast<ui::Pill*> (c))
-        text = "pill " + juce::String (target) + " " + pill->getButtonText();
-    else if (auto* stack = dynamic_cast<ui::Stack*> (c))
-    {
-        juce::StringArray inner;
-        for (const auto& item : stack->owned)
-            inner.add (describe (item.get()));
-        text = "[" + inner.joinIntoString (", ") + "]";
-    }
-    else if (dynamic_cast<ui::EnvelopeView*> (c) != nullptr)
-        text = "envelope";
-    else
-        text = "note";
-    return span == 1 ? text : text + " x" + juce::String (span);
-}
-
 juce::String tooltipOf (juce::Component* c)
 {
     if (auto* knob = dynamic_cast<ui::Knob*> (c))
@@ -115,9 +91,9 @@ TEST (PlayPage, SectionsAndCellsAsTheTableSays)
         }
     }
 
-    // The editor walks every knob of the page, section by section.
+    // The editor's knob list starts with every knob of the page, section by section.
     std::vector<int> walked;
-    ASSERT_EQ (rig.editor->knobs.size(), 12u);
+    ASSERT_GE (rig.editor->knobs.size(), 12u);
     for (size_t i = 0; i < 12; ++i)
         walked.push_back (rig.editor->knobs[i]->param);
     EXPECT_EQ (walked, (std::vector<int> { 165, 166, 14, 160, 161, 15, 16, 18, 93, 0, 159, 158 }));

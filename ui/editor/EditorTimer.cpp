@@ -1,5 +1,6 @@
 // The editor's 33 ms tick: it brings into view what changed behind its back.
 
+#include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
@@ -17,6 +18,15 @@ void VellBrisancaEditor::timerCallback()
 
     if (playerTick != nullptr)
         playerTick();
+
+    // The insert knobs are captioned after what their effect's A and B do.
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const int type = (int) processor.rawValues[i == 0 ? P::fx1_type : P::fx2_type]->load();
+        for (int which = 0; which < 2; ++which)
+            if (auto* knob = insertKnobs[2 * i + (size_t) which])
+                knob->setCaption (vell::getInsertParamName (type, which));
+    }
 
     const int readMode = juce::roundToInt (processor.rawValues[P::read]->load());
     if (readMode != lastReadMode)

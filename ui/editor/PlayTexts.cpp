@@ -9,6 +9,14 @@ namespace vell::brisanca::ui
 {
 juce::String percentText (float value) { return juce::String ((int) std::round (value * 100.0f)) + " %"; }
 
+juce::String signedStepText (float value)
+{
+    const int step = (int) std::round (value);
+    return step > 0 ? "+" + juce::String (step) : juce::String (step);
+}
+
+juce::String spinText (float value) { return juce::String (value, value < 1.0f ? 2 : 1) + " / BAR"; }
+
 juce::String glideText (float value)
 {
     if (value < 0.001f)

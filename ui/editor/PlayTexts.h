@@ -1,6 +1,6 @@
 #pragma once
 
-// The value texts of the PLAY page and its tempo note.
+// The value texts of the PLAY and PLAYER pages and the PLAY page's tempo note.
 
 #include "engine/WarpInfo.h"
 
@@ -10,6 +10,12 @@ namespace vell::brisanca::ui
 {
 // 0.05 gives "5 %".
 juce::String percentText (float value);
+
+// A scale step with its sign: "+2", "0", "-3".
+juce::String signedStepText (float value);
+
+// Turns per bar: "0.50 / BAR" below 1, "1.5 / BAR" from 1 on.
+juce::String spinText (float value);
 
 // Seconds as "250 ms"; below 0.001 "OFF".
 juce::String glideText (float value);

@@ -9,6 +9,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/SonicMap.h"
 #include "shore/TakeBar.h"
+#include "tools/DipTemplates.h"
 #include "tools/HistoryPanel.h"
 #include "tools/RandomDock.h"
 #include "tools/ResetPanel.h"
@@ -131,6 +132,10 @@ public:
     void loadMenuChosen (int id, const juce::StringArray& recentPaths);
     void presetMenuChosen (int id, const juce::Array<juce::File>& userPresets);
     void midiLinksChosen (int id);
+    // The AUDIO IN menu at `target`, and what its choice does with the device
+    // and channel names it listed.
+    void showAudioInputMenu (juce::Component& target);
+    void audioInChosen (int id, const juce::StringArray& devices, const juce::StringArray& channels);
     // The SAVE and OPEN dialogs' results; an empty file (cancelled) does nothing.
     void presetSaveChosen (const juce::File& chosen);
     void presetOpenChosen (const juce::File& chosen);
@@ -175,6 +180,8 @@ public:
     juce::Button* newButton = nullptr;
     std::function<void()> playerTick;
     std::array<vell::brisanca::ui::Knob*, 4> insertKnobs {};
+    // The user's DIP templates, read afresh each time the TEMPLATES menu opens.
+    std::vector<vell::brisanca::DipTemplate> dipTemplates;
     std::array<SpringTab, 3> leftTabs { { SpringTab ("WALL"), SpringTab ("SHORE"), SpringTab ("AMALGAMA") } };
     int page = PageId::play;
     int left = LeftView::wall;

@@ -129,4 +129,12 @@ void Knob::report()
     shared.timeMs = juce::Time::getMillisecondCounterHiRes();
     shared.owner = &processor;
 }
+
+void Knob::setCaption (const juce::String& text)
+{
+    if (text == label)
+        return;
+    label = text;
+    repaint();
+}
 } // namespace vell::brisanca::ui

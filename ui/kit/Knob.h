@@ -32,6 +32,10 @@ public:
     // Replaces the parameter's own value text in the caption and the readout.
     std::function<juce::String (float)> textFromValue;
 
+    // The caption; a new one repaints the knob.
+    const juce::String& caption() const { return label; }
+    void setCaption (const juce::String& text);
+
 private:
     VellBrisancaProcessor& processor;
 
@@ -41,7 +45,7 @@ public:
 
 private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-    const juce::String label;
+    juce::String label;
 
 public:
     const int modSlot;

@@ -1,0 +1,99 @@
+#include "ui/editor/AudioInMenu.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#if JucePlugin_Build_Standalone
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#endif
+
+namespace vell::brisanca::ui
+{
+juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::StringArray& channels,
+                             const juce::AudioDeviceManager::AudioDeviceSetup& setup)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("AUDIO IN");
+    juce::PopupMenu interfaces;
+    for (int i = 0; i < devices.size(); ++i)
+        interfaces.addItem (AudioInIds::firstDevice + i, devices[i], true, devices[i] == setup.inputDeviceName);
+    menu.addSubMenu ("INTERFACE  (" + (setup.inputDeviceName.isEmpty() ? juce::String ("none") : setup.inputDeviceName)
+                         + ")",
+                     interfaces, true);
+
+    if (! channels.isEmpty())
+    {
+        menu.addSectionHeader ("INPUTS (VELL BRISANCA HEARS TWO: 1 + 2)");
+        for (int i = 0; i < channels.size(); i += 2)
+        {
+            const bool pair = i + 1 < channels.size();
+            const bool ticked = setup.inputChannels[i] && (! pair || setup.inputChannels[i + 1]);
+            menu.addItem (AudioInIds::firstPair + i, pair ? channels[i] + "  +  " + channels[i + 1] : channels[i], true,
+                          ticked);
+        }
+    }
+    menu.addSeparator();
+    menu.addItem (AudioInIds::settings, "ALL AUDIO SETTINGS...", true, false);
+    return menu;
+}
+
+juce::PopupMenu audioInHelpMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("AUDIO IN  (IN A DAW)");
+    menu.addItem (-1, "Send a track to VELL BRISANCA's input: its sidechain / audio input", false);
+    menu.addItem (-1, "Ableton: the track's AUDIO TO > VELL BRISANCA;  Logic: the SIDE CHAIN menu", false);
+    menu.addItem (-1, "Then TAKE with INPUT (SYNC BARS: in time with the DAW)", false);
+    return menu;
+}
+
+bool chooseAudioIn (int id, const juce::StringArray& devices, const juce::StringArray& channels,
+                    juce::AudioDeviceManager::AudioDeviceSetup& setup)
+{
+    if (id >= AudioInIds::firstDevice && id < AudioInIds::firstPair)
+    {
+        setup.inputDeviceName = devices[id - AudioInIds::firstDevice];
+        setup.useDefaultInputChannels = true;
+        return true;
+    }
+    if (id >= AudioInIds::firstPair)
+    {
+        const int i = id - AudioInIds::firstPair;
+        setup.inputChannels.clear();
+        if (i < channels.size())
+        {
+            setup.inputChannels.setBit (i);
+            if (i + 1 < channels.size())
+                setup.inputChannels.setBit (i + 1);
+        }
+        setup.useDefaultInputChannels = false;
+        return true;
+    }
+    return false;
+}
+
+juce::String audioInStatus (int id, const juce::StringArray& channels,
+                            const juce::AudioDeviceManager::AudioDeviceSetup& setup, const juce::String& error)
+{
+    if (error.isNotEmpty())
+        return "AUDIO IN  |  " + error.toUpperCase();
+    auto text = "AUDIO IN  |  " + setup.inputDeviceName.toUpperCase();
+    const int i = id - AudioInIds::firstPair;
+    if (i >= 0 && i < channels.size())
+    {
+        text << "  |  " << channels[i].toUpperCase();
+        if (i + 1 < channels.size())
+            text << " + " << channels[i + 1].toUpperCase();
+    }
+    return text;
+}
+
+juce::AudioDeviceManager* standaloneDeviceManager()
+{
+#if JucePlugin_Build_Standalone
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        if (auto* holder = juce::StandalonePluginHolder::getInstance())
+            return &holder->deviceManager;
+#endif
+    return nullptr;
+}
+} // namespace vell::brisanca::ui
