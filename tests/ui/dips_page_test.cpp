@@ -30,7 +30,9 @@ TEST (DipsPage, SectionsAndCells)
     EXPECT_EQ (describeHeaders (*bank), juce::StringArray ("buttons TEMPLATES/CLEAR"));
     ASSERT_EQ (bank->rows.size(), 3u);
     for (int d = 0; d < 18; ++d)
+    {
         EXPECT_EQ (describe (bank->rows[(size_t) d / 6][(size_t) d % 6]), "dip " + juce::String (d));
+    }
 
     auto& buttons = dynamic_cast<ui::ButtonRow&> (*bank->headers[0]);
     EXPECT_EQ (buttons.buttons[0]->getTooltip(), "Factory and saved DIP settings");
@@ -59,11 +61,15 @@ TEST (DipsPage, ClearTurnsEveryDipOffAsOneUndoStep)
     {
         EXPECT_EQ (p.rawValues[(size_t) dipSwitchRow (n)]->load(), 0.0f) << n;
         if ((n - 1) % 5 == 0)
+        {
             EXPECT_FLOAT_EQ (p.rawValues[(size_t) dipSwitchRow (n) + 1]->load(), 0.5f) << n;
+        }
     }
 
     p.undoManager.undo();
     EXPECT_EQ (p.rawValues[P::ramp_shape]->load(), 2.0f);
     for (int n = 1; n <= 18; n += 5)
+    {
         EXPECT_EQ (p.rawValues[(size_t) dipSwitchRow (n)]->load(), 1.0f) << n;
+    }
 }

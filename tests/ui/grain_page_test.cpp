@@ -89,7 +89,9 @@ TEST (GrainPage, ReadNotesAndDimmingFollowRead)
                 EXPECT_EQ (count (image, playingInk, {}, 4) > 0, plays);
                 // Right-aligned: a short note leaves the left of its strip empty.
                 if (plays)
+                {
                     EXPECT_TRUE (blank (image, { 0, 0, 100, 20 }));
+                }
             }
         }
     }

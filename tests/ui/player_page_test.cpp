@@ -30,7 +30,9 @@ TEST (PlayerPage, LayoutsAsATable)
         { c.pills[0], { 3, 254, 112, 24 } },   { c.pills[1], { 121, 254, 112, 24 } }, { c.pills[2], { 239, 254, 112, 24 } },
     };
     for (const auto& [got, want] : chords)
+    {
         EXPECT_EQ (got, want);
+    }
 
     const auto e = ui::euclidCells (356, 302);
     const std::pair<R, R> euclid[] {
@@ -39,7 +41,9 @@ TEST (PlayerPage, LayoutsAsATable)
         { e.pills[2], { 98, 282, 44, 20 } },   { e.pills[3], { 146, 282, 44, 20 } },  { e.rate, { 201, 282, 155, 20 } },
     };
     for (const auto& [got, want] : euclid)
+    {
         EXPECT_EQ (got, want);
+    }
 
     const auto v = ui::remolinoCells (356, 302);
     EXPECT_EQ (v.vortex, R (0, 0, 356, 210));
@@ -49,7 +53,9 @@ TEST (PlayerPage, LayoutsAsATable)
     // A body too small for its rows: nothing reaches past it.
     const auto small = ui::chordsCells (10, 110);
     for (const auto& r : { small.strip, small.style, small.size, small.newButton, small.knobs[4], small.pills[2] })
+    {
         EXPECT_TRUE (R (0, 0, 10, 110).contains (r) || r.isEmpty()) << r.toString();
+    }
 }
 
 TEST (PlayerPage, SectionsOnTheEditor)
@@ -98,7 +104,9 @@ TEST (PlayerPage, RingCShowsItsControlsOnly)
     // owned: rings view, then six controls per ring (STEPS PULSES ROTATE NOTE RATE pill), then CHANCE.
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 6; ++k)
+        {
             EXPECT_EQ (body.owned[(size_t) (1 + 6 * r + k)]->isVisible(), k == 5 || r == 2) << r << " " << k;
+        }
     EXPECT_TRUE (body.owned.back()->isVisible());
 }
 
@@ -150,13 +158,17 @@ TEST (PlayerPage, StyleMovesOnlyItsParametersInOneStep)
     EXPECT_EQ (p.rawValues[P::chord_style]->load(), (float) picked);
     for (int i = 0; i < numParams; ++i)
         if (allowed.count (i) == 0)
+        {
             EXPECT_EQ (p.rawValues[(size_t) i]->load(), before[(size_t) i]) << i;
+        }
     EXPECT_TRUE (rig.editor->status.startsWith ("CHORDS  |  "));
     EXPECT_EQ (p.undoManager.getUndoDescription(), "STYLE");
 
     p.undoManager.undo();
     for (size_t i = 0; i < numParams; ++i)
+    {
         EXPECT_FLOAT_EQ (p.rawValues[i]->load(), before[i]) << i;
+    }
 }
 
 TEST (PlayerPage, ValueTexts)
@@ -174,5 +186,7 @@ TEST (PlayerPage, ValueTexts)
         { ui::spinText, 1.0f, "1.0 / BAR" },   { ui::spinText, 4.0f, "4.0 / BAR" },
     };
     for (const auto& c : table)
+    {
         EXPECT_EQ (c.text (c.value), c.want) << c.value;
+    }
 }

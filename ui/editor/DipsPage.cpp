@@ -15,7 +15,7 @@ void VellBrisancaEditor::buildDips()
 {
     auto& p = processor;
     auto& dipsPage = pages[1];
-    const StatusSink status = [this] (const juce::String& text) { setStatus (text); };
+    const StatusSink postStatus = [this] (const juce::String& text) { setStatus (text); };
 
     auto& wind = dipsPage.addSection ("WIND  (RAMP)", 76);
     wind.minColumns = 3;
@@ -26,9 +26,9 @@ void VellBrisancaEditor::buildDips()
     auto& bank = dipsPage.addSection ("DIP BANK", 380);
     bank.minColumns = 6;
     auto& buttons = bank.addHeader<ButtonRow>();
-    buttons.add ("TEMPLATES", "Factory and saved DIP settings").onClick = [this, status]
-    { showTemplateMenu (*this, processor, dipTemplates, status); };
-    buttons.add ("CLEAR", "Every DIP off, the wind still").onClick = [this, status] { clearDips (processor, status); };
+    buttons.add ("TEMPLATES", "Factory and saved DIP settings").onClick = [this, postStatus]
+    { showTemplateMenu (*this, processor, dipTemplates, postStatus); };
+    buttons.add ("CLEAR", "Every DIP off, the wind still").onClick = [this, postStatus] { clearDips (processor, postStatus); };
     for (int d = 0; d < 18; ++d)
         bank.add<DipRow> (d / 6, p, d);
 }
