@@ -345,7 +345,8 @@ private:
     // Puts parameter changes made so far into the undo transaction open now.
     void recordParameterChanges();
     Transport readTransport() const;
-    void filterMidi (juce::MidiBuffer& midi);
+    // Copies the host's events that pass the channel and program filters into midiScratch.
+    void filterMidi (const juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);
     void findShoreFolder();
     void followShore (juce::uint32 nowMs);
