@@ -66,10 +66,9 @@ void BrisancaEngine::prepare (double rate, int block)
     fx2.reset();
     vocoder.reset();
 
-    // Any running take is abandoned by a preparation.
-    outTakeState.store (CaptureState::idle);
-    shoreTakeState.store (CaptureState::idle);
-    inputTakeState.store (InputTakeState::idle);
+    // Any running take is abandoned by a preparation (the processor keeps what
+    // it captured before calling this).
+    prepareTakes();
 
     soundReadPosition = 0.0;
     scanOffset = 0.0;

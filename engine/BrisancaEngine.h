@@ -83,6 +83,8 @@ public:
     static constexpr int scopeSize = 2048;
     static constexpr int grainQueueSize = 2048;
     static constexpr int numScrubGrains = 6;
+    static constexpr int preRollLength = 2048;        // samples kept before a free INPUT take hears sound
+    static constexpr float takeSoundThreshold = 0.0079f; // input level that starts a free INPUT take
 
     // The host position for one sub-block.
     struct Transport
@@ -259,11 +261,26 @@ public:
     double scrubCountdown = 0.0;
     float scrubGain = 0.0f;
     juce::AudioBuffer<float> previewBuffer;
-    // Take control: the capture itself is still to come; these are the states
-    // the processor's take handling reads and ends.
+    // Take captures (see EngineTakes.cpp for the protocol). The message thread
+    // writes the plain settings only while their state is idle, before it
+    // publishes the start; it reads a buffer only once its state says done.
+    juce::AudioBuffer<float> outTake;
+    std::atomic<int> outTakeWritten { 0 };
     std::atomic<int> outTakeState { CaptureState::idle };
+    std::atomic<int> inputTakeBars { 0 };
+    std::atomic<int> outTakeBars { 0 };
+    int inputTakeStart = -1;
+    int outTakeStart = -1;
+    int outTakeTarget = 0;
+    bool outTakeStarted = false;
+    std::atomic<bool> outTakeStop { false };
+    std::atomic<bool> takeWaitsForBar { false };
+    std::atomic<int> inputTakeSamples { 0 };
+    std::vector<float> shoreTake;
+    std::atomic<int> shoreTakeWritten { 0 };
     std::atomic<int> shoreTakeState { CaptureState::idle };
     std::atomic<bool> shoreTakePaused { true };
+    std::atomic<bool> shoreTakeStop { false };
     vell::Vocoder vocoder;
     juce::AudioBuffer<float> modulatorBuffer;
     juce::AudioBuffer<float> carrierBuffer;
@@ -292,8 +309,16 @@ public:
     vell::TapeEcho echo;
     vell::SpaceReverb space;
     vell::MasterBus master;
+    juce::AudioBuffer<float> inputTake;
+    std::vector<float> preRollLeft;
+    std::vector<float> preRollRight;
+    int preRollIndex = 0;
+    int inputTakeWritten = 0;
+    int inputTakeTarget = 0;
+    bool inputTakeWaitsForSound = true;
     std::atomic<int> inputTakeState { InputTakeState::idle };
     std::atomic<bool> inputTakeStop { false };
+    std::atomic<float> inputTakeProgress { 0.0f };
     std::atomic<float> outputLevel { 0.0f };
     std::atomic<float> inputLevel { 0.0f };
     std::atomic<float> tempo { 120.0f };
@@ -329,6 +354,17 @@ private:
     void moveReadHead (int n, const RootSample* sound) noexcept;
     void moveGust (int n) noexcept;
     void publishVoices (const RootSample* sound) noexcept;
+
+    // Take capture: sizing at preparation, the bar lines of a sub-block, the
+    // INPUT capture (begin, per sample, end), the SHORE capture from
+    // `previewBuffer` and the OUT capture from the finished output.
+    void prepareTakes();
+    void findTakeBarLines (int n, double bpm, const Transport& transport) noexcept;
+    int beginInputCapture() noexcept;
+    void captureInput (int& state, int i, float left, float right) noexcept;
+    void endInputCapture (int state) noexcept;
+    void captureShore (int n) noexcept;
+    void captureOut (const float* left, const float* right, int n) noexcept;
 
     // The vocoder's settings from this block's values.
     vell::Vocoder::Params vocoderParams() const noexcept;

@@ -58,6 +58,7 @@ const int chopSliceCounts[9] { 2, 3, 4, 6, 8, 12, 16, 24, 32 };
 const double chopSpeeds[5] { 0.0, 0.5, 1.0, 2.0, -1.0 };
 const int takeBarCounts[5] { 1, 2, 4, 8, 16 };
 const double captureSeconds[5] { 2.0, 4.0, 8.0, 16.0, 30.0 };
+const double warpBarBeats[9] { 0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 128.0 };
 
 namespace
 {

@@ -52,6 +52,17 @@ struct ParamKind
     };
 };
 
+// How a note reads the sound (`read`).
+struct ReadMode
+{
+    enum Id : int
+    {
+        light = 0,
+        pass = 1,
+        sample = 2,
+    };
+};
+
 struct ParamSpec
 {
     juce::String id;
@@ -99,4 +110,6 @@ extern const int chopSliceCounts[9];
 extern const double chopSpeeds[5];
 extern const int takeBarCounts[5];
 extern const double captureSeconds[5];
+// The length in beats of each WARP BARS choice; AUTO (0) has none.
+extern const double warpBarBeats[9];
 } // namespace vell::brisanca

@@ -68,6 +68,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
 
     sanitiseParams();
     const double bpm = usableTempo (transport.bpm);
+    findTakeBarLines (n, bpm, transport);
 
     // Input: gain, non-finite samples silenced, peak for the meter.
     {
@@ -76,6 +77,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
         const float* inL = numInputChannels > 0 && input != nullptr ? input[0] : nullptr;
         const float* inR = numInputChannels > 1 && input != nullptr ? input[1] : inL;
         float peak = 0.0f;
+        int inputCapture = beginInputCapture();
 
         for (int i = 0; i < n; ++i)
         {
@@ -85,9 +87,11 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
                 l = 0.0f;
             if (! std::isfinite (r))
                 r = 0.0f;
-            // INPUT take: records l and r here once take capture is built.
+            captureInput (inputCapture, i, l, r);
             peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
         }
+
+        endInputCapture (inputCapture);
 
         inputLevel.store (std::max (inputLevel.load() * 0.8f, peak));
         tempo.store ((float) bpm);
@@ -263,8 +267,9 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     }
     writeScope (ScopeTap::space, spaceWet.getReadPointer (0), spaceWet.getReadPointer (1), n);
 
-    // Audition, then scrub. (The SHORE take records `previewBuffer` here once take capture is built.)
+    // Audition (which the SHORE take records), then scrub.
     runAudition (left, right, n);
+    captureShore (n);
     runScrub (left, right, n);
 
     writeScope (ScopeTap::masterIn, left, right, n);
@@ -282,7 +287,7 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     }
     outputLevel.store (std::max (outputLevel.load() * 0.85f, peak));
 
-    // OUT take: captures the finished output here once take capture is built.
+    captureOut (left, right, n);
 }
 
 void BrisancaEngine::publishVoices (const RootSample* sound) noexcept

@@ -15,8 +15,6 @@ using enginemath::nearest;
 
 namespace
 {
-constexpr double warpBarBeats[9] = { 0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 128.0 };
-
 // Reads at a position clamped to the sound.
 struct Reader
 {

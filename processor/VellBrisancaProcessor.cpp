@@ -6,6 +6,7 @@
 #include "processor/KeyTable.h"
 #include "processor/PlayerScheduler.h"
 #include "processor/TempoAnalysis.h"
+#include "ui/editor/VellBrisancaEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,12 @@ void VellBrisancaProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     maxBlock = std::max (maximumExpectedSamplesPerBlock, 32);
 
     ensureTimeEffects();
-    engine.prepare (sampleRate, maxBlock);
+    {
+        // What a running take captured is kept, not lost to the new buffers.
+        const juce::ScopedLock takeGuard (takeLock);
+        takeCaptures (rescuedTakes, true);
+        engine.prepare (sampleRate, maxBlock);
+    }
     engine.root.store (root.get()); // never a stale sound after a preparation
 
     // The preparation dropped every sound the voices and players held: say so,
@@ -129,7 +135,7 @@ bool VellBrisancaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VellBrisancaEditor (*this);
 }
 
 //==============================================================================
@@ -327,6 +333,8 @@ void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
     ensureTimeEffects();
     followShore (nowMs);
     installPendingHybrid();
+    replayTake (nowMs);
+    collectTakes();
     takeMidiResults();
     runChords();
     updateTempoAnalysis (nowMs);
@@ -382,6 +390,8 @@ void VellBrisancaProcessor::takeMidiResults()
         stepFactoryPreset (-1);
     else if (action == (int) MidiAction::newChords)
         newChordIdea();
+    else if (action == (int) MidiAction::useTake)
+        useTake();
 }
 
 void VellBrisancaProcessor::freeRetired (juce::uint32 nowMs)

@@ -197,8 +197,16 @@ public:
     // for a pick in the preset menu: INIT from there clears every sound too.
     void loadFactoryPreset (int index, bool fromMenu);
 
-    // Starts or stops a take.
+    // Takes. Starts or stops a take.
     void toggleTake();
+    // Whether a take is armed or recording.
+    bool takeRuns() const;
+    // Lays the last take into the wall as one undo step.
+    void useTake();
+    // Moves the last take's file to the trash and forgets the take; false when refused.
+    bool deleteTake();
+    // REPLAY: starts or stops retracing the marks of a SHORE take.
+    void toggleReplay();
 
     // Draws a new IDEA (1..9999, never the current one) as the undo step "NEW CHORDS".
     void newChordIdea();
@@ -288,6 +296,18 @@ public:
     bool retracing = false;
     size_t retraceIndex = 0;
     double retraceStartMs = 0.0;
+    // A capture copied out of the engine, on its way to being kept.
+    struct CapturedTake
+    {
+        juce::AudioBuffer<float> buffer;
+        double rate = 44100.0;
+        int source = TakeSource::input;
+    };
+    // Guards the engine's take buffers and settings against a preparation,
+    // which may come from another thread; never taken by the audio callback.
+    juce::CriticalSection takeLock;
+    std::vector<CapturedTake> rescuedTakes; // captured when a preparation interrupted them
+    std::array<bool, 3> discardTake {};     // by source: a RESET threw the running take away
 
     // MIDI.
     std::unique_ptr<vell::MidiMap> midiMap;
@@ -359,6 +379,14 @@ private:
     // Frees replaced chord clips and builds a new one when the chord values changed.
     void runChords();
     void updateTempoAnalysis (juce::uint32 nowMs);
+    void replayTake (juce::uint32 nowMs);
+    void stopReplay();
+    void collectTakes();
+    void takeCaptures (std::vector<CapturedTake>& into, bool interrupted);
+    void collectTake (const CapturedTake& take);
+    void keepTake (const juce::AudioBuffer<float>& buffer, int start, int end, double rate, int source);
+    void startTake();
+    void discardTakes();
     void freeRetired (juce::uint32 nowMs);
     void publishHeldSounds() noexcept;
     // Performs a WALL sound change within the undo transaction open now.

@@ -118,21 +118,11 @@ void VellBrisancaProcessor::scrub (RootPtr sound, float position)
 
 void VellBrisancaProcessor::clearSounds()
 {
-    const int input = engine.inputTakeState.load();
-    if (input == InputTakeState::armed || input == InputTakeState::recording
-        || engine.shoreTakeState.load() == CaptureState::recording
-        || engine.outTakeState.load() == CaptureState::recording)
-        toggleTake();
+    // A running take stops and what it recorded is thrown away, not laid into the emptied wall.
+    discardTakes();
 
-    if (retracing && lastTake != nullptr && takeFrom == TakeSource::shore && ! takeMarks.empty())
-    {
-        retracing = false;
-        retraceIndex = 0;
-        retraceStartMs = juce::Time::getMillisecondCounterHiRes();
-        engine.previewPending.store (nullptr);
-        engine.previewTrigger.store (true);
-        engine.shoreTakePaused.store (true);
-    }
+    if (retracing)
+        stopReplay();
 
     // The audition stops; `preview` itself stays held, so nothing is freed under the engine.
     engine.previewPending.store (nullptr);

@@ -44,6 +44,9 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     const int result = RUN_ALL_TESTS();
-    std::filesystem::remove_all (home);
+    // Desktop libraries may still be writing their caches into HOME: a folder
+    // that cannot be removed at once is left to the system's temp cleaning.
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
     return result;
 }

@@ -109,3 +109,32 @@ TEST_P (FactoryPresetSound, AChordSounds)
 
 INSTANTIATE_TEST_SUITE_P (EveryPreset, FactoryPresetSound, ::testing::Range (0, 150),
                           [] (const ::testing::TestParamInfo<int>& info) { return "preset" + std::to_string (info.param); });
+
+TEST (FactoryPresetSound, NothingSoundsOnAfterThePlayerIsPreparedAgain)
+{
+    RunningHost host;
+    vell::testkit::ClockedProcessor p;
+    p.setPlayHead (&host);
+    p.prepareToPlay (44100.0, 512);
+    p.applyRoot (wallSound());
+    p.loadFactoryPreset (137, false); // "Stone Count" plays itself
+    auto* rate = p.params[P::euc1_rate];
+    rate->setValueNotifyingHost (rate->convertTo0to1 (7.0f)); // ring A a bar a step: its notes outlast the blocks here
+    p.tick();
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        host.ppq += 512.0 / 44100.0 * 2.0;
+    }
+    ASSERT_GT (p.player.soundingCount, 0);
+
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.player.soundingCount, 0);
+    EXPECT_FALSE (p.player.running);
+    EXPECT_EQ (p.player.beat, 0.0);
+    for (const auto& voice : p.engine.voices)
+        EXPECT_FALSE (voice.active);
+}

@@ -136,7 +136,7 @@ TEST (ProcessorWall, ClearSoundsJoinsTheCallersTransactionSoOneUndoRestoresEvery
     p.undoManager.beginNewTransaction ("INIT");
     p.clearSounds();
 
-    EXPECT_EQ (p.engine.outTakeState.load(), CaptureState::done) << "the take ends first";
+    EXPECT_TRUE (p.engine.outTakeStop.load()) << "the take is asked to end first";
     EXPECT_EQ (p.engine.previewPending.load(), nullptr);
     EXPECT_TRUE (p.engine.previewTrigger.load());
     EXPECT_EQ (p.preview, auditioned) << "the audition's sound itself stays held";
@@ -170,14 +170,15 @@ TEST (ProcessorWall, TakesStopAsTheyShould)
     struct Case
     {
         int input, shore, out;
-        int inputAfter, shoreAfter, outAfter;
-        bool stopAsked;
+        int inputAfter;
+        bool inputStop, shoreStop, outStop;
     };
+    // A recording take is asked to stop; the audio thread ends it.
     const Case cases[] = {
-        { InputTakeState::armed, 0, 0, InputTakeState::idle, 0, 0, false },
-        { InputTakeState::recording, 0, 0, InputTakeState::recording, 0, 0, true }, // the engine ends it
-        { 0, CaptureState::recording, 0, 0, CaptureState::done, 0, false },
-        { 0, 0, CaptureState::recording, 0, 0, CaptureState::done, false },
+        { InputTakeState::armed, 0, 0, InputTakeState::idle, false, false, false },
+        { InputTakeState::recording, 0, 0, InputTakeState::recording, true, false, false },
+        { 0, CaptureState::recording, 0, 0, false, true, false },
+        { 0, 0, CaptureState::recording, 0, false, false, true },
     };
     for (const auto& c : cases)
     {
@@ -188,9 +189,11 @@ TEST (ProcessorWall, TakesStopAsTheyShould)
         p.engine.shoreTakePaused.store (false);
         p.toggleTake();
         EXPECT_EQ (p.engine.inputTakeState.load(), c.inputAfter);
-        EXPECT_EQ (p.engine.shoreTakeState.load(), c.shoreAfter);
-        EXPECT_EQ (p.engine.outTakeState.load(), c.outAfter);
-        EXPECT_EQ (p.engine.inputTakeStop.load(), c.stopAsked);
+        EXPECT_EQ (p.engine.shoreTakeState.load(), c.shore);
+        EXPECT_EQ (p.engine.outTakeState.load(), c.out);
+        EXPECT_EQ (p.engine.inputTakeStop.load(), c.inputStop);
+        EXPECT_EQ (p.engine.shoreTakeStop.load(), c.shoreStop);
+        EXPECT_EQ (p.engine.outTakeStop.load(), c.outStop);
         EXPECT_EQ (p.engine.shoreTakePaused.load(), c.shore == CaptureState::recording);
     }
 }

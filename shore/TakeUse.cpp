@@ -1,0 +1,135 @@
+// What the user does with the last take: USE it in the wall, DEL it, REPLAY
+// the stones of a SHORE take.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "shore/TakeFiles.h"
+
+using namespace vell::brisanca;
+
+namespace
+{
+bool sameFile (const juce::File& file, const VellBrisancaProcessor::RootPtr& sound)
+{
+    return sound != nullptr && sound->file.getFullPathName().equalsIgnoreCase (file.getFullPathName());
+}
+} // namespace
+
+void VellBrisancaProcessor::useTake()
+{
+    if (lastTake == nullptr)
+        return;
+
+    placeRoot (lastTake, true);
+    postStatus ("TAKE  |  " + lastTake->name.toUpperCase() + " IS THE SOUND IN THE WALL");
+}
+
+bool VellBrisancaProcessor::deleteTake()
+{
+    if (lastTake == nullptr || takeRuns())
+        return false;
+
+    if (retracing)
+        stopReplay();
+
+    const auto name = lastTake->name.toUpperCase();
+    const auto file = lastTake->file;
+
+    // Only a file in the user's Takes folder is ever moved: a take named by a
+    // shared preset or project may point anywhere, and that file stays.
+    const bool ours = file != juce::File() && liesInFolder (file.getFullPathName(), takesFolder());
+    const bool foreign = ! ours && file.exists();
+    if (ours && file.existsAsFile())
+    {
+        if (! file.moveToTrash())
+        {
+            postStatus ("TAKE  |  COULDN'T MOVE " + name + " TO THE TRASH");
+            return false;
+        }
+
+        const auto side = file.getSiblingFile (file.getFileName() + ".asd");
+        if (side.existsAsFile())
+            side.moveToTrash();
+    }
+
+    bool inUse = sameFile (file, root);
+    for (const auto& slot : morphSlots)
+        inUse = inUse || sameFile (file, slot);
+    inUse = inUse && file != juce::File(); // a take never saved shares no file
+
+    lastTake.reset();
+    takeMarks.clear();
+    ++takeVersion;
+    if (shoreMine)
+        shore.setFolder (productFolder(), true);
+
+    const juce::String wall = inUse ? "   THE WALL KEEPS PLAYING IT UNTIL YOU CHANGE THE SOUND" : "";
+    if (foreign)
+        postStatus ("TAKE  |  " + name + " FORGOTTEN: ITS FILE IS NOT IN THE TAKES FOLDER AND STAYS WHERE IT IS" + wall);
+    else
+        postStatus ("TAKE  |  " + name + " IN THE TRASH (FINDER CAN PUT IT BACK)" + wall);
+    return true;
+}
+
+void VellBrisancaProcessor::toggleReplay()
+{
+    if (lastTake == nullptr || takeFrom != TakeSource::shore || takeMarks.empty())
+        return;
+
+    if (retracing)
+    {
+        stopReplay();
+        return;
+    }
+
+    retracing = true;
+    retraceIndex = 0;
+    retraceStartMs = (double) millisecondCounter();
+}
+
+void VellBrisancaProcessor::stopReplay()
+{
+    retracing = false;
+    retraceIndex = 0;
+    engine.previewPending.store (nullptr);
+    engine.previewTrigger.store (true);
+    engine.shoreTakePaused.store (true);
+}
+
+void VellBrisancaProcessor::replayTake (juce::uint32 nowMs)
+{
+    if (! retracing || lastTake == nullptr)
+        return;
+
+    // A SHORE take recording now captures the replay.
+    engine.shoreTakePaused.store (false);
+
+    const auto elapsedMs = (double) (juce::uint32) (nowMs - (juce::uint32) retraceStartMs);
+    const double position = elapsedMs * 0.001 * lastTake->sampleRate;
+
+    while (retraceIndex < takeMarks.size() && takeMarks[retraceIndex].sample <= position)
+    {
+        const auto mark = takeMarks[retraceIndex++];
+
+        RootPtr sound;
+        {
+            const juce::ScopedLock sl (shore.lock);
+            if (const auto cached = shore.loaded.find (mark.stone); cached != shore.loaded.end())
+                sound = cached->second;
+        }
+        if (sound == nullptr || ! sound->file.getFullPathName().equalsIgnoreCase (mark.file))
+            sound = juce::File::isAbsolutePath (mark.file) ? loadRoot (juce::File (mark.file)) : nullptr;
+        if (sound == nullptr)
+            continue; // a stone that cannot be heard any more is passed over
+
+        previewSound (sound);
+        if (engine.shoreTakeState.load() == CaptureState::recording)
+            recordingMarks.push_back ({ engine.shoreTakeWritten.load(), mark.stone, mark.file });
+    }
+
+    // REPLAY ends one take length after it began, even with marks left.
+    if (position > (double) lastTake->samples.size())
+    {
+        retracing = false;
+        engine.shoreTakePaused.store (true);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Helpers for the editor's tests: a processor and its editor on a clock the
+// test moves, the editor's settings file, and where a component sits.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/KitTestKit.h"
+#include "ui/editor/VellBrisancaEditor.h"
+
+#include <memory>
+
+namespace vell::testkit
+{
+// The editor's settings file in the test's HOME.
+inline juce::File editorSettingsFile() { return VellBrisancaEditor::settingsOptions().getDefaultFile(); }
+
+// Writes "skin" into a fresh settings file.
+inline void storeSkin (int skin)
+{
+    juce::PropertiesFile settings (VellBrisancaEditor::settingsOptions());
+    settings.setValue ("skin", skin);
+    settings.save();
+}
+
+// A processor and its editor, whose clock reads `now`. The skin in use
+// before is put back afterwards.
+struct EditorRig
+{
+    EditorRig()
+    {
+        editor = std::make_unique<VellBrisancaEditor> (processor);
+        editor->clock = [this] { return now; };
+    }
+    ~EditorRig()
+    {
+        editor.reset();
+        vell::brisanca::currentSkin() = savedSkin;
+    }
+
+    // The canvas painted at one unit per pixel.
+    juce::Image canvas() { return drawn (editor->content); }
+
+    vell::brisanca::Skin savedSkin = vell::brisanca::currentSkin();
+    double now = 100000.0;
+    VellBrisancaProcessor processor;
+    std::unique_ptr<VellBrisancaEditor> editor;
+};
+
+// Where `c` sits on the canvas.
+inline juce::Rectangle<int> onCanvas (VellBrisancaEditor& editor, juce::Component& c)
+{
+    return editor.content.getLocalArea (&c, c.getLocalBounds());
+}
+} // namespace vell::testkit

@@ -1,0 +1,152 @@
+// What the editor paints on its canvas: the status line, the preset display
+// with the knob readout, the left panel's frame and the drop overlay.
+
+#include "tests/EditorTestKit.h"
+#include "ui/editor/EditorCanvas.h"
+#include "ui/kit/Readout.h"
+
+#include <gtest/gtest.h>
+
+using namespace vell::brisanca;
+using namespace vell::testkit;
+
+namespace
+{
+juce::Image paintedCanvas (VellBrisancaEditor& e)
+{
+    return drawn (1000, 640, [&e] (juce::Graphics& g) { e.paintCanvas (g); });
+}
+
+bool sameIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+const juce::Rectangle<int> statusArea { 18, 562, 760, 18 };
+const juce::Rectangle<int> presetArea { 274, 14, 170, 28 };
+
+// Where the preset display's value bar runs: x 284 .. 434 on the row 37.
+juce::Colour barPixel (const juce::Image& image, int x) { return image.getPixelAt (x, 37); }
+
+struct ReadoutScope
+{
+    ReadoutScope() : saved (ui::readout()) {}
+    ~ReadoutScope() { ui::readout() = saved; }
+    ui::Readout saved;
+};
+} // namespace
+
+TEST (EditorCanvas, StatusShowsForFiveSecondsAndTheTickEmptiesIt)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const auto empty = paintedCanvas (e);
+    e.setStatus ("SOUND  |  RAIN");
+    EXPECT_EQ (e.statusTime, rig.now);
+
+    rig.now += 4999.0;
+    EXPECT_FALSE (sameIn (paintedCanvas (e), empty, statusArea));
+    rig.now += 1.0;
+    EXPECT_TRUE (sameIn (paintedCanvas (e), empty, statusArea));
+    e.timerCallback();
+    EXPECT_EQ (e.status, "SOUND  |  RAIN") << "kept at 5000 ms";
+    rig.now += 1.0;
+    e.timerCallback();
+    EXPECT_TRUE (e.status.isEmpty());
+
+    e.setStatus ("A");
+    rig.now += 3000.0;
+    e.setStatus ("A"); // the same text starts the five seconds again
+    rig.now += 4000.0;
+    e.timerCallback();
+    EXPECT_EQ (e.status, "A");
+}
+
+TEST (EditorCanvas, StatusAndReadoutTimesAsATable)
+{
+    struct Case
+    {
+        double age;
+        bool status, readout;
+    };
+    for (const auto& c : { Case { 0.0, true, true }, Case { 1399.0, true, true }, Case { 1400.0, true, false },
+                           Case { 4999.0, true, false }, Case { 5000.0, false, false } })
+    {
+        SCOPED_TRACE (c.age);
+        EXPECT_EQ (ui::statusShown ("X", 1000.0, 1000.0 + c.age), c.status);
+        const ui::Readout r { "SIZE   140 ms", 0.5f, 1000.0, nullptr };
+        const auto shown = ui::presetShown (r, "Brisanca", 1000.0 + c.age);
+        EXPECT_EQ (shown.text, c.readout ? "SIZE   140 ms" : "BRISANCA");
+        EXPECT_EQ (shown.value, c.readout ? 0.5f : -1.0f);
+    }
+    EXPECT_FALSE (ui::statusShown ("", 1000.0, 1000.0));
+    EXPECT_EQ (ui::presetShown ({ "", 0.5f, 1000.0, nullptr }, "init", 1000.0).text, "INIT") << "an empty readout never shows";
+}
+
+TEST (EditorCanvas, ReadoutOfThisProcessorReplacesThePresetNameWithItsBar)
+{
+    const ReadoutScope keep;
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const auto name = paintedCanvas (e);
+
+    auto readoutAt = [&] (float value, double age, const VellBrisancaProcessor* owner) {
+        ui::readout() = { "SIZE   140 ms", value, rig.now - age, owner };
+        return paintedCanvas (e);
+    };
+
+    EXPECT_FALSE (sameIn (readoutAt (0.5f, 1399.0, &rig.processor), name, presetArea));
+    EXPECT_TRUE (sameIn (readoutAt (0.5f, 1400.0, &rig.processor), name, presetArea));
+
+    VellBrisancaProcessor other;
+    EXPECT_TRUE (sameIn (readoutAt (0.5f, 0.0, &other), name, presetArea)) << "another instance's knob";
+
+    const auto none = readoutAt (-1.0f, 0.0, &rig.processor);
+    const auto zero = readoutAt (0.0f, 0.0, &rig.processor);
+    const auto half = readoutAt (0.5f, 0.0, &rig.processor);
+    const auto over = readoutAt (1.5f, 0.0, &rig.processor);
+    EXPECT_EQ (barPixel (none, 300), barPixel (none, 420)) << "no bar";
+    EXPECT_NE (barPixel (zero, 300), barPixel (none, 300)) << "an empty track";
+    EXPECT_EQ (barPixel (zero, 300), barPixel (zero, 420));
+    EXPECT_NE (barPixel (half, 300), barPixel (zero, 300)) << "filled up to the half";
+    EXPECT_EQ (barPixel (half, 420), barPixel (zero, 420)) << "and the track beyond";
+    EXPECT_EQ (barPixel (over, 432), barPixel (half, 300)) << "a value above 1 fills the whole track";
+}
+
+TEST (EditorCanvas, LeftFrameWidensOnAmalgama)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const auto wall = paintedCanvas (e);
+    e.showLeft (VellBrisancaEditor::LeftView::amalgama);
+    const auto amalgama = paintedCanvas (e);
+    const auto outline = palette().outline;
+    EXPECT_TRUE (near (wall.getPixelAt (596, 300), outline, 40));
+    EXPECT_FALSE (near (amalgama.getPixelAt (596, 300), outline, 20));
+    EXPECT_TRUE (near (amalgama.getPixelAt (984, 300), outline, 40));
+    EXPECT_FALSE (near (wall.getPixelAt (984, 300), outline, 20));
+}
+
+TEST (EditorCanvas, DropOverlayTintsWhileFilesHoverAndGoes)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.toggleHistory(); // the overlay lies over open panels too
+    e.fileDragEnter ({ "/a/b.wav" }, 10, 10);
+    EXPECT_TRUE (e.fileDragOver);
+    const auto tinted = drawn (e.content);
+    const auto accent = palette().accent;
+    EXPECT_TRUE (near (tinted.getPixelAt (5, 300), accent, 3)) << "the frame " << tinted.getPixelAt (5, 300).toString() << " " << accent.toString();
+    const auto plain = drawn (1000, 640, [&e] (juce::Graphics& g) { e.paintDropOverlay (g); });
+    EXPECT_EQ (plain.getPixelAt (200, 300).getAlpha(), 0x14);
+    EXPECT_TRUE (near (plain.getPixelAt (200, 300), accent.withAlpha ((juce::uint8) 0x14), 13)) << "premultiplied at a low alpha";
+    EXPECT_FALSE (blank (plain, { 300, 310, 400, 20 })) << "the words";
+
+    e.fileDragExit ({ "/a/b.wav" });
+    EXPECT_FALSE (e.fileDragOver);
+    EXPECT_TRUE (blank (drawn (1000, 640, [&e] (juce::Graphics& g) { e.paintDropOverlay (g); })));
+}

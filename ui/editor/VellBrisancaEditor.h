@@ -1,0 +1,206 @@
+#pragma once
+
+// The instrument's window: a fixed 1000 x 640 canvas scaled to the window,
+// with the header, the three left views, the seven right-hand pages, the TAKE
+// strip, the keyboard and the status line. It follows the processor by
+// polling on its timer and reaches it only through the processor's own calls.
+
+#include "amalgama/MorphView.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "shore/SonicMap.h"
+#include "shore/TakeBar.h"
+#include "tools/HistoryPanel.h"
+#include "tools/RandomDock.h"
+#include "tools/ResetPanel.h"
+#include "ui/editor/NameSpot.h"
+#include "ui/editor/ThanksPage.h"
+#include "ui/kit/IconKey.h"
+#include "ui/kit/Knob.h"
+#include "ui/kit/LearnableButton.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Page.h"
+#include "ui/kit/PlayerPage.h"
+#include "ui/kit/SkinButton.h"
+#include "ui/kit/SpringTab.h"
+#include "ui/views/Wall.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VellBrisancaEditor : public juce::AudioProcessorEditor,
+                           public juce::FileDragAndDropTarget,
+                           public juce::DragAndDropContainer,
+                           public juce::Timer
+{
+public:
+    // The right-hand pages.
+    struct PageId
+    {
+        enum Id : int
+        {
+            play = 0,
+            dips = 1,
+            fx = 2,
+            voc = 3,
+            out = 4,
+            player = 5,
+            grain = 6,
+        };
+    };
+
+    // The left views.
+    struct LeftView
+    {
+        enum Id : int
+        {
+            wall = 0,
+            shore = 1,
+            amalgama = 2,
+        };
+    };
+
+    // The design canvas; the editor fills its two painters.
+    class Content : public juce::Component
+    {
+    public:
+        Content() = default;
+        ~Content() override = default;
+        void paint (juce::Graphics& g) override
+        {
+            if (onPaint != nullptr)
+                onPaint (g);
+        }
+        void paintOverChildren (juce::Graphics& g) override
+        {
+            if (onPaintOver != nullptr)
+                onPaintOver (g);
+        }
+
+        std::function<void (juce::Graphics&)> onPaint, onPaintOver;
+    };
+
+    // The rounded frame over the left view; it takes no clicks.
+    class Bezel : public juce::Component
+    {
+    public:
+        Bezel() = default;
+        ~Bezel() override = default;
+        void paint (juce::Graphics&) override;
+
+        juce::Rectangle<float> area; // in the coordinates of the bezel's parent
+    };
+
+    explicit VellBrisancaEditor (VellBrisancaProcessor& processor);
+    ~VellBrisancaEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& source,
+                                               juce::StringArray& files, bool& canMoveFiles) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails& source) override;
+    void timerCallback() override;
+
+    void showPage (int pageId);
+    void showLeft (int leftView);
+    void applySkin (vell::brisanca::Skin skin, bool store);
+    void setStatus (const juce::String& text);
+    void openRootChooser();
+    // What the root chooser does with its result: a file acts as a drop.
+    void rootChosen (const juce::File& file);
+    void toggleHistory();
+    void toggleRandomDock();
+    void toggleResetPanel();
+
+    // The page builders.
+    void buildPlay();
+    void buildGrain();
+    void buildDips();
+    void buildFx();
+    void buildVoc();
+    void buildOut();
+    void buildPlayer();
+
+    // Where the editor keeps its settings ("skin", "recent", "random", "reset").
+    static juce::PropertiesFile::Options settingsOptions();
+
+    // The canvas painters.
+    void paintCanvas (juce::Graphics&);
+    void paintDropOverlay (juce::Graphics&);
+
+    // The millisecond clock of the status line, the readout and the timer;
+    // tests set their own.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    VellBrisancaProcessor& processor;
+    vell::brisanca::LookAndFeel lookAndFeel;
+    juce::OpenGLContext openGLContext;
+    Content content;
+    vell::brisanca::ui::Wall wall;
+    vell::brisanca::ui::SonicMap sonicMap;
+    vell::brisanca::ui::MorphView morphView;
+    std::array<vell::brisanca::ui::Page, 6> pages;
+    vell::brisanca::ui::PlayerPage playerPage;
+    std::array<juce::TextButton, 7> pageTabs { { juce::TextButton ("PLAY"), juce::TextButton ("DIPS"),
+                                                 juce::TextButton ("FX"), juce::TextButton ("VOC"),
+                                                 juce::TextButton ("OUT"), juce::TextButton ("PLAYER"),
+                                                 juce::TextButton ("GRAIN") } };
+    juce::Button* newButton = nullptr;
+    std::function<void()> playerTick;
+    std::array<vell::brisanca::ui::Knob*, 4> insertKnobs {};
+    std::array<SpringTab, 3> leftTabs { { SpringTab ("WALL"), SpringTab ("SHORE"), SpringTab ("AMALGAMA") } };
+    int page = PageId::play;
+    int left = LeftView::wall;
+    int lastReadMode = -1;
+    juce::TextButton presetDisplay;
+    vell::brisanca::ui::LearnableButton prevPreset { "<" };
+    vell::brisanca::ui::LearnableButton nextPreset { ">" };
+    SkinButton skinButton { "skin" };
+    std::unique_ptr<juce::PropertiesFile> settings;
+    juce::TextButton loadButton { "LOAD" }, midiButton { "MIDI" }, resetButton { "RESET" }, undoButton { "UNDO" },
+        redoButton { "REDO" }, historyButton { "HISTORY" };
+    vell::brisanca::ui::IconKey randomKey { randomTooltip };
+    vell::brisanca::ui::TakeBar takeBar;
+    std::unique_ptr<vell::brisanca::ui::RandomDock> randomDock;
+    std::unique_ptr<vell::brisanca::ui::HistoryPanel> historyPanel;
+    std::unique_ptr<vell::brisanca::ui::ResetPanel> resetPanel;
+    vell::thanks::NameSpot nameSpot;
+    vell::thanks::Page thanksPage { "VELL BRISANCA" };
+    std::array<float, vell::brisanca::numParams> gestureStart {};
+    int gestureCount = 0;
+    juce::MidiKeyboardComponent keyboard;
+    Bezel bezel;
+    bool computerKeys = false;
+    int octave = 5;
+    std::array<int, 18> keyNotes {};
+    std::vector<vell::brisanca::ui::Knob*> knobs;
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::Random rng;
+    juce::String status;
+    double statusTime = 0.0;
+    bool fileDragOver = false;
+    int lastRootVersion = -1;
+
+    static constexpr const char* randomTooltip =
+        "RANDOM: pick what changes (DEPTH, GRAIN, DIPS, FX ...) and how much, then ROLL. Undo takes it back";
+
+private:
+    void installCallbacks();
+    void onTakeYourVoice();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaEditor)
+};
+
+namespace vell::brisanca
+{
+using ::VellBrisancaEditor;
+}
