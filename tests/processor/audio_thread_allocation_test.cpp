@@ -1,6 +1,7 @@
 // The audio thread's first rule as a test: the whole audio callback, over the
 // benchmark's patches and with MIDI learn, controllers, program changes, knob
-// sweeps and the built-in player, makes no heap allocation. Every malloc,
+// sweeps, the built-in player and takes from every source, makes no heap
+// allocation. Every malloc,
 // calloc and realloc of the process (operator new and the framework's heap
 // blocks end in them) is counted while the calling thread is inside
 // processBlock. Sanitizer builds bring their own allocator, so there the test
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -98,7 +100,9 @@ struct Rig
         for (int b = 0; b < blocks; ++b)
         {
             juce::AudioBuffer<float> buffer (2, block);
-            buffer.clear();
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (0, i, 0.3f * std::sin ((float) i * 0.05f)); // something for an INPUT take to hear
+            buffer.copyFrom (1, 0, buffer, 0, 0, block);
             juce::MidiBuffer midi;
             if (events)
                 events (b, midi);
@@ -229,6 +233,27 @@ TEST (AudioThreadAllocation, NoCallbackAllocates)
         Rig rig;
         s.setUp (rig);
         EXPECT_EQ (rig.run (perScenario, s.events), 0) << s.name;
+    }
+
+    // A take from each source records, is stopped and collected, and a new one starts.
+    for (int source : { (int) VellBrisancaProcessor::TakeSource::input, (int) VellBrisancaProcessor::TakeSource::out,
+                        (int) VellBrisancaProcessor::TakeSource::shore })
+    {
+        Rig rig;
+        rig.p.takeSource = source;
+        rig.p.toggleTake();
+        if (source == VellBrisancaProcessor::TakeSource::shore)
+        {
+            rig.p.engine.shoreTakePaused.store (false); // as while the user traces stones
+            rig.p.previewSound (testkit::makeTone (3.0));
+        }
+        long counted = rig.run (perScenario / 2, chordOnOff);
+        rig.p.toggleTake();
+        counted += rig.run (10, chordOnOff);
+        rig.p.toggleTake();
+        counted += rig.run (perScenario / 2, chordOnOff);
+        EXPECT_EQ (counted, 0) << "take source " << source;
+        EXPECT_NE (rig.p.lastTake, nullptr) << "take source " << source;
     }
 
     // Knobs swept while notes sound, the same way.

@@ -1,7 +1,7 @@
 // A soak: one processor, an audio thread playing blocks with random notes,
 // controllers and program changes, while this thread does what a user and a
-// host do on the message thread (sounds, learns, state, hybrids, takes, shore
-// folders, CURRENT) between upkeep ticks. Nothing may crash, no output sample
+// host do on the message thread (sounds, learns, state, hybrids, takes and
+// their replay, shore folders, CURRENT) between upkeep ticks. Nothing may crash, no output sample
 // may be NaN, and once the audio stops everything replaced is let go.
 // VELL_SOAK_SECONDS sets its length (30 s by default).
 
@@ -117,7 +117,7 @@ TEST (Soak, AudioAndMessageThreadsTogether)
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) (soakSeconds() * 1000.0);
     for (int step = 0; juce::Time::getMillisecondCounter() < end; ++step)
     {
-        switch (random.nextInt (12))
+        switch (random.nextInt (15))
         {
             case 0: p.applyRoot (testkit::makeTone (0.5 + random.nextDouble(), 44100.0, 110.0 + random.nextInt (400))); break;
             case 1: p.loadRootFile (soundFile, true); break;
@@ -131,7 +131,13 @@ TEST (Soak, AudioAndMessageThreadsTogether)
                 p.morphSlots[1] = testkit::makeTone (0.3, 44100.0, 440.0);
                 p.setMorphPoint ({ random.nextFloat() - 0.5f, random.nextFloat() - 0.5f }, random.nextBool());
                 break;
-            case 6: p.toggleTake(); break;
+            case 6:
+                p.takeSource = random.nextInt (3);
+                p.toggleTake();
+                break;
+            case 12: p.deleteTake(); break;
+            case 13: p.useTake(); break;
+            case 14: p.toggleReplay(); break;
             case 7:
             {
                 const auto& folder = shores[random.nextInt (2)];
