@@ -19,22 +19,22 @@
 #include <cstdlib>
 #include <functional>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELL_COUNTS_ALLOCATIONS 0
-#else
-#define VELL_COUNTS_ALLOCATIONS 1
-
 namespace
 {
 thread_local bool countingHere = false;
 std::atomic<long> allocationsCounted { 0 };
 
-inline void countOne() noexcept
+[[maybe_unused]] inline void countOne() noexcept
 {
     if (countingHere)
         allocationsCounted.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool countsAllocations = false;
+#else
+constexpr bool countsAllocations = true;
 
 extern "C"
 {
@@ -138,9 +138,9 @@ void chordOnOff (int b, juce::MidiBuffer& midi)
 
 TEST (AudioThreadAllocation, NoCallbackAllocates)
 {
-#if ! VELL_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "a sanitizer's allocator is in place";
-#else
+    if (! countsAllocations)
+        GTEST_SKIP() << "a sanitizer's allocator is in place";
+
     // The counter sees what it must: a plain allocation inside the window.
     countingHere = true;
     allocationsCounted.store (0);
@@ -266,5 +266,4 @@ TEST (AudioThreadAllocation, NoCallbackAllocates)
         counted += sweep.run (10, chordOnOff);
     }
     EXPECT_EQ (counted, 0) << "knob sweeps";
-#endif
 }
