@@ -14,6 +14,7 @@
 #include "engine/SimdPath.h"
 #include "engine/WarpInfo.h"
 #include "engine/fx/InsertFx.h"
+#include "engine/fx/KnobRamp.h"
 #include "engine/fx/MasterBus.h"
 #include "engine/fx/SpaceReverb.h"
 #include "engine/fx/TapeEcho.h"
@@ -302,6 +303,8 @@ public:
     vell::InsertFx fx1;
     vell::InsertFx fx2;
     std::vector<float> insertFadeCurve; // `blockSize` values: an insert's fade gain per sample of the block
+    // LEVEL, the sends (their duck and their wet) and the vocoder's mix, ramped across each sub-block.
+    vell::KnobRamp levelRamp, echoMixRamp, spaceMixRamp, vocoderMixRamp;
     ScopeRing scopes[8];
     std::vector<float> envelopeBuffer;
     vell::TapeEcho echo;

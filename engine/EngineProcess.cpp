@@ -15,6 +15,16 @@ using enginemath::nearest;
 
 namespace
 {
+// A send that wakes from rest hears its input fade in across the sub-block,
+// so its first repeat or reflection never starts on a step.
+void fadeInFromRest (juce::AudioBuffer<float>& input, const vell::KnobRamp& mix, int n) noexcept
+{
+    if (mix.from > 0.0f || n <= 0)
+        return;
+    for (int ch = 0; ch < 2; ++ch)
+        input.applyGainRamp (ch, 0, n, 0.0f, 1.0f);
+}
+
 // A truncated choice as a table index 0..last; NaN counts as 0.
 int tableIndex (float choice, int last) noexcept
 {
@@ -103,8 +113,17 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     float* left = output.getWritePointer (0);
     float* right = output.getWritePointer (1);
 
-    // The voices add a synth carrier for the vocoder while it asks for one.
-    synthCarrier = vell::Vocoder::playsSynthCarrier (vocoderParams());
+    // The knobs that scale the signal move across the sub-block from where the last one left them.
+    levelRamp.begin (modulated[P::level], n);
+    echoMixRamp.begin (modulated[P::echo_mix], n);
+    spaceMixRamp.begin (modulated[P::space_mix], n);
+    vocoderMixRamp.begin (modulated[P::voc_mix], n);
+
+    // The voices add a synth carrier for the vocoder while it asks for one
+    // (also while its mix falls to 0 within the sub-block).
+    auto carrierAsk = vocoderParams();
+    carrierAsk.mix = std::max (vocoderMixRamp.from, vocoderMixRamp.to);
+    synthCarrier = vell::Vocoder::playsSynthCarrier (carrierAsk);
     if (synthCarrier)
         carrierBuffer.clear (0, n);
 
@@ -154,12 +173,13 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
         b.whisperSeed = &whisperSeed;
         b.fadeGain = &vocoderFade.gain;
         b.fadeStep = vocoderFade.step;
+        b.mixRamp = &vocoderMixRamp;
         vocoder.process (vocoderParams(), b);
     }
 
-    const float level = modulated[P::level];
     for (int i = 0; i < n; ++i)
     {
+        const float level = levelRamp.at (i);
         left[i] *= level;
         right[i] *= level;
     }
@@ -181,8 +201,6 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
 
         const bool echoOn = modulated[P::echo_on] >= 0.5f;
         const bool spaceOn = modulated[P::space_on] >= 0.5f;
-        const float echoMix = modulated[P::echo_mix];
-        const float spaceMix = modulated[P::space_mix];
 
         for (int i = 0; i < n; ++i)
         {
@@ -190,27 +208,32 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
             const float sg = spaceFade.advance (spaceOn);
             echoFadeCurve[(size_t) i] = eg;
             spaceFadeCurve[(size_t) i] = sg;
-            const float duck = (1.0f - 0.3f * echoMix * eg) * (1.0f - 0.4f * spaceMix * sg);
+            const float duck = (1.0f - 0.3f * echoMixRamp.at (i) * eg) * (1.0f - 0.4f * spaceMixRamp.at (i) * sg);
             left[i] *= duck;
             right[i] *= duck;
         }
     }
 
     // ECHO, fed from after FX 2; it rests (its tail frozen) while its mix is 0.
+    // It renders at full level; the mix, ramped, scales its wet here.
     echoWet.clear (0, n);
-    if (modulated[P::echo_mix] > 0.0f)
+    if (echoMixRamp.above0())
     {
+        fadeInFromRest (echoInput, echoMixRamp, n);
         const float* m = modulated;
-        const auto settings = vell::TapeEcho::forSection (m[P::echo_mix], echoBeats[tableIndex (m[P::echo_div], 8)],
+        const auto settings = vell::TapeEcho::forSection (1.0f, echoBeats[tableIndex (m[P::echo_div], 8)],
                                                           m[P::echo_feedback], m[P::echo_tone], m[P::echo_wow],
                                                           m[P::echo_type], bpm, sampleRate);
         echo.process (echoInput.getReadPointer (0), echoInput.getReadPointer (1),
                       echoWet.getWritePointer (0), echoWet.getWritePointer (1), n, settings);
 
-        const float* wl = echoWet.getReadPointer (0);
-        const float* wr = echoWet.getReadPointer (1);
+        float* wl = echoWet.getWritePointer (0);
+        float* wr = echoWet.getWritePointer (1);
         for (int i = 0; i < n; ++i)
         {
+            const float mix = echoMixRamp.at (i);
+            wl[i] *= mix;
+            wr[i] *= mix;
             left[i] += wl[i] * echoFadeCurve[(size_t) i];
             right[i] += wr[i] * echoFadeCurve[(size_t) i];
         }
@@ -218,21 +241,26 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     writeScope (ScopeTap::echo, echoWet.getReadPointer (0), echoWet.getReadPointer (1), n);
 
     // SPACE, fed the ducked dry path plus ECHO; it rests while its mix is 0.
+    // Like ECHO it renders at full level and the ramped mix scales its wet.
     spaceWet.clear (0, n);
-    if (modulated[P::space_mix] > 0.0f)
+    if (spaceMixRamp.above0())
     {
         spaceInput.copyFrom (0, 0, left, n);
         spaceInput.copyFrom (1, 0, right, n);
+        fadeInFromRest (spaceInput, spaceMixRamp, n);
         const float* m = modulated;
         space.process (spaceInput.getReadPointer (0), spaceInput.getReadPointer (1),
                        spaceWet.getWritePointer (0), spaceWet.getWritePointer (1), n,
-                       vell::SpaceReverb::forSection (m[P::space_mix], m[P::space_size], m[P::space_decay],
+                       vell::SpaceReverb::forSection (1.0f, m[P::space_size], m[P::space_decay],
                                                       m[P::space_damp], m[P::space_type]));
 
-        const float* wl = spaceWet.getReadPointer (0);
-        const float* wr = spaceWet.getReadPointer (1);
+        float* wl = spaceWet.getWritePointer (0);
+        float* wr = spaceWet.getWritePointer (1);
         for (int i = 0; i < n; ++i)
         {
+            const float mix = spaceMixRamp.at (i);
+            wl[i] *= mix;
+            wr[i] *= mix;
             left[i] += wl[i] * spaceFadeCurve[(size_t) i];
             right[i] += wr[i] * spaceFadeCurve[(size_t) i];
         }

@@ -51,10 +51,13 @@ int clampedInt (const juce::var& value, int lo, int hi)
 } // namespace
 
 MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters)
-    : params (std::move (parameters))
+    : params (std::move (parameters)),
+      moves (std::make_unique<std::atomic<float>[]> (params.size()))
 {
     for (auto& slot : links)
         slot.store (0);
+    for (size_t i = 0; i < params.size(); ++i)
+        moves[i].store (noMove);
 }
 
 juce::File MidiMap::defaultFile() const
@@ -217,15 +220,46 @@ void MidiMap::handleControlChange (int channel, int controller, int value) noexc
     if (index >= params.size() || params[index] == nullptr)
         return;
 
-    auto* param = params[index];
+    const auto* param = params[index];
     if (param->isBoolean() || param->getNumSteps() == 2)
     {
         if (rising)
-            param->setValueNotifyingHost (param->getValue() >= 0.5f ? 0.0f : 1.0f);
+            moves[index].store (movedValue (index) >= 0.5f ? 0.0f : 1.0f);
     }
     else
     {
-        param->setValueNotifyingHost ((float) value / 127.0f);
+        moves[index].store ((float) value / 127.0f);
+    }
+}
+
+float MidiMap::movedValue (size_t index) const noexcept
+{
+    const float moved = moves[index].load();
+    return moved != noMove ? moved : params[index]->getValue();
+}
+
+void MidiMap::overlayMoves (float* plainValues) const noexcept
+{
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const float moved = moves[i].load();
+        if (moved != noMove && params[i] != nullptr)
+            plainValues[i] = params[i]->convertFrom0to1 (moved);
+    }
+}
+
+void MidiMap::publishMoves()
+{
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        float moved = moves[i].load();
+        if (moved == noMove || params[i] == nullptr)
+            continue;
+
+        params[i]->setValueNotifyingHost (moved);
+        // A block between the two lines still lays the move over the new value,
+        // which is the same: the parameter never seems to jump back.
+        moves[i].compare_exchange_strong (moved, noMove);
     }
 }
 

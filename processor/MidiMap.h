@@ -3,12 +3,19 @@
 // Learned MIDI controller links: one slot per channel and controller, read by
 // the audio callback with single atomic loads, so a control change resolves to
 // its target without a lock or an allocation.
+//
+// A controller that moves a parameter does not touch the parameter object on
+// the audio thread (that would notify the host and every listener there): it
+// leaves the new value in `moves`, which the audio callback lays over its
+// snapshot at once and the upkeep timer hands to the parameter, and so to the
+// host, on the message thread.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vell
@@ -54,6 +61,13 @@ public:
     // to the timer on a rising edge through 64.
     void handleControlChange (int channel, int controller, int value) noexcept;
 
+    // Audio thread: writes the plain values of the moves not yet published over `plainValues`.
+    void overlayMoves (float* plainValues) const noexcept;
+
+    // Message thread: sets each moved parameter, notifying the host, and
+    // forgets the move unless a newer one arrived meanwhile.
+    void publishMoves();
+
     std::vector<juce::RangedAudioParameter*> params;
     juce::String folderName { "VELL BRISANCA" };
     std::array<std::atomic<int>, numSlots> links;
@@ -64,6 +78,14 @@ public:
     std::atomic<int> pendingProgram { -1 };
 
 private:
+    static constexpr float noMove = -1.0f;
+
+    // The parameter's normalised value as the audio thread last left it.
+    float movedValue (size_t index) const noexcept;
+
+    // Normalised value per parameter waiting for publishMoves; noMove when none.
+    std::unique_ptr<std::atomic<float>[]> moves;
+
     int indexOfParameterId (const juce::String& id) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMap)

@@ -163,12 +163,10 @@ VellBrisancaProcessor::Transport VellBrisancaProcessor::readTransport() const
     return transport;
 }
 
-void VellBrisancaProcessor::filterMidi (juce::MidiBuffer& midi)
+void VellBrisancaProcessor::filterMidi (const juce::MidiBuffer& midi)
 {
     const int channel = midiChannel.load();
     const bool programs = programChange.load();
-    if (channel == 0 && programs)
-        return;
 
     midiScratch.clear();
     for (const auto metadata : midi)
@@ -188,7 +186,6 @@ void VellBrisancaProcessor::filterMidi (juce::MidiBuffer& midi)
         if (passes)
             midiScratch.addEvent (data, metadata.numBytes, metadata.samplePosition);
     }
-    midi.swapWith (midiScratch);
 }
 
 void VellBrisancaProcessor::applyMidiMap (const juce::MidiBuffer& midi)
@@ -244,22 +241,27 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int i = 0; i < numParams; ++i)
         snapshot[(size_t) i] = rawValues[(size_t) i]->load (std::memory_order_relaxed);
-    std::copy (snapshot.begin(), snapshot.end(), std::begin (engine.params));
 
     auto transport = readTransport();
 
+    // The block's events live in the processor's own reserved buffer, so the
+    // player's and the keyboard's notes never grow the host's buffer here.
     filterMidi (midi);
-    applyMidiMap (midi);
-    schedulePlayer (player, snapshot, midi, numSamples, transport);
+    midi.clear();
+    auto& blockMidi = midiScratch;
+
+    applyMidiMap (blockMidi);
+    midiMap->overlayMoves (snapshot.data()); // controllers are heard at once, published by the timer
+    std::copy (snapshot.begin(), snapshot.end(), std::begin (engine.params));
+    schedulePlayer (player, snapshot, blockMidi, numSamples, transport);
 
     // A block of no samples still takes the keyboard's notes, at its start.
-    keyboardState.processNextMidiBuffer (midi, 0, std::max (numSamples, 1), true);
+    keyboardState.processNextMidiBuffer (blockMidi, 0, std::max (numSamples, 1), true);
 
     if (numSamples == 0)
     {
         // Nothing to render, but a note-off lost here would leave its note hanging.
-        engine.takeMidi (midi);
-        midi.clear();
+        engine.takeMidi (blockMidi);
         return;
     }
 
@@ -268,7 +270,8 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const float* inputs[2] = { inputBuffer.getReadPointer (0), inputBuffer.getReadPointer (numInputs == 2 ? 1 : 0) };
     const double secondsPerBeat = vell::secondsPerBeat (transport.bpm);
     const bool inputIsClear = buffer.hasBeenCleared(); // the sub-blocks below mark the buffer written
-    const bool midiWithinBlock = midi.isEmpty() || (midi.getFirstEventTime() >= 0 && midi.getLastEventTime() < numSamples);
+    const bool midiWithinBlock = blockMidi.isEmpty()
+                                 || (blockMidi.getFirstEventTime() >= 0 && blockMidi.getLastEventTime() < numSamples);
 
     for (int pos = 0; pos < numSamples; pos += maxBlock)
     {
@@ -300,11 +303,11 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         juce::AudioBuffer<float> sub (buffer.getArrayOfWritePointers(), 2, pos, m);
 
-        const juce::MidiBuffer* subMidi = &midi;
+        const juce::MidiBuffer* subMidi = &blockMidi;
         if (m < numSamples || ! midiWithinBlock)
         {
             subBlockMidi.clear();
-            for (const auto metadata : midi)
+            for (const auto metadata : blockMidi)
                 if (metadata.samplePosition >= pos && metadata.samplePosition < pos + m)
                     subBlockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - pos);
             subMidi = &subBlockMidi;
@@ -317,7 +320,6 @@ void VellBrisancaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
-    midi.clear();
 }
 
 //==============================================================================
@@ -357,6 +359,8 @@ void VellBrisancaProcessor::updateTempoAnalysis (juce::uint32 nowMs)
 
 void VellBrisancaProcessor::takeMidiResults()
 {
+    midiMap->publishMoves();
+
     const int learned = midiMap->lastLearned.exchange (0);
     if (learned > 0)
     {

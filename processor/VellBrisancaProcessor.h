@@ -367,7 +367,8 @@ protected:
 
 private:
     Transport readTransport() const;
-    void filterMidi (juce::MidiBuffer& midi);
+    // Copies the host's events that pass the channel and program filters into midiScratch.
+    void filterMidi (const juce::MidiBuffer& midi);
     void applyMidiMap (const juce::MidiBuffer& midi);
     void findShoreFolder();
     void followShore (juce::uint32 nowMs);

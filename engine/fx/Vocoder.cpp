@@ -312,7 +312,8 @@ void Vocoder::fillCarrier (int carrier, const Block& block) noexcept
 
 void Vocoder::process (const Params& p, const Block& block) noexcept
 {
-    if (! (p.mix > 0.0f) || block.numSamples <= 0 || block.left == nullptr || block.right == nullptr
+    const bool heard = p.mix > 0.0f || (block.mixRamp != nullptr && block.mixRamp->above0());
+    if (! heard || block.numSamples <= 0 || block.left == nullptr || block.right == nullptr
         || block.modulator == nullptr || block.carrierLeft == nullptr || block.carrierRight == nullptr)
         return;
 
@@ -413,7 +414,7 @@ void Vocoder::process (const Params& p, const Block& block) noexcept
     for (int s = 0; s < numSamples; ++s)
     {
         fade = std::clamp (on ? fade + step : fade - step, 0.0f, 1.0f);
-        const float w = p.mix * fade;
+        const float w = (block.mixRamp != nullptr ? block.mixRamp->at (s) : p.mix) * fade;
         block.left[s] = block.left[s] * (1.0f - w) + block.carrierLeft[s] * w;
         block.right[s] = block.right[s] * (1.0f - w) + block.carrierRight[s] * w;
     }

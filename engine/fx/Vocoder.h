@@ -16,6 +16,8 @@
 // voices (modulator, carrier, sound read position, whisper seed, fade) and
 // lends them to `process` through a `Block`. `process` never allocates.
 
+#include "engine/fx/KnobRamp.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -66,6 +68,7 @@ public:
         std::uint64_t* whisperSeed = nullptr;   // WHISPER carrier noise state
         float* fadeGain = nullptr;              // on/off fade gain 0..1
         float fadeStep = 0.0f;                  // fade change per sample
+        const KnobRamp* mixRamp = nullptr;      // the mix across the block; null: `mix` throughout
     };
 
     struct Biquad
@@ -94,7 +97,7 @@ public:
     // buffer this block (the engine then clears that buffer before they render).
     static bool playsSynthCarrier (const Params& p) noexcept;
 
-    // One block, after the voices have rendered. Does nothing when mix is 0.
+    // One block, after the voices have rendered. Does nothing while the mix (and its ramp, when given) is 0.
     void process (const Params& p, const Block& block) noexcept;
 
     // Per-band level for the scope, 0..1; written by the audio thread, read

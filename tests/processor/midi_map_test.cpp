@@ -176,9 +176,20 @@ TEST (MidiMap, ControllersMoveParametersTogglesAndActions)
     f.map->links[(size_t) vell::MidiMap::slotOf (1, 3)].store (2 + 1); // two choices
     f.map->links[(size_t) vell::MidiMap::slotOf (16, 4)].store (100003 + 1);
 
+    // The audio thread only leaves the move; the parameter (and the host) hear of it when it is published.
     f.map->handleControlChange (1, 1, 127);
+    EXPECT_EQ (f.owned[0]->getValue(), 0.0f);
+    std::vector<float> plain (f.owned.size(), -5.0f);
+    f.map->overlayMoves (plain.data());
+    EXPECT_EQ (plain[0], 1.0f);
+    EXPECT_EQ (plain[1], -5.0f); // parameters no controller moved stay as they were
+    f.map->publishMoves();
     EXPECT_EQ (f.owned[0]->getValue(), 1.0f);
+    plain.assign (f.owned.size(), -5.0f);
+    f.map->overlayMoves (plain.data());
+    EXPECT_EQ (plain[0], -5.0f); // published moves are forgotten
     f.map->handleControlChange (1, 1, 0);
+    f.map->publishMoves();
     EXPECT_EQ (f.owned[0]->getValue(), 0.0f);
 
     // Values 0, 100, 120, 10, 90 flip a toggle twice: at 100 and at 90.
@@ -188,10 +199,17 @@ TEST (MidiMap, ControllersMoveParametersTogglesAndActions)
         for (int v : { 0, 100, 120, 10, 90 })
         {
             f.map->handleControlChange (1, cc, v);
+            f.map->publishMoves();
             seen.push_back (f.owned[(size_t) cc - 1]->getValue());
         }
         EXPECT_EQ (seen, (std::vector<float> { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f })) << "cc " << cc;
     }
+
+    // Two rises before the timer publishes flip the toggle twice, not once.
+    for (int v : { 0, 100, 0, 100 })
+        f.map->handleControlChange (1, 2, v);
+    f.map->publishMoves();
+    EXPECT_EQ (f.owned[1]->getValue(), 0.0f);
 
     // An action fires once per rise through 64, never on repeated high values.
     int fired = 0;

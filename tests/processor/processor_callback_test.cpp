@@ -280,7 +280,12 @@ TEST (ProcessorCallback, ControllerLinksThroughTheCallback)
     ASSERT_EQ (f.processor.calls.back().events.size(), 1u);
     EXPECT_TRUE (f.processor.calls.back().events[0].second.isController());
 
+    // The engine hears the controller in its own block; the parameter, and so
+    // the host, hears of it from the timer, off the audio thread.
     cc (5, 21, 127);
+    EXPECT_EQ (f.processor.snapshot[P::position], target->convertFrom0to1 (1.0f));
+    EXPECT_EQ (target->getValue(), before);
+    map.publishMoves();
     EXPECT_EQ (target->getValue(), 1.0f);
     EXPECT_EQ (f.processor.rawValues[P::position]->load(), target->convertFrom0to1 (1.0f));
 
@@ -292,6 +297,7 @@ TEST (ProcessorCallback, ControllerLinksThroughTheCallback)
     for (int v : { 0, 100, 120, 10, 90 })
     {
         cc (1, 30, v);
+        map.publishMoves();
         seen.push_back (toggle->getValue());
     }
     EXPECT_EQ (seen, (std::vector<float> { start, 1.0f - start, 1.0f - start, 1.0f - start, start }));

@@ -1,0 +1,179 @@
+// The built VST3 and LV2 as a host sees them, through the framework's own
+// plug-in hosting: each loads, opens its editor, plays blocks with notes while
+// a second thread sets every parameter to random values, keeps its output
+// finite, and hands its state to a fresh instance that saves it back the same.
+
+#include "engine/BrisancaParams.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+juce::File artefacts()
+{
+    juce::File build (VELL_BUILD_DIR);
+    if (const auto* fromEnv = std::getenv ("VELL_BUILD_DIR"); fromEnv != nullptr && *fromEnv != 0)
+        build = juce::File (juce::String (fromEnv));
+    const auto base = build.getChildFile ("VellBrisanca_artefacts");
+    for (const char* config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel" })
+        if (base.getChildFile (config).isDirectory())
+            return base.getChildFile (config);
+    return base.getChildFile ("Release");
+}
+
+struct Hosted
+{
+    juce::String formatName;
+    juce::String identifier; // what the format finds the plug-in by: a bundle path or an LV2 URI
+    juce::File searchFolder; // a folder the format must search first, or none
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const Hosted& h)
+{
+    for (int i = 0; i < formats.getNumFormats(); ++i)
+    {
+        auto* format = formats.getFormat (i);
+        if (format->getName() != h.formatName)
+            continue;
+
+        if (h.searchFolder != juce::File())
+            format->searchPathsForPlugins (juce::FileSearchPath (h.searchFolder.getFullPathName()), true);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, h.identifier);
+        if (found.isEmpty())
+            return nullptr;
+
+        juce::String error;
+        auto instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+    return nullptr;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
+{
+    const Hosted hosted[] = {
+        { "VST3", artefacts().getChildFile ("VST3/VELL BRISANCA.vst3").getFullPathName(), {} },
+        { "LV2", JucePlugin_LV2URI, artefacts().getChildFile ("LV2") },
+    };
+
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+
+    for (const auto& h : hosted)
+    {
+        SCOPED_TRACE (h.formatName.toStdString());
+        auto plugin = load (formats, h);
+        ASSERT_NE (plugin, nullptr) << "the host cannot load " << h.identifier;
+        EXPECT_EQ (plugin->getName(), "VELL BRISANCA");
+
+        // The editor opens and closes while the plug-in lives.
+        if (plugin->hasEditor())
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            editor.reset();
+        }
+
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (44100.0, 512);
+        // Every parameter of the instrument is there (in the format's order); a
+        // format may add its own (VST3: controllers as parameters).
+        auto& parameters = plugin->getParameters();
+        juce::StringArray names;
+        for (auto* parameter : parameters)
+            names.add (parameter->getName (100));
+        juce::StringArray continuousNames;
+        for (const auto& row : vell::brisanca::specs())
+        {
+            EXPECT_TRUE (names.contains (row.name)) << row.name;
+            if (row.kind == vell::brisanca::ParamKind::continuous)
+                continuousNames.add (row.name);
+        }
+
+        std::atomic<bool> playing { true };
+        std::thread automation ([&]
+        {
+            juce::Random random (5);
+            while (playing.load())
+            {
+                parameters[random.nextInt (parameters.size())]->setValue (random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+
+        juce::Random random (3);
+        long notFinite = 0;
+        juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumInputChannels()), 512);
+        buffer.setSize (std::max (buffer.getNumChannels(), plugin->getTotalNumOutputChannels()), 512);
+        for (int b = 0; b < 400; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b % 10 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (48), (juce::uint8) 100), random.nextInt (512));
+            if (b % 10 == 5)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < plugin->getTotalNumOutputChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    notFinite += std::isfinite (buffer.getSample (ch, i)) ? 0 : 1;
+        }
+        playing.store (false);
+        automation.join();
+        EXPECT_EQ (notFinite, 0);
+
+        // Changes the instrument made itself (a program loads a preset) reach
+        // the host through later blocks and the message thread.
+        for (int b = 0; b < 20; ++b)
+        {
+            juce::MidiBuffer none;
+            plugin->processBlock (buffer, none);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        plugin->releaseResources();
+
+        // The state restores exactly in a fresh instance.
+        const auto saved = stateOf (*plugin);
+        ASSERT_GT (saved.getSize(), 0u);
+        auto second = load (formats, h);
+        ASSERT_NE (second, nullptr);
+        second->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (stateOf (*second), saved);
+
+        // The host hears the restored values through a few blocks, as after any restore.
+        second->enableAllBuses();
+        second->prepareToPlay (44100.0, 512);
+        for (int b = 0; b < 20; ++b)
+        {
+            juce::MidiBuffer none;
+            second->processBlock (buffer, none);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        second->releaseResources();
+
+        // A host keeps the value it set; the instrument keeps a stepped
+        // parameter on its step, which is what a restore gives back.
+        for (int i = 0; i < parameters.size(); ++i)
+            if (continuousNames.contains (names[i]))
+                EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << parameters[i]->getName (64);
+    }
+}
