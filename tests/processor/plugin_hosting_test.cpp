@@ -173,7 +173,9 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         // A host keeps the value it set; the instrument keeps a stepped
         // parameter on its step, which is what a restore gives back.
         for (int i = 0; i < parameters.size(); ++i)
+        {
             if (continuousNames.contains (names[i]))
                 EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << parameters[i]->getName (64);
+        }
     }
 }
