@@ -175,7 +175,9 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         for (int i = 0; i < parameters.size(); ++i)
         {
             if (continuousNames.contains (names[i]))
+            {
                 EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << parameters[i]->getName (64);
+            }
         }
     }
 }
