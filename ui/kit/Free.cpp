@@ -2,12 +2,6 @@
 
 namespace vell::brisanca::ui
 {
-Free::~Free()
-{
-    while (! owned.empty())
-        owned.pop_back();
-}
-
 void Free::resized()
 {
     if (layout)

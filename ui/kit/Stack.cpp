@@ -4,12 +4,6 @@
 
 namespace vell::brisanca::ui
 {
-Stack::~Stack()
-{
-    while (! owned.empty())
-        owned.pop_back();
-}
-
 void Stack::resized()
 {
     const auto bounds = stackLayout (getWidth(), getHeight(), (int) owned.size());
