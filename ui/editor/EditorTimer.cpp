@@ -6,37 +6,35 @@
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
 
+#include <cmath>
+
 using namespace vell::brisanca;
 namespace geometry = vell::brisanca::ui::editorgeometry;
 
+namespace
+{
+// How far a modulation mark must move (of the knob's travel) to be redrawn.
+constexpr double markStep = 0.002;
+constexpr int maxRecent = 12;
+
+// "recent" with `path` at the front once, blank lines gone, at most twelve.
+juce::String withRecent (const juce::String& stored, const juce::String& path)
+{
+    auto lines = juce::StringArray::fromLines (stored);
+    lines.removeEmptyStrings (true);
+    lines.removeString (path);
+    lines.insert (0, path);
+    while (lines.size() > maxRecent)
+        lines.remove (lines.size() - 1);
+    return lines.joinIntoString ("\n");
+}
+
+// The on switch of DIP `slot` (0..17): the first sixteen and the last two lie in two runs.
+int dipOnParam (int slot) { return slot < 16 ? P::dip1_on + 2 * slot : P::dip17_on + 2 * (slot - 16); }
+} // namespace
+
 void VellBrisancaEditor::timerCallback()
 {
-    const auto name = processor.presetName.toUpperCase();
-    if (name != presetDisplay.getButtonText())
-        presetDisplay.setButtonText (name);
-    content.repaint (presetDisplay.getBounds().expanded (4).getIntersection (content.getLocalBounds()));
-
-    if (playerTick != nullptr)
-        playerTick();
-
-    // The insert knobs are captioned after what their effect's A and B do.
-    for (size_t i = 0; i < 2; ++i)
-    {
-        const int type = (int) processor.rawValues[i == 0 ? P::fx1_type : P::fx2_type]->load();
-        for (int which = 0; which < 2; ++which)
-            if (auto* knob = insertKnobs[2 * i + (size_t) which])
-                knob->setCaption (vell::getInsertParamName (type, which));
-    }
-
-    const int readMode = juce::roundToInt (processor.rawValues[P::read]->load());
-    if (readMode != lastReadMode)
-    {
-        lastReadMode = readMode;
-        for (auto* p : { &pages[5], &pages[0] })
-            for (const auto& entry : p->sections)
-                entry.first->repaint();
-    }
-
     if (randomDock != nullptr)
         randomDock->setOriginal (processor.hasBeforeRandom, processor.showingOriginal);
     if (processor.randomRequested)
@@ -49,9 +47,81 @@ void VellBrisancaEditor::timerCallback()
             setStatus (rollMidiRandom (processor, midiRandomChoice (settings.get()), rng));
     }
 
+    midiButton.setToggleState (processor.midiMap->learnTarget.load() >= 0, juce::dontSendNotification);
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+
+    const auto name = processor.presetName.toUpperCase();
+    if (name != presetDisplay.getButtonText())
+        presetDisplay.setButtonText (name);
+    content.repaint (presetDisplay.getBounds().expanded (4).getIntersection (content.getLocalBounds()));
+
+    if (playerTick != nullptr)
+        playerTick();
+
+    const int readMode = juce::roundToInt (processor.rawValues[P::read]->load());
+    if (readMode != lastReadMode)
+    {
+        lastReadMode = readMode;
+        for (auto* p : { &pages[5], &pages[0] })
+            for (const auto& entry : p->sections)
+                entry.first->repaint();
+    }
+
+    rememberRecentSound();
+    showModulation();
+
+    // The insert knobs are captioned after what their effect's A and B do.
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const int type = (int) processor.rawValues[i == 0 ? P::fx1_type : P::fx2_type]->load();
+        for (int which = 0; which < 2; ++which)
+            if (auto* knob = insertKnobs[2 * i + (size_t) which])
+                knob->setCaption (vell::getInsertParamName (type, which));
+    }
+
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
     {
         status.clear();
         content.repaint (geometry::statusStrip.getIntersection (content.getLocalBounds()));
+    }
+}
+
+// A newly laid WALL sound read from a file goes to the front of "recent".
+void VellBrisancaEditor::rememberRecentSound()
+{
+    if (settings == nullptr || processor.rootVersion == lastRootVersion)
+        return;
+    lastRootVersion = processor.rootVersion;
+
+    const auto& root = processor.root;
+    if (root == nullptr || ! root->file.existsAsFile())
+        return;
+    const auto stored = settings->getValue ("recent");
+    const auto updated = withRecent (stored, root->file.getFullPathName());
+    if (updated != stored)
+    {
+        settings->setValue ("recent", updated);
+        settings->saveIfNeeded();
+    }
+}
+
+// Each knob a moving DIP drives shows where the modulation has it now.
+void VellBrisancaEditor::showModulation()
+{
+    const bool windMoves = processor.rawValues[P::ramp_shape]->load() >= 0.5f;
+    for (auto* knob : knobs)
+    {
+        double pos = -1.0;
+        if (windMoves && knob->modSlot >= 0 && processor.rawValues[(size_t) dipOnParam (knob->modSlot)]->load() >= 0.5f)
+            pos = getRange (knob->param).convertTo0to1 (processor.engine.modulated[knob->param]);
+
+        auto& marks = knob->slider.getProperties();
+        const double shown = marks.getWithDefault ("modPos", -1.0);
+        if (std::abs (shown - pos) > markStep)
+        {
+            marks.set ("modPos", pos);
+            knob->slider.repaint();
+        }
     }
 }

@@ -13,6 +13,8 @@
 #include "tools/HistoryPanel.h"
 #include "tools/RandomDock.h"
 #include "tools/ResetPanel.h"
+#include "ui/editor/AudioInMenu.h"
+#include "ui/editor/EditorKeys.h"
 #include "ui/editor/NameSpot.h"
 #include "ui/editor/ThanksPage.h"
 #include "ui/kit/IconKey.h"
@@ -143,6 +145,14 @@ public:
     // ask about, and answers through `answer`; tests answer themselves.
     std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace = askToReplace;
     static void askToReplace (const juce::File& file, std::function<void (bool)> answer);
+    // What a closed AUDIO IN menu's id does; it does nothing once the editor is gone.
+    std::function<void (int)> audioInResult (const juce::StringArray& devices, const juce::StringArray& channels);
+    // The standalone holder's device manager, asked afresh each time; null in a host.
+    std::function<juce::AudioDeviceManager*()> audioDevices = vell::brisanca::ui::standaloneDeviceManager;
+
+    // The computer keyboard (EditorKeys.cpp).
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
 
     // The page builders.
     void buildPlay();
@@ -207,6 +217,7 @@ public:
     bool computerKeys = false;
     int octave = 5;
     std::array<int, 18> keyNotes {};
+    vell::brisanca::ui::KeyStateReader keyReader;
     std::vector<vell::brisanca::ui::Knob*> knobs;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Random rng;
@@ -221,6 +232,8 @@ public:
 private:
     void installCallbacks();
     void onTakeYourVoice();
+    void rememberRecentSound();
+    void showModulation();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaEditor)
 };

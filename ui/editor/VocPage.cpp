@@ -59,8 +59,7 @@ void VellBrisancaEditor::buildVoc()
 void VellBrisancaEditor::showAudioInputMenu (juce::Component& target)
 {
     const auto options = juce::PopupMenu::Options().withTargetComponent (&target);
-    auto* manager = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone ? standaloneDeviceManager()
-                                                                                          : nullptr;
+    auto* manager = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone ? audioDevices() : nullptr;
     if (manager == nullptr)
     {
         audioInHelpMenu().showMenuAsync (options);
@@ -79,14 +78,17 @@ void VellBrisancaEditor::showAudioInputMenu (juce::Component& target)
     if (auto* device = manager->getCurrentAudioDevice())
         channels = device->getInputChannelNames();
 
+    audioInMenu (devices, channels, setup).showMenuAsync (options, audioInResult (devices, channels));
+}
+
+std::function<void (int)> VellBrisancaEditor::audioInResult (const juce::StringArray& devices,
+                                                             const juce::StringArray& channels)
+{
     // The menu may outlive the editor, and closes with 0 when its window goes.
-    audioInMenu (devices, channels, setup)
-        .showMenuAsync (options, [safe = juce::Component::SafePointer<VellBrisancaEditor> (this), devices,
-                                  channels] (int id)
-                        {
-                            if (id != 0 && safe != nullptr)
-                                safe->audioInChosen (id, devices, channels);
-                        });
+    return [safe = juce::Component::SafePointer<VellBrisancaEditor> (this), devices, channels] (int id) {
+        if (id != 0 && safe != nullptr)
+            safe->audioInChosen (id, devices, channels);
+    };
 }
 
 void VellBrisancaEditor::audioInChosen (int id, const juce::StringArray& devices, const juce::StringArray& channels)
@@ -96,7 +98,7 @@ void VellBrisancaEditor::audioInChosen (int id, const juce::StringArray& devices
         showStandalonePorts();
         return;
     }
-    auto* manager = standaloneDeviceManager();
+    auto* manager = audioDevices();
     if (manager == nullptr)
         return;
     auto setup = manager->getAudioDeviceSetup();
