@@ -98,3 +98,27 @@ TEST (AudioInMenu, InAHostOnlyHelpAndNoDeviceChanges)
     rig.editor->audioInChosen (202, devices, four);
     EXPECT_TRUE (rig.editor->status.isEmpty());
 }
+
+TEST (AudioInMenu, ResultAfterTheEditorIsGoneDoesNothing)
+{
+    // A device manager with no device types: a choice applied to it becomes
+    // its explicit setting, which shows in its stored state.
+    juce::AudioDeviceManager devicesHere;
+    auto rig = std::make_unique<EditorRig>();
+    rig->editor->audioDevices = [&devicesHere] { return &devicesHere; };
+
+    auto whileOpen = rig->editor->audioInResult (devices, four);
+    whileOpen (0);
+    EXPECT_EQ (devicesHere.createStateXml(), nullptr) << "dismissed";
+    whileOpen (202);
+    EXPECT_EQ (rig->editor->status, "AUDIO IN  |    |  IN 3 + IN 4");
+    EXPECT_NE (devicesHere.createStateXml(), nullptr);
+
+    juce::AudioDeviceManager untouched;
+    rig->editor->audioDevices = [&untouched] { return &untouched; };
+    auto closedWithTheWindow = rig->editor->audioInResult (devices, four);
+    rig.reset();
+    for (int id : { 0, 1, 100, 202 })
+        closedWithTheWindow (id);
+    EXPECT_EQ (untouched.createStateXml(), nullptr);
+}
