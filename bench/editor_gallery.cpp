@@ -10,6 +10,7 @@
 #include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/Chip.h"
 #include "ui/kit/Free.h"
 #include "ui/kit/Readout.h"
 #include "ui/views/RingsView.h"
@@ -118,6 +119,25 @@ const View views[] {
       [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
           e.showPage (VellBrisancaEditor::PageId::player);
           e.playerPage.showLayer (2);
+      } },
+    { "status-midi-random",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          e.rng.setSeed (20);
+          p.randomRequested = true;
+          e.timerCallback();
+      } },
+    { "keys",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
+          e.computerKeys = true;
+          for (int i = 0; i < 3; ++i)
+              e.keyPressed (juce::KeyPress ('x', {}, 'x'));
+      } },
+    { "player-style",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
+          e.showPage (VellBrisancaEditor::PageId::player);
+          auto& body = dynamic_cast<ui::Free&> (*e.playerPage.sections[1].first->rows[0][0]);
+          dynamic_cast<ui::Chip&> (*body.owned[1]).onPick (3);
+          e.timerCallback();
       } },
 };
 } // namespace
