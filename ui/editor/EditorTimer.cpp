@@ -49,6 +49,8 @@ void VellBrisancaEditor::timerCallback()
             setStatus (rollMidiRandom (processor, midiRandomChoice (settings.get()), rng));
     }
 
+    nameLateGesture();
+
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
     {
         status.clear();
