@@ -211,8 +211,8 @@ TEST (EditorGestures, AMenuPressOpensAMenuAndNoStep)
     hands.release (e.content, { 10.0f, 10.0f }, false);
     ASSERT_EQ (stepLabels (p).size(), 1);
 
-    for (auto* hit : { (juce::Component*) &sizeKnob.slider, (juce::Component*) &dip.depth, (juce::Component*) e.newButton,
-                       (juce::Component*) &fx1 })
+    const std::initializer_list<juce::Component*> hits { &sizeKnob.slider, &dip.depth, e.newButton, &fx1 };
+    for (auto* hit : hits)
     {
         for (const auto mods : { rightClick, ctrlClick })
         {
@@ -347,4 +347,31 @@ TEST (EditorGestures, AChipPickedLongAfterTheReleaseIsNamed)
     hands.press (e.content, { 10.0f, 10.0f }, leftClick, false);
     hands.release (e.content, { 10.0f, 10.0f }, false);
     EXPECT_EQ (stepLabels (p), juce::StringArray ("READ  LIGHT > PASS"));
+}
+
+TEST (EditorGestures, UndoTakesBackAChangeStillWaitingInTheStore)
+{
+    EditorRig rig;
+    auto& p = rig.processor;
+    auto& e = *rig.editor;
+    Hands hands { e };
+    auto& readChip = find<ui::Chip> (e.pages[0], P::read);
+    e.undoButton.setBounds (0, 0, 60, 24);
+
+    hands.press (e.content, { 10.0f, 10.0f }, leftClick, false);
+    p.setPlainValue (P::echo_mix, 0.9f);
+    hands.release (e.content, { 10.0f, 10.0f }, false);
+
+    // A choice picked from the chip's menu and, before any tick, UNDO.
+    hands.press (readChip, { 10.0f, 10.0f }, leftClick, false);
+    hands.release (readChip, { 10.0f, 10.0f }, false);
+    readChip.pick (3);
+    hands.press (e.undoButton, { 30.0f, 12.0f });
+    hands.release (e.undoButton, { 30.0f, 12.0f });
+
+    EXPECT_EQ (juce::roundToInt (p.rawValues[P::read]->load()), 0);
+    EXPECT_FLOAT_EQ (p.rawValues[P::echo_mix]->load(), 0.9f);
+    p.recordParameterChanges();
+    EXPECT_TRUE (p.undoManager.canRedo());
+    EXPECT_EQ (stepLabels (p).size(), 1);
 }

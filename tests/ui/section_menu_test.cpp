@@ -54,7 +54,10 @@ struct SectionRig : EditorRig
         processor.undoManager.beginNewTransaction();
     }
 
-    void choose (ui::Section* section, bool wasOn, int id) { ui::handleSectionMenu (processor, section, wasOn, id, statusSink); }
+    void choose (ui::Section* section, bool wasOn, int id)
+    {
+        ui::handleSectionMenu (processor, section, wasOn, id, statusSink);
+    }
 
     int steps() { return processor.undoManager.getUndoDescriptions().size(); }
 
@@ -183,7 +186,8 @@ TEST (SectionMenu, ResetReachesNestedControlsAndSkipsMidiActions)
     auto& chords = sectionTitled (rig.editor->playerPage, "CHORDS");
     const auto defaults = defaultValues();
 
-    // The CHORDS body nests its chips and knobs in a cell, beside NEW (a MIDI action).
+    // The CHORDS body nests its chips and knobs in a cell, beside NEW (a MIDI
+    // action).
     p.setPlainValue (P::chord_voicing, defaults[P::chord_voicing] + 1.0f);
     p.setPlainValue (P::chord_bright, 0.05f);
     p.setPlainValue (P::chords_on, 0.0f);

@@ -15,6 +15,8 @@ using namespace vell::brisanca;
 
 namespace
 {
+using SafeEditor = juce::Component::SafePointer<VellBrisancaEditor>;
+
 bool differs (float a, float b) { return std::abs (a - b) > 1.0e-6f; }
 } // namespace
 
@@ -27,7 +29,7 @@ void VellBrisancaEditor::mouseDown (const juce::MouseEvent& e)
         if (press.target >= 0)
         {
             ui::showMidiMenu (processor, press.target, &hit,
-                              [safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] (const juce::String& text) {
+                              [safe = SafeEditor (this)] (const juce::String& text) {
                                   if (safe != nullptr)
                                       safe->setStatus (text);
                               });
@@ -62,7 +64,7 @@ void VellBrisancaEditor::mouseUp (const juce::MouseEvent&)
 {
     gestureHeld = false;
     nameGesture();
-    juce::Timer::callAfterDelay (300, [safe = juce::Component::SafePointer<VellBrisancaEditor> (this),
+    juce::Timer::callAfterDelay (300, [safe = SafeEditor (this),
                                        count = gestureCount] {
         if (safe != nullptr)
             safe->nameGestureAfter (count);
@@ -128,7 +130,7 @@ void VellBrisancaEditor::showSectionMenu (ui::Section& section)
     const bool isOn = ui::sectionIsOn (processor, section);
     ui::sectionMenu (section, isOn)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&section),
-                        [safe = juce::Component::SafePointer<VellBrisancaEditor> (this),
+                        [safe = SafeEditor (this),
                          safeSection = juce::Component::SafePointer<ui::Section> (&section), isOn] (int id) {
                             if (safe != nullptr)
                                 ui::handleSectionMenu (safe->processor, safeSection.getComponent(), isOn, id,
