@@ -80,6 +80,8 @@ void VellBrisancaEditor::timerCallback()
                 knob->setCaption (vell::getInsertParamName (type, which));
     }
 
+    nameLateGesture();
+
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
     {
         status.clear();

@@ -119,6 +119,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     wall.onTake = [this] { onTakeYourVoice(); };
     content.onPaint = [this] (juce::Graphics& g) { paintCanvas (g); };
     content.onPaintOver = [this] (juce::Graphics& g) { paintDropOverlay (g); };
+    addMouseListener (this, true);
 
     openGLContext.setComponentPaintingEnabled (true);
     openGLContext.attachTo (*this);
@@ -193,10 +194,12 @@ void VellBrisancaEditor::installCallbacks()
     randomKey.setTooltip (randomTooltip);
     randomKey.onClick = [this] { toggleRandomDock(); };
     undoButton.onClick = [this] {
+        processor.recordParameterChanges();
         processor.undoManager.undo();
         setStatus ("UNDO");
     };
     redoButton.onClick = [this] {
+        processor.recordParameterChanges();
         processor.undoManager.redo();
         setStatus ("REDO");
     };

@@ -124,6 +124,19 @@ public:
     void toggleRandomDock();
     void toggleResetPanel();
 
+    // Mouse gestures (EditorGestures.cpp): every plain press opens an undo
+    // step, named after what changed; a right press opens a context menu.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void nameGesture();
+    // The delayed naming after a release: does nothing once press `count` is no longer the latest.
+    void nameGestureAfter (int count);
+    // On the timer: names a released gesture whose values moved since they were last looked at.
+    void nameLateGesture();
+    juce::String describeChange (const std::array<float, vell::brisanca::numParams>& before,
+                                 const std::array<float, vell::brisanca::numParams>& after) const;
+    void showSectionMenu (vell::brisanca::ui::Section& section);
+
     // The top row's menus and the preset arrows (EditorMenus.cpp). Each menu
     // shows itself and returns at once; its choice goes to the handler below
     // with the copy of the files it listed.
@@ -212,6 +225,10 @@ public:
     vell::thanks::Page thanksPage { "VELL BRISANCA" };
     std::array<float, vell::brisanca::numParams> gestureStart {};
     int gestureCount = 0;
+    bool gestureHeld = false;
+    // The parameter values as the editor last looked at them (press, release,
+    // timer): the timer names a released gesture's changes that come late.
+    std::array<float, vell::brisanca::numParams> gestureSeen {};
     juce::MidiKeyboardComponent keyboard;
     Bezel bezel;
     bool computerKeys = false;
