@@ -416,7 +416,10 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
     const auto outside = vell::testkit::stoneSoundFile (vell::testkit::fixtureFolder ("vell-outside").getChildFile ("o.wav"));
     r.view.deleteChosen (0, one);
     r.view.deleteChosen (SonicMap::deleteItem, outside);
-    r.view.deleteChosen (SonicMap::deleteItem, productFolder().getChildFile ("Amalgamas/../../../vell-outside/o.wav"));
+    const juce::File traversal (productFolder().getFullPathName() + "/../../../" + outside.getParentDirectory().getFileName()
+                                + "/o.wav");
+    ASSERT_TRUE (traversal.existsAsFile());
+    r.view.deleteChosen (SonicMap::deleteItem, traversal);
     EXPECT_TRUE (one.existsAsFile());
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (r.processorLines.isEmpty());
