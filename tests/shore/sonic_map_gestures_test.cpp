@@ -339,15 +339,18 @@ TEST (SonicMapGestures, ChoosingAFolderRemembersItAndLeavesMine)
 TEST (SonicMapGestures, AFolderIsUsedEvenWhenItCannotBeRemembered)
 {
     MapRig r;
-    // A file where the settings folder should be.
-    settingsFile().getParentDirectory().getParentDirectory().createDirectory();
-    settingsFile().getParentDirectory().replaceWithText ("in the way");
+    // A file where the settings folder should be (an earlier test may have made the folder).
+    const auto settingsFolder = settingsFile().getParentDirectory();
+    settingsFolder.deleteRecursively();
+    settingsFolder.getParentDirectory().createDirectory();
+    settingsFolder.replaceWithText ("in the way");
     const auto chosen = vell::testkit::fixtureFolder ("vell-chosen");
 
     r.view.folderChosen (chosen);
     EXPECT_EQ (r.processor.shore.folder, chosen);
     EXPECT_EQ (r.processor.shoreFolder, chosen.getFullPathName());
     EXPECT_FALSE (settingsFile().exists());
+    settingsFolder.deleteFile();
 }
 
 TEST (SonicMapGestures, MineShowsTheUsersOwnFolderAndBack)

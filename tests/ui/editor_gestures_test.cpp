@@ -361,8 +361,9 @@ TEST (EditorGestures, UndoTakesBackAChangeStillWaitingInTheStore)
     hands.press (e.content, { 10.0f, 10.0f }, leftClick, false);
     p.setPlainValue (P::echo_mix, 0.9f);
     hands.release (e.content, { 10.0f, 10.0f }, false);
+    e.timerCallback(); // the tick that lights UNDO for the first step
 
-    // A choice picked from the chip's menu and, before any tick, UNDO.
+    // A choice picked from the chip's menu and, before the next tick, UNDO.
     hands.press (readChip, { 10.0f, 10.0f }, leftClick, false);
     hands.release (readChip, { 10.0f, 10.0f }, false);
     readChip.pick (3);
