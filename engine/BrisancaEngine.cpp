@@ -10,6 +10,8 @@ BrisancaEngine::BrisancaEngine() : simdPath (grainplayback::fastestPath())
     const auto defaults = defaultValues();
     std::copy (defaults.begin(), defaults.end(), params);
     std::copy (defaults.begin(), defaults.end(), modulated);
+    for (int i = 0; i < numParams; ++i)
+        shownModulated[i].store (modulated[i], std::memory_order_relaxed);
 }
 
 void BrisancaEngine::prepare (double rate, int block)

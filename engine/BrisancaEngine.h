@@ -225,6 +225,9 @@ public:
     int blockSize = 512;
     float params[numParams] {};
     float modulated[numParams] {};
+    // `modulated` as the last block left it, for readers on other threads.
+    std::atomic<float> shownModulated[numParams] {};
+    float modulatedNow (int index) const noexcept { return shownModulated[index].load (std::memory_order_relaxed); }
     std::atomic<const RootSample*> root { nullptr };
     Voice voices[numVoices] {};
     uint32_t voiceStamp = 0;

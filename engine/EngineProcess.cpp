@@ -109,6 +109,8 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
     moveReadHead (n, sound);
     moveGust (n);
     applyHold();
+    for (int i = 0; i < numParams; ++i)
+        shownModulated[i].store (modulated[i], std::memory_order_relaxed);
 
     float* left = output.getWritePointer (0);
     float* right = output.getWritePointer (1);

@@ -29,7 +29,6 @@ VellBrisancaProcessor::VellBrisancaProcessor()
 {
     const auto defaults = defaultValues();
     std::copy (defaults.begin(), defaults.end(), std::begin (engine.params));
-    std::copy (defaults.begin(), defaults.end(), std::begin (engine.modulated));
 
     const auto& rows = specs();
     for (int i = 0; i < numParams; ++i)

@@ -55,8 +55,8 @@ void VellBrisancaProcessor::followShore (juce::uint32 nowMs)
     currentWasOn = true;
 
     const auto mask = (unsigned int) shoreTypes;
-    const float x = clampToMap (engine.modulated[P::shore_x]);
-    const float y = clampToMap (engine.modulated[P::shore_y]);
+    const float x = clampToMap (engine.modulatedNow (P::shore_x));
+    const float y = clampToMap (engine.modulatedNow (P::shore_y));
     const auto nearestList = shore.nearestN (x, y, 1, mask);
     const int nearest = nearestList.isEmpty() ? -1 : nearestList.getFirst();
 

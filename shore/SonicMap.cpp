@@ -129,8 +129,9 @@ void SonicMap::timerCallback()
 
     if (currentOn())
     {
-        const auto& modulated = processor.engine.modulated;
-        trail.push_back ({ std::clamp (modulated[P::shore_x], 0.0f, 1.0f), std::clamp (modulated[P::shore_y], 0.0f, 1.0f) });
+        const auto& engine = processor.engine;
+        trail.push_back ({ std::clamp (engine.modulatedNow (P::shore_x), 0.0f, 1.0f),
+                           std::clamp (engine.modulatedNow (P::shore_y), 0.0f, 1.0f) });
         if (trail.size() > (size_t) trailLength)
             trail.erase (trail.begin(), trail.begin() + (std::ptrdiff_t) (trail.size() - (size_t) trailLength));
     }

@@ -24,8 +24,8 @@ void set (ClockedProcessor& p, int index, float value)
 // Where the wind has moved the point (the engine writes this every block).
 void point (ClockedProcessor& p, float x, float y)
 {
-    p.engine.modulated[P::shore_x] = x;
-    p.engine.modulated[P::shore_y] = y;
+    p.engine.shownModulated[P::shore_x] = x;
+    p.engine.shownModulated[P::shore_y] = y;
 }
 
 void addStone (ClockedProcessor& p, float x, float y, RootSamplePtr cached = {}, const juce::String& path = {})

@@ -144,8 +144,8 @@ TEST (SonicMapView, TrailKeepsNinetyPointsWhileCurrentIsOn)
     vell::testkit::setPlain (r.processor, P::current, 1.0f);
     for (int t = 0; t < 120; ++t)
     {
-        e.modulated[P::shore_x] = (float) t / 100.0f; // passes 1 at the end
-        e.modulated[P::shore_y] = -0.5f;
+        e.shownModulated[P::shore_x] = (float) t / 100.0f; // passes 1 at the end
+        e.shownModulated[P::shore_y] = -0.5f;
         r.tick();
         ASSERT_LE (r.view.trail.size(), (size_t) SonicMap::trailLength);
     }

@@ -190,7 +190,7 @@ TEST (EditorTimer, ModulationMarksFollowTheWindAndTheirDip)
     ASSERT_NE (other, nullptr);
 
     const auto& range = getRange (knob->param);
-    auto modulateTo = [&] (float position) { p.engine.modulated[knob->param] = range.convertFrom0to1 (position); };
+    auto modulateTo = [&] (float position) { p.engine.shownModulated[knob->param] = range.convertFrom0to1 (position); };
     auto set = [&] (int param, float plain) { p.setPlainValue (param, plain); };
 
     modulateTo (0.3f);
@@ -211,7 +211,7 @@ TEST (EditorTimer, ModulationMarksFollowTheWindAndTheirDip)
     e.timerCallback();
     EXPECT_NEAR (markOf (*knob), 0.3025, 1.0e-4);
 
-    p.engine.modulated[knob->param] = range.end + 100.0f;
+    p.engine.shownModulated[knob->param] = range.end + 100.0f;
     e.timerCallback();
     EXPECT_EQ (markOf (*knob), 1.0) << "clamped to the travel";
 
@@ -220,7 +220,7 @@ TEST (EditorTimer, ModulationMarksFollowTheWindAndTheirDip)
     EXPECT_EQ (markOf (*knob), -1.0);
 
     set (P::dip16_on, 1.0f);
-    p.engine.modulated[other->param] = getRange (other->param).convertFrom0to1 (0.75f);
+    p.engine.shownModulated[other->param] = getRange (other->param).convertFrom0to1 (0.75f);
     e.timerCallback();
     EXPECT_NEAR (markOf (*other), 0.75, 1.0e-4);
 }

@@ -178,15 +178,15 @@ TEST (FxScope, EchoTaps)
 {
     VellBrisancaProcessor p;
     auto scope = visibleScope (p, FxScope::Kind::echo);
-    p.engine.modulated[P::echo_mix] = 0.5f;
+    p.engine.shownModulated[P::echo_mix] = 0.5f;
     setPlain (p, P::echo_wow, 0.0f);
     // Tap panel: x 6..6 + 0.62 * 348; the bars are full height at y 30.
     const int x1 = 6 + (int) (0.62f * 348.0f) - 2;
     const int y = 30;
 
-    p.engine.modulated[P::echo_feedback] = 0.0f;
+    p.engine.shownModulated[P::echo_feedback] = 0.0f;
     EXPECT_EQ (runsInRow (snapshot (*scope), y, 16, x1), 1);
-    p.engine.modulated[P::echo_feedback] = 1.2f;
+    p.engine.shownModulated[P::echo_feedback] = 1.2f;
     EXPECT_EQ (runsInRow (snapshot (*scope), y, 16, x1), 10);
 
     // DIGITAL never wobbles, TAPE does.

@@ -116,7 +116,7 @@ void VellBrisancaEditor::showModulation()
     {
         double pos = -1.0;
         if (windMoves && knob->modSlot >= 0 && processor.rawValues[(size_t) dipOnParam (knob->modSlot)]->load() >= 0.5f)
-            pos = getRange (knob->param).convertTo0to1 (processor.engine.modulated[knob->param]);
+            pos = getRange (knob->param).convertTo0to1 (processor.engine.modulatedNow (knob->param));
 
         auto& marks = knob->slider.getProperties();
         const double shown = marks.getWithDefault ("modPos", -1.0);

@@ -170,7 +170,7 @@ void FxScope::drawFx (juce::Graphics& g, const Values& v)
 void FxScope::drawEcho (juce::Graphics& g, const Values& v)
 {
     const auto& f = fjord();
-    const auto& modulated = processor.engine.modulated;
+    const auto& engine = processor.engine;
     const float w = (float) std::max (getWidth() - 12, 0);
     const float h = (float) std::max (getHeight() - 4, 0);
 
@@ -178,8 +178,8 @@ void FxScope::drawEcho (juce::Graphics& g, const Values& v)
     const float wow = echoType == 1 ? 0.0f : v[P::echo_wow];
     const float tone = v[P::echo_tone];
     const int division = std::clamp ((int) v[P::echo_div], 0, 8);
-    const float mix = modulated[P::echo_mix];
-    const float feedback = std::min (modulated[P::echo_feedback], 1.05f);
+    const float mix = engine.modulatedNow (P::echo_mix);
+    const float feedback = std::min (engine.modulatedNow (P::echo_feedback), 1.05f);
     const double tempo = processor.engine.tempo.load (std::memory_order_relaxed);
     const float tapSeconds = (float) (echoBeats[division] * 60.0 / tempo);
 
@@ -251,7 +251,7 @@ void FxScope::drawSpace (juce::Graphics& g, const Values& v)
     const float decay = scope::shownDecay (spaceType, v[P::space_decay]);
     const float size = v[P::space_size];
     const float damp = v[P::space_damp];
-    const float mix = processor.engine.modulated[P::space_mix];
+    const float mix = processor.engine.modulatedNow (P::space_mix);
 
     const float left = 0.62f * w;
     const float gap = std::min (6.0f, w - left);
