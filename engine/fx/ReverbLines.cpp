@@ -82,9 +82,10 @@ inline void storeLanes (T* p, V v) noexcept
 template <typename Half, typename Whole>
 inline Half half (Whole w, int which) noexcept
 {
-    Half h;
-    std::memcpy (&h, (const char*) &w + which * sizeof (Half), sizeof (Half));
-    return h;
+    if constexpr (sizeof (Whole) / sizeof (w[0]) == 8)
+        return which == 0 ? __builtin_shufflevector (w, w, 0, 1, 2, 3) : __builtin_shufflevector (w, w, 4, 5, 6, 7);
+    else
+        return which == 0 ? __builtin_shufflevector (w, w, 0, 1) : __builtin_shufflevector (w, w, 2, 3);
 }
 
 // True when no lane of a comparison's result is clear.
@@ -103,10 +104,10 @@ inline bool allSet (I mask) noexcept
 template <typename Whole, typename Half>
 inline Whole join (Half low, Half high) noexcept
 {
-    Whole w;
-    std::memcpy (&w, &low, sizeof (Half));
-    std::memcpy ((char*) &w + sizeof (Half), &high, sizeof (Half));
-    return w;
+    if constexpr (sizeof (Half) / sizeof (low[0]) == 4)
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
 }
 
 struct LoadOneByOne
@@ -191,10 +192,24 @@ inline void butterfly (const Vectors<16>::F (&o)[2], float din, Vectors<16>::F (
     writes[1] = (su + flip (v, I { -1, -1, -1, -1 }) + flip (w, ~high)) * hadamardScale + input;
 }
 
-template <int width, typename State, typename Reads>
-inline float runLanes (State& s, float* rings, const ReverbLines::Settings& settings, const float* input,
-                       const double* scale, const double* lfo1, const double* lfo2, float* left, float* right,
-                       int count, Reads reads) noexcept
+// What the first pass hands the second, per sample and line.
+constexpr int passLength = 32;
+
+struct alignas (32) ReadPlan
+{
+    int at[passLength][lanes];       // where in `rings` the read starts
+    int next[passLength][lanes];     // and its second sample
+    float fraction[passLength][lanes];
+    float gain[passLength][lanes];   // the decay for the delay read
+    int writeAt[passLength][lanes];  // where the line writes
+};
+
+// First pass: where each line reads and writes, and its decay gain, for
+// `count` samples. Nothing here depends on what the rings hold, so the
+// samples do not wait for one another.
+template <int width, typename State>
+inline void planReads (State& s, const ReverbLines::Settings& settings, const double* scale, const double* lfo1,
+                       const double* lfo2, ReadPlan& plan, int count) noexcept
 {
     using Lanes = Vectors<width>;
     using F = typename Lanes::F;
@@ -205,7 +220,6 @@ inline float runLanes (State& s, float* rings, const ReverbLines::Settings& sett
     constexpr int perF = Lanes::floats, perD = Lanes::doubles;
     constexpr int numF = lanes / perF, numD = lanes / perD;
 
-    // What stays the same over the run, in lanes.
     D depth1[numD], depth2[numD], limit[numD], sizeD[numD];
     for (int k = 0; k < numD; ++k)
     {
@@ -215,29 +229,24 @@ inline float runLanes (State& s, float* rings, const ReverbLines::Settings& sett
         sizeD[k] = __builtin_convertvector (loadLanes<DI> (s.size + k * perD), D);
     }
     I size[numF], offset[numF], index[numF];
-    F lowState[numF];
     for (int k = 0; k < numF; ++k)
     {
         size[k] = loadLanes<I> (s.size + k * perF);
         offset[k] = loadLanes<I> (s.offset + k * perF);
         index[k] = loadLanes<I> (s.index + k * perF);
-        lowState[k] = loadLanes<F> (s.lowState + k * perF);
     }
     const D shortest = D {} + 2.0;
-    const float low = settings.low;
     const float decay = settings.decayPerSample;
-    float guard = 0.0f;
 
     for (int n = 0; n < count; ++n)
     {
         if (scale[n] != s.gainScale || decay != s.gainDecay)
             setPlainDelays (s, scale[n], decay);
 
-        F out[numF];
         for (int g = 0; g < numF; ++g)
         {
-            // Where each line is read: its delay, limited to what its ring
-            // holds, back from where it writes. In double, half a vector at a time.
+            // Each line's delay, limited to what its ring holds, back from
+            // where it writes. In double, half a vector at a time.
             D where[2], moved[2];
             DI whole[2];
             for (int h = 0; h < 2; ++h)
@@ -253,17 +262,16 @@ inline float runLanes (State& s, float* rings, const ReverbLines::Settings& sett
                 moved[h] = d - plain;
             }
 
-            // The linear reads.
             const I truncated = join<I> (whole[0], whole[1]);
-            const F f = join<F> (__builtin_convertvector (where[0] - __builtin_convertvector (whole[0], D), DF),
-                                 __builtin_convertvector (where[1] - __builtin_convertvector (whole[1], D), DF));
             const I i = truncated >= size[g] ? truncated - size[g] : truncated;
             const I next = i + 1 >= size[g] ? I {} : i + 1;
-            const F a = reads.template read<F> (rings, offset[g] + i);
-            const F o = a + (reads.template read<F> (rings, offset[g] + next) - a) * f;
+            storeLanes (&plan.at[n][g * perF], offset[g] + i);
+            storeLanes (&plan.next[n][g * perF], offset[g] + next);
+            storeLanes (&plan.fraction[n][g * perF],
+                        join<F> (__builtin_convertvector (where[0] - __builtin_convertvector (whole[0], D), DF),
+                                 __builtin_convertvector (where[1] - __builtin_convertvector (whole[1], D), DF)));
+            storeLanes (&plan.writeAt[n][g * perF], offset[g] + index[g]);
 
-            // Damping, then the decay for the delay read.
-            lowState[g] += (o - lowState[g]) * low;
             const F x = join<F> (__builtin_convertvector (moved[0], DF), __builtin_convertvector (moved[1], DF)) * decay;
             F gain = loadLanes<F> (s.plainGain + g * perF)
                      * (1.0f + x * (1.0f + x * (0.5f + x * (1.0f / 6.0f + x * (1.0f / 24.0f)))));
@@ -275,18 +283,49 @@ inline float runLanes (State& s, float* rings, const ReverbLines::Settings& sett
                         const double d = s.plainDelay[g * perF + k] + moved[k / perD][k % perD];
                         gain[k] = std::exp ((float) d * decay);
                     }
-            out[g] = lowState[g] * gain;
+            storeLanes (&plan.gain[n][g * perF], gain);
+
+            index[g] = index[g] + 1 >= size[g] ? I {} : index[g] + 1;
+        }
+    }
+
+    for (int k = 0; k < numF; ++k)
+        storeLanes (s.index + k * perF, index[k]);
+}
+
+// Second pass: the reads, damping and decay, the butterfly and the writes.
+template <int width, typename State, typename Reads>
+inline float playReads (State& s, float* rings, const ReverbLines::Settings& settings, const ReadPlan& plan,
+                        const float* input, float* left, float* right, int count, Reads reads) noexcept
+{
+    using Lanes = Vectors<width>;
+    using F = typename Lanes::F;
+    using I = typename Lanes::I;
+    constexpr int perF = Lanes::floats, numF = lanes / perF;
+
+    F lowState[numF];
+    for (int k = 0; k < numF; ++k)
+        lowState[k] = loadLanes<F> (s.lowState + k * perF);
+    const float low = settings.low;
+    float guard = 0.0f;
+
+    for (int n = 0; n < count; ++n)
+    {
+        F out[numF];
+        for (int g = 0; g < numF; ++g)
+        {
+            const F a = reads.template read<F> (rings, loadLanes<I> (&plan.at[n][g * perF]));
+            const F b = reads.template read<F> (rings, loadLanes<I> (&plan.next[n][g * perF]));
+            const F o = a + (b - a) * loadLanes<F> (&plan.fraction[n][g * perF]);
+            lowState[g] += (o - lowState[g]) * low;
+            out[g] = lowState[g] * loadLanes<F> (&plan.gain[n][g * perF]);
         }
 
         F writes[numF];
         butterfly (out, input[n] * 0.35f, writes);
         for (int g = 0; g < numF; ++g)
-        {
-            const I at = offset[g] + index[g];
             for (int k = 0; k < perF; ++k)
-                rings[at[k]] = writes[g][k];
-            index[g] = index[g] + 1 >= size[g] ? I {} : index[g] + 1;
-        }
+                rings[plan.writeAt[n][g * perF + k]] = writes[g][k];
         guard += writes[0][0] + writes[0][1];
 
         float o[lanes];
@@ -296,9 +335,22 @@ inline float runLanes (State& s, float* rings, const ReverbLines::Settings& sett
     }
 
     for (int k = 0; k < numF; ++k)
-    {
-        storeLanes (s.index + k * perF, index[k]);
         storeLanes (s.lowState + k * perF, lowState[k]);
+    return guard;
+}
+
+template <int width, typename State, typename Reads>
+inline float runLanes (State& s, float* rings, const ReverbLines::Settings& settings, const float* input,
+                       const double* scale, const double* lfo1, const double* lfo2, float* left, float* right,
+                       int count, Reads reads) noexcept
+{
+    ReadPlan plan;
+    float guard = 0.0f;
+    for (int start = 0; start < count; start += passLength)
+    {
+        const int n = std::min (passLength, count - start);
+        planReads<width> (s, settings, scale + start, lfo1 + start, lfo2 + start, plan, n);
+        guard += playReads<width> (s, rings, settings, plan, input + start, left + start, right + start, n, reads);
     }
     return guard;
 }
