@@ -172,14 +172,17 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 
     // Per stretch: the size glide, the input's way to the lines and the LFOs
     // sample by sample, then the eight lines over the whole stretch, then the
-    // outputs. SHIMMER feeds the lines' output back into its input, so its
-    // stretches are one sample long.
-    const int stretch = shimmer ? 1 : stretchLength;
+    // outputs. SHIMMER feeds the output back into its input: its heads read at
+    // least two samples behind the newest output written, so its stretches are
+    // two samples long, and each output is written to its line after the lines.
+    const int stretch = shimmer ? 2 : stretchLength;
     for (int start = 0; start < numSamples; start += stretch)
     {
         const int count = std::min (stretch, numSamples - start);
         float diffused[stretchLength], lineLeft[stretchLength], lineRight[stretchLength];
         double scale[stretchLength], m1[stretchLength], m2[stretchLength];
+        float octaveUp[stretchLength];
+        int octaveUpWriteAt[stretchLength];
 
         for (int t = 0; t < count; ++t)
         {
@@ -203,7 +206,6 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             {
                 // Two crossfaded heads read the output line at twice the writing
                 // speed: the output an octave up, fed back into the input.
-                shimmerLine[(size_t) shimmerIndex] = lastOutput;
                 float s = 0.0f;
                 for (int head = 0; head < 2; ++head)
                 {
@@ -214,6 +216,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
                     s += (float) (1.0 - std::abs (2.0 * p - 1.0)) * readLinear (shimmerLine, pos);
                 }
                 shimmerIndex = shimmerIndex + 1 >= shimmerSize ? 0 : shimmerIndex + 1;
+                octaveUpWriteAt[t] = shimmerIndex;
                 shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
                 shimmerLow += (s - shimmerLow) * shimmerLowC;
                 shimmerSignal = s - shimmerLow;
@@ -223,6 +226,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             {
                 shimmerSignal = 0.0f;
             }
+            octaveUp[t] = shimmerSignal;
 
             // Pre-delay.
             preDelayLine[(size_t) preDelayIndex] = x;
@@ -283,8 +287,9 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
                 lastOutput = (L + R) * 0.5f;
                 if (shimmer)
                 {
-                    L += 0.7f * shimmerSignal;
-                    R += 0.7f * shimmerSignal;
+                    shimmerLine[(size_t) octaveUpWriteAt[t]] = lastOutput;
+                    L += 0.7f * octaveUp[t];
+                    R += 0.7f * octaveUp[t];
                 }
             }
             guard += L + R;
