@@ -1,16 +1,25 @@
 // How the lines are laid out, and why.
 //
 // The eight lines do the same work each sample, so they run side by side in
-// SIMD lanes, lane j being line j: where each line is read (in double, since a
-// ring is thousands of samples long), the linear read, the damping and the
-// decay gain are one vector operation for all eight. The rings are one buffer,
-// one ring after another, so a lane's read is an index into that buffer: AVX2
-// gathers the eight reads in one instruction, SSE2 loads them one by one. The
-// butterfly and the eight writes stay scalar: they mix across lanes.
+// SIMD lanes, lane j being line j: one 8-lane vector with AVX2, two 4-lane
+// vectors with SSE2 (every x86-64). The rings are one buffer, one ring after
+// another, so a lane's read is an index into that buffer.
+//
+// A stretch of samples runs in two passes:
+//   - planReads: where each line reads (in double, since a ring is thousands
+//     of samples long; half a register of doubles at a time), the read's two
+//     indexes and fraction, the decay gain, and where each line writes. None
+//     of it depends on what the rings hold, so the samples overlap freely.
+//   - playReads: the reads (AVX2 gathers the eight in one instruction, SSE2
+//     loads them one by one), the damping, the butterfly (lane shuffles) and
+//     the eight writes, which stay scalar; sample by sample, so each read sees
+//     every write before it.
+// Vectors are the processor's own width: GCC runs ?: on wider vectors one lane
+// at a time.
 //
 // Every step keeps the order of operations of a plain loop over the lines and
-// neither path fuses multiplies into adds, so SSE2, AVX2 and a plain loop give
-// the same bits.
+// neither path fuses multiplies into adds, so SSE2, AVX2 and the lines one at
+// a time give the same bits.
 //
 // The decay gain moves only with the size glide: exp is taken per line when
 // the scale or the decay changes, and a line moved by the LFOs multiplies it
