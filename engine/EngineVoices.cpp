@@ -290,7 +290,14 @@ void BrisancaEngine::renderVoice (Voice& voice, const RootSample* sound, float* 
         {
             if (voice.attackDone)
             {
-                level = (level - sustain) * decayFactor + sustain;
+                const float next = (level - sustain) * decayFactor + sustain;
+                if (next == level)
+                {
+                    // Settled: every later step gives this value again.
+                    std::fill (env + i, env + count, level);
+                    break;
+                }
+                level = next;
             }
             else
             {

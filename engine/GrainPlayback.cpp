@@ -274,19 +274,7 @@ template <typename Floats, typename Ints>
     playShape<Float8, Int8> (shape, s, n, pos, rate, age, invLength, gl, gr, left, right, count);
 }
 
-bool processorHasAvx2() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-}
-#else
-bool processorHasAvx2() noexcept
-{
-    return false;
-}
 #endif
-
-const bool hasAvx2 = processorHasAvx2();
 
 template <typename Window>
 void playGrainWith (Path path, Shape shape, BrisancaEngine::Grain& g, float* left, float* right, int begin, int end) noexcept
@@ -329,16 +317,6 @@ void playGrainWith (Path path, Shape shape, BrisancaEngine::Grain& g, float* lef
 }
 } // namespace
 
-Path fastestPath() noexcept
-{
-    return hasAvx2 ? Path::avx2 : Path::sse2;
-}
-
-bool canRun (Path path) noexcept
-{
-    return path == Path::sse2 || hasAvx2;
-}
-
 int insideRun (double pos, double rate, int n, int maxRun) noexcept
 {
     // Written so that a position or rate that is not a number takes the wrapping read.
@@ -358,7 +336,7 @@ void playRun (Path path, Shape shape, const float* samples, int n, double& posit
               double invLength, float gainLeft, float gainRight, float* left, float* right, int count) noexcept
 {
 #if VELL_HAS_AVX2_PATH
-    if (path == Path::avx2 && hasAvx2)
+    if (path == Path::avx2 && canRun (path))
     {
         playAvx2 (shape, samples, n, position, rate, age, invLength, gainLeft, gainRight, left, right, count);
         return;
@@ -372,7 +350,7 @@ void cubicReads (Path path, const float* samples, const int* index, const float*
                  int count) noexcept
 {
 #if VELL_HAS_AVX2_PATH
-    if (path == Path::avx2 && hasAvx2)
+    if (path == Path::avx2 && canRun (path))
     {
         readAvx2 (samples, index, fraction, out, count);
         return;

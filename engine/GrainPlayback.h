@@ -11,11 +11,8 @@
 namespace vell::brisanca::grainplayback
 {
 using Path = SimdPath;
-
-// The widest path this processor runs, found once when the library loads.
-Path fastestPath() noexcept;
-
-bool canRun (Path path) noexcept;
+using brisanca::canRun;
+using brisanca::fastestPath;
 
 // The grain windows by GRAIN SHAPE (0..2), and the flat window of sample playback.
 enum class Shape

@@ -11,4 +11,9 @@ enum class SimdPath
     sse2,
     avx2,
 };
+
+// The widest path this processor runs, found once when the library loads.
+SimdPath fastestPath() noexcept;
+
+bool canRun (SimdPath path) noexcept;
 } // namespace vell::brisanca

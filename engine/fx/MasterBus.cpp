@@ -58,23 +58,39 @@ void MasterBus::process (float* left, float* right, int numSamples, const Params
 
     const bool stereo = right != nullptr;
 
+    // Stage by stage through the block: each stage keeps its own state, so
+    // this is the same as one sample at a time through all of them, and TAPE,
+    // which keeps none, runs in SIMD lanes. Without a right channel the right
+    // side is a copy of the left, as the compressor and TILT expect.
+    if (g > 0.0f)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float l = left[i], r = stereo ? right[i] : l;
+            const float peak = std::max (std::abs (l), std::abs (r));
+            glueEnvelope += (peak > glueEnvelope ? attack : release) * (peak - glueEnvelope);
+            // 4:1 above the threshold: the level over it is kept to a quarter (in
+            // dB), a gain of (threshold / envelope)^0.75, taken as a square root
+            // times a fourth root (within 2e-7 of pow, at a fraction of its cost).
+            float gain = makeup;
+            if (glueEnvelope > threshold)
+            {
+                const float root = std::sqrt (threshold / glueEnvelope);
+                gain *= root * std::sqrt (root);
+            }
+            left[i] = l * gain;
+            if (stereo)
+                right[i] = r * gain;
+        }
+
+    if (tp > 0.0f)
+        for (float* channel : { left, right != left ? right : nullptr })
+            if (channel != nullptr)
+                for (int i = 0; i < numSamples; ++i)
+                    channel[i] = sat (channel[i] * drive) * compensation;
+
     for (int i = 0; i < numSamples; ++i)
     {
         float x[2] = { left[i], stereo ? right[i] : left[i] };
-
-        if (g > 0.0f)
-        {
-            const float peak = std::max (std::abs (x[0]), std::abs (x[1]));
-            glueEnvelope += (peak > glueEnvelope ? attack : release) * (peak - glueEnvelope);
-            // 4:1 above the threshold: the level over it is kept to a quarter (in dB).
-            const float gain = (glueEnvelope > threshold ? std::pow (threshold / glueEnvelope, 0.75f) : 1.0f) * makeup;
-            x[0] *= gain;
-            x[1] *= gain;
-        }
-
-        if (tp > 0.0f)
-            for (auto& s : x)
-                s = sat (s * drive) * compensation;
 
         if (tilting)
             for (int c = 0; c < 2; ++c)

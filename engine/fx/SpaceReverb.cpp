@@ -26,8 +26,6 @@ constexpr Shape shapes[6] = {
     { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
 };
 
-// Mutually prime-ish lengths so the lines' echoes never line up.
-constexpr double lineMs[8] = { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
 constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
 
 // The largest size scale any type reaches; the lines are sized for it.
@@ -36,37 +34,20 @@ constexpr double largestScale = 2.2;
 // The mean line length in seconds at a size scale of 1.
 constexpr double meanLineSeconds = (29.7 + 37.1 + 41.1 + 43.7 + 53.3 + 59.1 + 67.9 + 73.1) / 8.0 / 1000.0;
 
-// The gain 10^(-3 d / (rate T60)) = exp (d x decayPerSample) of a line read
-// `d` samples back, from the gain of its unmodulated delay: the small
-// difference (a few samples of LFO) multiplies by a series for exp, good to
-// 1e-9 within 0.05; anything further takes exp itself.
-inline float decayGain (double d, double plainDelay, float plainGain, float decayPerSample) noexcept
-{
-    if (d == plainDelay)
-        return plainGain;
-
-    const float x = (float) (d - plainDelay) * decayPerSample;
-    if (! (std::abs (x) <= 0.05f))
-        return std::exp ((float) d * decayPerSample);
-
-    return plainGain * (1.0f + x * (1.0f + x * (0.5f + x * (1.0f / 6.0f + x * (1.0f / 24.0f)))));
-}
-
 // Linear read of a ring of `size` samples at a position 0..size.
-inline float readLinear (const float* ring, int size, double position) noexcept
+inline float readLinear (const std::vector<float>& ring, double position) noexcept
 {
+    const int size = (int) ring.size();
     int i = (int) position;
     const auto f = (float) (position - (double) i); // position >= 0: truncation is the floor
     i = i >= size ? i - size : i;
     const int j = i + 1 >= size ? 0 : i + 1;
-    const float a = ring[i];
-    return a + (ring[j] - a) * f;
+    const float a = ring[(size_t) i];
+    return a + (ring[(size_t) j] - a) * f;
 }
 
-inline float readLinear (const std::vector<float>& ring, double position) noexcept
-{
-    return readLinear (ring.data(), (int) ring.size(), position);
-}
+// The lines run over stretches of up to this many samples at a time.
+constexpr int stretchLength = 64;
 } // namespace
 
 void SpaceReverb::prepare (double rate)
@@ -82,8 +63,7 @@ void SpaceReverb::prepare (double rate)
         diffusers[(size_t) k].assign ((size_t) length, 0.0f);
     }
 
-    for (int j = 0; j < numLines; ++j)
-        lines[(size_t) j].assign ((size_t) (sampleRate * largestScale * lineMs[j] / 1000.0) + 64, 0.0f);
+    lines.prepare (sampleRate, largestScale);
 
     shimmerLine.assign ((size_t) (0.1 * sampleRate) + 8, 0.0f);
     reset();
@@ -96,10 +76,7 @@ void SpaceReverb::reset() noexcept
     for (auto& d : diffusers)
         std::fill (d.begin(), d.end(), 0.0f);
     diffuserIndex.fill (0);
-    for (auto& l : lines)
-        std::fill (l.begin(), l.end(), 0.0f);
-    lineIndex.fill (0);
-    lineLow.fill (0.0f);
+    lines.reset();
     lfoPhase = 0.0;
     springIn.fill (0.0f);
     springOut.fill (0.0f);
@@ -133,7 +110,7 @@ float SpaceReverb::shimmerReturn (float size, float decay) noexcept
 void SpaceReverb::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                            int numSamples, const Params& params) noexcept
 {
-    if (lines[0].empty() || numSamples <= 0)
+    if (preDelayLine.empty() || numSamples <= 0)
         return;
 
     // A new character starts from silence.
@@ -167,34 +144,20 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
     // From the smaller of the size now and the size it glides to, so a glide never outruns it.
     const float shimmerGain = shimmer ? shimmerReturn (std::min (sizeTarget, smoothedSize), params.decay) : 0.0f;
 
-    double baseSamples[numLines];
-    double lineLimit[numLines];
-    float* lineData[numLines];
-    int lineSize[numLines];
     // How far each LFO moves each line: CLOUD moves every line (odd lines by
     // the first LFO, even ones by the second), the others lines 0 and 5.
-    double lfo1Depth[numLines] {}, lfo2Depth[numLines] {};
+    ReverbLines::Settings lineSettings;
+    lineSettings.low = low;
+    lineSettings.decayPerSample = decayPerSample;
     for (int j = 0; j < numLines; ++j)
-    {
-        baseSamples[j] = lineMs[j] * sampleRate / 1000.0;
-        lineData[j] = lines[(size_t) j].data();
-        lineSize[j] = (int) lines[(size_t) j].size();
-        lineLimit[j] = (double) lineSize[j] - 4.0;
         if (cloud)
-            ((j & 1) != 0 ? lfo1Depth : lfo2Depth)[j] = (0.6 + 0.08 * j) * shape.modDepth;
-    }
+            ((j & 1) != 0 ? lineSettings.lfo1Depth : lineSettings.lfo2Depth)[j] = (0.6 + 0.08 * j) * shape.modDepth;
     if (! cloud)
     {
-        lfo1Depth[0] = shape.modDepth;
-        lfo2Depth[5] = shape.modDepth;
+        lineSettings.lfo1Depth[0] = shape.modDepth;
+        lineSettings.lfo2Depth[5] = shape.modDepth;
     }
-
-    // Each line's decay gain moves only with the size glide: it is worked out
-    // again when the scale changes, and the LFO's few samples of modulation
-    // multiply it by a short series for exp.
-    double plainDelay[numLines];
-    float plainGain[numLines];
-    double gainScale = -1.0;
+    const auto path = brisanca::fastestPath();
 
     // The two LFOs by rotation over a block; one-sample calls take std::sin.
     const bool rotate = numSamples >= SineRotor::shortestBlock;
@@ -207,164 +170,137 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
 
     float guard = 0.0f; // sums what enters the buffers, so one check finds a NaN or infinity
 
-    for (int n = 0; n < numSamples; ++n)
+    // Per stretch: the size glide, the input's way to the lines and the LFOs
+    // sample by sample, then the eight lines over the whole stretch, then the
+    // outputs. SHIMMER feeds the output back into its input: its heads read at
+    // least two samples behind the newest output written, so its stretches are
+    // two samples long, and each output is written to its line after the lines.
+    const int stretch = shimmer ? 2 : stretchLength;
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        smoothedSize += (sizeTarget - smoothedSize) * sizeGlide;
-        const double scale = std::min ((double) smoothedSize * shape.sizeScale + shape.sizeBase, largestScale);
+        const int count = std::min (stretch, numSamples - start);
+        float diffused[stretchLength], lineLeft[stretchLength], lineRight[stretchLength];
+        double scale[stretchLength], m1[stretchLength], m2[stretchLength];
+        float octaveUp[stretchLength];
+        int octaveUpWriteAt[stretchLength];
 
-        float x = ((inLeft != nullptr ? inLeft[n] : 0.0f) + (inRight != nullptr ? inRight[n] : 0.0f)) * 0.5f;
-
-        if (spring)
+        for (int t = 0; t < count; ++t)
         {
-            for (int k = 0; k < numSpringStages; ++k)
+            const int n = start + t;
+            smoothedSize += (sizeTarget - smoothedSize) * sizeGlide;
+            scale[t] = std::min ((double) smoothedSize * shape.sizeScale + shape.sizeBase, largestScale);
+
+            float x = ((inLeft != nullptr ? inLeft[n] : 0.0f) + (inRight != nullptr ? inRight[n] : 0.0f)) * 0.5f;
+            if (spring)
             {
-                const float y = -0.62f * x + springIn[(size_t) k] + 0.62f * springOut[(size_t) k];
-                springIn[(size_t) k] = x;
-                springOut[(size_t) k] = y;
-                x = y;
+                for (int k = 0; k < numSpringStages; ++k)
+                {
+                    const float y = -0.62f * x + springIn[(size_t) k] + 0.62f * springOut[(size_t) k];
+                    springIn[(size_t) k] = x;
+                    springOut[(size_t) k] = y;
+                    x = y;
+                }
+                shimmerSignal = 0.0f;
             }
-            shimmerSignal = 0.0f;
-        }
-        else if (shimmer)
-        {
-            // Two crossfaded heads read the output line at twice the writing
-            // speed: the output an octave up, fed back into the input.
-            shimmerLine[(size_t) shimmerIndex] = lastOutput;
-            float s = 0.0f;
-            for (int head = 0; head < 2; ++head)
+            else if (shimmer)
             {
-                const double p = fraction (shimmerPhase + 0.5 * head);
-                double pos = shimmerIndex - ((1.0 - p) * shimmerWindow + 2.0);
-                if (pos < 0.0)
-                    pos += shimmerSize;
-                s += (float) (1.0 - std::abs (2.0 * p - 1.0)) * readLinear (shimmerLine, pos);
+                // Two crossfaded heads read the output line at twice the writing
+                // speed: the output an octave up, fed back into the input.
+                float s = 0.0f;
+                for (int head = 0; head < 2; ++head)
+                {
+                    const double p = fraction (shimmerPhase + 0.5 * head);
+                    double pos = shimmerIndex - ((1.0 - p) * shimmerWindow + 2.0);
+                    if (pos < 0.0)
+                        pos += shimmerSize;
+                    s += (float) (1.0 - std::abs (2.0 * p - 1.0)) * readLinear (shimmerLine, pos);
+                }
+                shimmerIndex = shimmerIndex + 1 >= shimmerSize ? 0 : shimmerIndex + 1;
+                octaveUpWriteAt[t] = shimmerIndex;
+                shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
+                shimmerLow += (s - shimmerLow) * shimmerLowC;
+                shimmerSignal = s - shimmerLow;
+                x += shimmerGain * sat (2.0f * shimmerSignal);
             }
-            shimmerIndex = shimmerIndex + 1 >= shimmerSize ? 0 : shimmerIndex + 1;
-            shimmerPhase = fraction (shimmerPhase + 1.0 / shimmerWindow);
-            shimmerLow += (s - shimmerLow) * shimmerLowC;
-            shimmerSignal = s - shimmerLow;
-            x += shimmerGain * sat (2.0f * shimmerSignal);
-        }
-        else
-        {
-            shimmerSignal = 0.0f;
-        }
-
-        // Pre-delay.
-        preDelayLine[(size_t) preDelayIndex] = x;
-        int readAt = preDelayIndex - preDelay;
-        readAt = readAt < 0 ? readAt + preDelaySize : readAt;
-        float y = preDelayLine[(size_t) readAt];
-        preDelayIndex = preDelayIndex + 1 >= preDelaySize ? 0 : preDelayIndex + 1;
-
-        // Diffusers in series.
-        for (int k = 0; k < numDiffusers; ++k)
-        {
-            auto& buffer = diffusers[(size_t) k];
-            int& index = diffuserIndex[(size_t) k];
-            const float q = buffer[(size_t) index];
-            const float out = q - g * y;
-            buffer[(size_t) index] = y + g * out;
-            index = index + 1 >= diffuserLength[(size_t) k] ? 0 : index + 1;
-            y = out;
-        }
-        guard += x + y;
-
-        const double m1 = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
-        const double m2 = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
-        const bool wraps = lfoPhase + lfoStep >= 1.0;
-        lfoPhase = wraps ? fraction (lfoPhase + lfoStep) : lfoPhase + lfoStep;
-        if (rotate)
-        {
-            lfo1.advance();
-            // The second LFO follows the wrapped phase, so it jumps where the phase wraps.
-            if (wraps)
-                lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
             else
-                lfo2.advance();
-        }
-
-        if (scale != gainScale)
-        {
-            gainScale = scale;
-            for (int j = 0; j < numLines; ++j)
             {
-                plainDelay[j] = baseSamples[j] * scale;
-                plainGain[j] = std::exp ((float) plainDelay[j] * decayPerSample);
+                shimmerSignal = 0.0f;
+            }
+            octaveUp[t] = shimmerSignal;
+
+            // Pre-delay.
+            preDelayLine[(size_t) preDelayIndex] = x;
+            int readAt = preDelayIndex - preDelay;
+            readAt = readAt < 0 ? readAt + preDelaySize : readAt;
+            float y = preDelayLine[(size_t) readAt];
+            preDelayIndex = preDelayIndex + 1 >= preDelaySize ? 0 : preDelayIndex + 1;
+
+            // Diffusers in series.
+            for (int k = 0; k < numDiffusers; ++k)
+            {
+                auto& buffer = diffusers[(size_t) k];
+                int& index = diffuserIndex[(size_t) k];
+                const float q = buffer[(size_t) index];
+                const float out = q - g * y;
+                buffer[(size_t) index] = y + g * out;
+                index = index + 1 >= diffuserLength[(size_t) k] ? 0 : index + 1;
+                y = out;
+            }
+            diffused[t] = y;
+            guard += x + y;
+
+            m1[t] = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
+            m2[t] = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
+            const bool wraps = lfoPhase + lfoStep >= 1.0;
+            lfoPhase = wraps ? fraction (lfoPhase + lfoStep) : lfoPhase + lfoStep;
+            if (rotate)
+            {
+                lfo1.advance();
+                // The second LFO follows the wrapped phase, so it jumps where the phase wraps.
+                if (wraps)
+                    lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
+                else
+                    lfo2.advance();
             }
         }
 
-        // The eight lines in passes, so the first runs in SIMD lanes: where
-        // each line is read, the reads, then damping and decay.
-        double delay[numLines], where[numLines];
-        for (int j = 0; j < numLines; ++j)
-        {
-            const double d = limit (plainDelay[j] + (lfo1Depth[j] * m1 + lfo2Depth[j] * m2), 2.0, lineLimit[j]);
-            const double pos = (double) lineIndex[(size_t) j] - d;
-            delay[j] = d;
-            where[j] = pos < 0.0 ? pos + (double) lineSize[j] : pos;
-        }
+        guard += lines.run (path, lineSettings, diffused, scale, m1, m2, lineLeft, lineRight, count);
 
-        float o[numLines];
-        for (int j = 0; j < numLines; ++j)
-            o[j] = readLinear (lineData[j], lineSize[j], where[j]);
-
-        for (int j = 0; j < numLines; ++j)
+        for (int t = 0; t < count; ++t)
         {
-            lineLow[(size_t) j] += (o[j] - lineLow[(size_t) j]) * low;
-            o[j] = lineLow[(size_t) j] * decayGain (delay[j], plainDelay[j], plainGain[j], decayPerSample);
-        }
-
-        // Eight-way butterfly (an orthogonal Hadamard mix), the input added with alternating signs.
-        const float din = y * 0.35f;
-        constexpr float c = 0.35355338f;
-        const float S = o[0] + o[1], U = o[2] + o[3], V = o[4] + o[5], W = o[6] + o[7];
-        const float H = o[0] - o[1], K = o[2] - o[3], M = o[4] - o[5], O = o[6] - o[7];
-        const float writes[numLines] = {
-            (S + U + V + W) * c + din, (H + K + M + O) * c - din,
-            (S - U + V - W) * c + din, (H - K + M - O) * c - din,
-            (S + U - V - W) * c + din, (H + K - M - O) * c - din,
-            (S - U - V + W) * c + din, (H - K - M + O) * c - din,
-        };
-        for (int j = 0; j < numLines; ++j)
-        {
-            int& index = lineIndex[(size_t) j];
-            lineData[j][index] = writes[j];
-            index = index + 1 >= lineSize[j] ? 0 : index + 1;
-        }
-        guard += writes[0] + writes[1];
-
-        float L = 0.3f * (o[0] + o[2] + o[4] + o[6]);
-        float R = 0.3f * (o[1] + o[3] + o[5] + o[7]);
-        if (spring)
-        {
-            const float mid = (L + R) * 0.5f;
-            springLow += (mid - springLow) * springLowC;
-            springLow2 += (springLow - springLow2) * springLow2C;
-            const float band = 1.4f * (springLow - springLow2);
-            const float side = (L - R) * 0.5f;
-            L = band + 0.5f * side;
-            R = band - 0.5f * side;
-            lastOutput = band;
-        }
-        else
-        {
-            lastOutput = (L + R) * 0.5f;
-            if (shimmer)
+            const int n = start + t;
+            float L = lineLeft[t];
+            float R = lineRight[t];
+            if (spring)
             {
-                L += 0.7f * shimmerSignal;
-                R += 0.7f * shimmerSignal;
+                const float mid = (L + R) * 0.5f;
+                springLow += (mid - springLow) * springLowC;
+                springLow2 += (springLow - springLow2) * springLow2C;
+                const float band = 1.4f * (springLow - springLow2);
+                const float side = (L - R) * 0.5f;
+                L = band + 0.5f * side;
+                R = band - 0.5f * side;
+                lastOutput = band;
             }
-        }
-        guard += L + R;
+            else
+            {
+                lastOutput = (L + R) * 0.5f;
+                if (shimmer)
+                {
+                    shimmerLine[(size_t) octaveUpWriteAt[t]] = lastOutput;
+                    L += 0.7f * octaveUp[t];
+                    R += 0.7f * octaveUp[t];
+                }
+            }
+            guard += L + R;
 
-        outLeft[n] += wet * L;
-        outRight[n] += wet * R;
+            outLeft[n] += wet * L;
+            outRight[n] += wet * R;
+        }
     }
 
     // One bad sample must not silence the reverb for good: clear the tail.
-    for (int j = 0; j < numLines; ++j)
-        guard += lineLow[(size_t) j];
+    guard += lines.stateSum();
     for (int k = 0; k < numSpringStages; ++k)
         guard += springIn[(size_t) k] + springOut[(size_t) k];
     guard += springLow + springLow2 + shimmerLow + shimmerSignal + lastOutput;

@@ -9,6 +9,8 @@
 //
 // prepare() sizes every buffer; process() never allocates.
 
+#include "engine/fx/ReverbLines.h"
+
 #include <array>
 #include <vector>
 
@@ -62,7 +64,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    static constexpr int numLines = 8;
+    static constexpr int numLines = ReverbLines::numLines;
     static constexpr int numDiffusers = 4;
     static constexpr int numSpringStages = 12;
 
@@ -72,9 +74,7 @@ private:
     std::array<std::vector<float>, numDiffusers> diffusers;
     std::array<int, numDiffusers> diffuserIndex {};
     std::array<int, numDiffusers> diffuserLength {};
-    std::array<std::vector<float>, numLines> lines;
-    std::array<int, numLines> lineIndex {};
-    std::array<float, numLines> lineLow {};
+    ReverbLines lines;
     double lfoPhase = 0.0;
     float smoothedSize = 0.5f;
     std::array<float, numSpringStages> springIn {}, springOut {};
