@@ -1,5 +1,5 @@
-#include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
+#include "tests/WallTestKit.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/Wall.h"
 #include "ui/views/WallStrip.h"
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 using namespace vell::brisanca;
 using namespace vell::brisanca::ui;
@@ -15,39 +14,18 @@ using namespace vell::testkit;
 
 namespace
 {
-// Three seconds of a 44.1 kHz tone with a few partials.
-RootSamplePtr threeSeconds()
+// A wall at w x h after three frames, holding a three-second sound or none.
+struct WallScene : WallRig
 {
-    juce::AudioBuffer<float> buffer (1, 3 * 44100);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        buffer.setSample (0, i, 0.5f * (float) (std::sin (0.0627 * i) + 0.3 * std::sin (0.25 * i)));
-    return makeRoot (buffer, buffer.getNumSamples(), 44100.0, "Tone", {});
-}
-
-struct WallScene
-{
-    explicit WallScene (bool withSound = true, int w = 578, int h = 414)
+    explicit WallScene (bool withSound = true, int w = 578, int h = 414) : WallRig (w, h)
     {
-        processor.prepareToPlay (44100.0, 512);
         if (withSound)
-            processor.applyRoot (threeSeconds());
-        wall = std::make_unique<Wall> (processor);
-        wall->setBounds (0, 0, w, h);
-        wall->setVisible (true);
-        frames (3);
+            install (wallSound());
+        frame();
+        frame();
     }
 
-    void frames (int n)
-    {
-        for (int i = 0; i < n; ++i)
-            wall->step (now += 1.0 / 60.0);
-    }
-
-    juce::Image shot() { return snapshot (*wall); }
-
-    VellBrisancaProcessor processor;
-    std::unique_ptr<Wall> wall;
-    double now = 10.0;
+    juce::Image shot() { return snapshot (wall); }
 };
 
 bool iceOverMint (juce::Colour c) { return c.getBlue() > c.getGreen(); }
@@ -62,22 +40,22 @@ TEST (WallPaint, PaintsAtAnySizeWithAndWithoutASound)
             WallScene s (withSound, w, h);
             juce::Image image (juce::Image::ARGB, std::max (w, 1), std::max (h, 1), true);
             juce::Graphics g (image);
-            s.wall->paintEntireComponent (g, false);
-            s.wall->paintEntireComponent (g, false);
-            EXPECT_GE (s.wall->light.width, 1);
-            EXPECT_GE (s.wall->paintMs, 0.0f);
+            s.wall.paintEntireComponent (g, false);
+            s.wall.paintEntireComponent (g, false);
+            EXPECT_GE (s.wall.light.width, 1);
+            EXPECT_GE (s.wall.paintMs, 0.0f);
         }
 }
 
 TEST (WallPaint, CardOnlyWithoutASoundAndZoomOnlyWithOne)
 {
     WallScene empty (false), full (true);
-    const auto card = empty.wall->card;
-    const juce::Point<int> inCard ((int) card.getX() + 6, (int) card.getY() + 50);
+    const auto card = empty.wall.card;
+    const juce::Point<int> inCard ((int) card.getCentreX() + 40, (int) card.getY() + 160); // under the buttons, on the wall
     EXPECT_TRUE (near (empty.shot().getPixelAt (inCard.x, inCard.y), fjord().black, 12));
     EXPECT_FALSE (near (full.shot().getPixelAt (inCard.x, inCard.y), fjord().black, 12));
-    EXPECT_FALSE (empty.wall->zoomButton.isVisible());
-    EXPECT_TRUE (full.wall->zoomButton.isVisible());
+    EXPECT_FALSE (empty.wall.zoomButton.isVisible());
+    EXPECT_TRUE (full.wall.zoomButton.isVisible());
 }
 
 TEST (WallPaint, WindowShadingOutsideStartToEnd)
@@ -85,7 +63,7 @@ TEST (WallPaint, WindowShadingOutsideStartToEnd)
     WallScene whole, window;
     setPlain (window.processor, P::start, 0.5f);
     setPlain (window.processor, P::end, 0.9f);
-    const auto g = whole.wall->geometry();
+    const auto g = whole.wall.geometry();
     const juce::Point<int> above ((int) centreX (g), (int) wallY (g, 0.25f));
     const juce::Point<int> inside ((int) centreX (g), (int) wallY (g, 0.7f));
     const auto a = whole.shot(), b = window.shot();
@@ -100,7 +78,7 @@ TEST (WallPaint, StripHeadIsIceWithFreezeAndMintWithout)
         WallScene s;
         setPlain (s.processor, P::freeze, freeze ? 1.0f : 0.0f);
         s.processor.engine.headPosition.store (0.5f);
-        const auto strip = s.wall->stripArea;
+        const auto strip = s.wall.stripArea;
         const auto pixel = s.shot().getPixelAt ((int) strip.getRight() + 1, (int) std::round (stripY (strip, 0.5f)));
         EXPECT_EQ (iceOverMint (pixel), freeze) << pixel.toDisplayString (true);
         EXPECT_GT (pixel.getBrightness(), 0.6f);
@@ -111,9 +89,9 @@ TEST (WallPaint, DropOverlayWhileATakeIsOverTheView)
 {
     WallScene s;
     const juce::DragAndDropTarget::SourceDetails take (juce::var ("take"), nullptr, { 100, 100 });
-    s.wall->itemDragEnter (take);
+    s.wall.itemDragEnter (take);
     EXPECT_TRUE (near (s.shot().getPixelAt (4, 200), fjord().mint, 3));
-    s.wall->itemDragExit (take);
+    s.wall.itemDragExit (take);
     EXPECT_FALSE (near (s.shot().getPixelAt (4, 200), fjord().mint, 30));
 }
 
@@ -122,11 +100,11 @@ TEST (WallPaint, PlayerFlashesFollowItsCountersOncePerPaint)
     WallScene s;
     s.processor.player.hits[1].store (3);
     s.shot();
-    EXPECT_FLOAT_EQ (s.wall->hitFlash[1], 0.85f);
-    EXPECT_EQ (s.wall->hitCounts[1], 3);
-    EXPECT_FLOAT_EQ (s.wall->hitFlash[0], 0.0f);
+    EXPECT_FLOAT_EQ (s.wall.hitFlash[1], 0.85f);
+    EXPECT_EQ (s.wall.hitCounts[1], 3);
+    EXPECT_FLOAT_EQ (s.wall.hitFlash[0], 0.0f);
     s.shot();
-    EXPECT_FLOAT_EQ (s.wall->hitFlash[1], 0.85f * 0.85f);
+    EXPECT_FLOAT_EQ (s.wall.hitFlash[1], 0.85f * 0.85f);
 }
 
 TEST (WallPaint, RingsAndChordOnlyWhileThePlayerRuns)
@@ -138,7 +116,7 @@ TEST (WallPaint, RingsAndChordOnlyWhileThePlayerRuns)
     setPlain (s.processor, P::euc1_pulses, 8.0f);
     setPlain (s.processor, P::chords_on, 1.0f);
     installClip (s.processor, 2, { 60, 64, 67 }, "Cmaj7");
-    const auto centre = s.wall->whirlCentre;
+    const auto centre = s.wall.whirlCentre;
     const juce::Point<int> dot ((int) centre.x, (int) std::floor (centre.y - 0.45f * 75.0f)); // step 0 of ring A
     const juce::Rectangle<int> chord (289 - 30, 414 - 24, 60, 16);
 
@@ -157,7 +135,7 @@ TEST (WallPaint, RingsAndChordOnlyWhileThePlayerRuns)
 TEST (WallPaint, HoveredZoneShowsItsHintInTheChip)
 {
     WallScene s;
-    auto& zones = s.wall->touch.zones;
+    auto& zones = s.wall.touch.zones;
     zones.push_back ({});
     zones.back().hint = "drag up and down: a sentence about the zone";
     const juce::Rectangle<int> band (470, 414 - 21, 94, 10);
@@ -171,6 +149,6 @@ TEST (WallPaint, HoveredZoneShowsItsHintInTheChip)
         return n;
     };
     const auto none = lit();
-    s.wall->touch.hovered = &zones.back();
+    s.wall.touch.hovered = &zones.back();
     EXPECT_GT (lit(), none + 10);
 }
