@@ -31,13 +31,7 @@ void Light::begin (int w, int h)
 {
     w = std::max (w, 1);
     h = std::max (h, 1);
-    if (w == width && h == height)
-    {
-        if (previousMin <= previousMax)
-            std::fill (pixels.begin() + (size_t) previousMin * (size_t) width * 4,
-                       pixels.begin() + (size_t) (previousMax + 1) * (size_t) width * 4, 0.0f);
-    }
-    else
+    if (w != width || h != height)
     {
         width = w;
         height = h;
@@ -48,17 +42,6 @@ void Light::begin (int w, int h)
     }
     rowMin = height;
     rowMax = -1;
-}
-
-void Light::add (int x, int y, float weight, const float* colour)
-{
-    if (weight <= 0.0f)
-        return;
-    auto* p = pixels.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
-    for (int c = 0; c < 4; ++c)
-        p[c] += colour[c] * weight;
-    rowMin = std::min (rowMin, y);
-    rowMax = std::max (rowMax, y);
 }
 
 void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
@@ -78,9 +61,9 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         std::swap (y0, y1);
     }
 
-    const float colour[4] { r, g, b, a };
     const auto k = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0.0f;
     const auto weight = std::sqrt (k * k + 1.0f);
+    const float colour[4] { r * weight, g * weight, b * weight, a * weight };
     const auto stepSize = steep ? height : width;
     const auto otherSize = steep ? width : height;
 
@@ -88,18 +71,39 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     const auto first = (int) std::min (std::max (0.0, std::ceil ((double) x0)), (double) stepSize);
     const auto last = (int) std::min (std::ceil ((double) x1), (double) stepSize);
 
-    for (int i = first; i < last; ++i)
+    // Along the line i, across it j: pixel (i, j) lies at x = i, y = j, or at
+    // x = j, y = i for a steep line.
+    const auto stride = steep ? (size_t) 4 : (size_t) width * 4;
+    const auto along = steep ? (size_t) width * 4 : (size_t) 4;
+    int low = height, high = -1;
+    const auto light = [&] (float* p, float w, int row)
     {
-        const auto c = (double) y0 + ((double) i - x0) * k;
-        if (c < -1.0 || c >= otherSize)
+        if (w <= 0.0f)
+            return;
+        p[0] += colour[0] * w;
+        p[1] += colour[1] * w;
+        p[2] += colour[2] * w;
+        p[3] += colour[3] * w;
+        low = std::min (low, row);
+        high = std::max (high, row);
+    };
+    // c is the line's position across at column i; past -1 its integer part
+    // plus one is its floor plus one.
+    auto c = y0 + ((float) first - x0) * k;
+    for (int i = first; i < last; ++i, c += k)
+    {
+        if (! (c >= -1.0f && c < (float) otherSize))
             continue;
-        const auto j = (int) std::floor (c);
-        const auto f = (float) (c - j);
+        const auto j = (int) (c + 1.0f) - 1;
+        const auto f = c - (float) j;
+        auto* column = pixels.data() + (size_t) i * along;
         if (j >= 0)
-            steep ? add (j, i, (1.0f - f) * weight, colour) : add (i, j, (1.0f - f) * weight, colour);
+            light (column + (size_t) j * stride, 1.0f - f, steep ? i : j);
         if (j + 1 < otherSize)
-            steep ? add (j + 1, i, f * weight, colour) : add (i, j + 1, f * weight, colour);
+            light (column + (size_t) (j + 1) * stride, f, steep ? i : j + 1);
     }
+    rowMin = std::min (rowMin, low);
+    rowMax = std::max (rowMax, high);
 }
 
 void Light::finish (bool dark, juce::Colour shade)
@@ -110,11 +114,13 @@ void Light::finish (bool dark, juce::Colour shade)
             for (int x = 0; x < width; ++x)
                 reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
 
+    // Each row is cleared as it is converted, so the next pass starts dark.
     for (int y = rowMin; y <= rowMax; ++y)
     {
-        const auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
+        auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
         for (int x = 0; x < width; ++x)
             *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = lightToArgb (source + 4 * x, dark, shade);
+        std::fill (source, source + (size_t) width * 4, 0.0f);
     }
     previousMin = rowMin;
     previousMax = rowMax;

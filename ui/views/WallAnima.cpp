@@ -1,5 +1,5 @@
-// The WALL's night scene (sky, light pass, ripples, water line, outline and
-// take feedback) and its strip.
+// The WALL's night scene (sky, light pass, water line, outline and take
+// feedback) and its strip.
 
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Skin.h"
@@ -36,12 +36,12 @@ void Wall::paintAnima (juce::Graphics& g)
         pass.spark ({ p.x, p.y }, { p.vx, p.vy }, sparkColour (p.hot > 0.5f, p.phase, p.tone, clock), sparkIntensity (p.life, p.lifeMax, p.brightness));
     for (const auto& f : snow)
         pass.snowFlake ({ f.x, f.y }, f.size, f.brightness, f.tone > 0.5f, sway);
+    for (const auto& splash : splashes)
+        pass.splash (floorY, splash.x, splash.age, splash.tint);
     light.finish (dark, fjord().black);
     if (! g.getClipBounds().isEmpty())
         g.drawImage (light.image, { 0.0f, 0.0f, W, H }, juce::RectanglePlacement::stretchToFit);
 
-    for (const auto& splash : splashes)
-        drawSplash (g, floorY, splash.x, splash.age, splash.tint);
     drawWaterLine (g, W, floorY);
     if (sound == nullptr)
         drawEmptyOutline (g, wallPath);

@@ -4,6 +4,7 @@
 #include "ui/views/Aurora.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -116,12 +117,27 @@ void WallLightPass::wall (const WallGeometry& g, const WallBody& body, float clo
     const auto headY = wallY (g, body.head);
     const auto cx = centreX (g);
 
+    // Each scanline wobbles by sin (0.1 clock + m + 9 k / 24): the row's and
+    // the point's angles are taken apart so that a row needs one sine and
+    // one cosine.
+    std::array<float, 25> sinK, cosK;
+    for (size_t k = 0; k < sinK.size(); ++k)
+    {
+        sinK[k] = std::sin (9.0f * (float) k / 24.0f);
+        cosK[k] = std::cos (9.0f * (float) k / 24.0f);
+    }
+
+    float rightBefore = 0.0f; // the right half-width of the row before, when it was drawn
+    bool rowBefore = false;
     for (int m = 0; m < rows; ++m)
     {
         const auto v = ((float) m + 0.5f) / (float) rows;
         const auto y = wallY (g, v);
         if (! onWall (g, y))
+        {
+            rowBefore = false;
             continue;
+        }
         const auto A = pixels.getPixelColour (cols / 2, m);
         const auto B = pixels.getPixelColour (std::max (cols / 8, 0), m);
         const auto base = A.interpolatedWith (B, 0.4f).interpolatedWith (f.frost, 0.35f);
@@ -130,12 +146,13 @@ void WallLightPass::wall (const WallGeometry& g, const WallBody& body, float clo
         const auto i = 0.35f * glow + 0.1f + 0.5f * brightest (A);
         const auto colour = glow > 0.3f ? base.interpolatedWith (f.mint, 0.5f * glow) : base;
         const auto hl = halfLeft (g, body.envelope, v), hr = halfRight (g, body.envelope, v);
+        const auto rowAngle = 0.1f * clock + (float) m;
+        const auto sinRow = 0.6f * std::sin (rowAngle), cosRow = 0.6f * std::cos (rowAngle);
 
         juce::Point<float> previous;
-        for (int k = 0; k <= 24; ++k)
+        for (size_t k = 0; k <= 24; ++k)
         {
-            const juce::Point<float> point (cx - hl + ((float) k / 24.0f) * (hl + hr),
-                                            y + 0.6f * std::sin (0.1f * clock + 9.0f * (float) k / 24.0f + (float) m));
+            const juce::Point<float> point (cx - hl + ((float) k / 24.0f) * (hl + hr), y + sinRow * cosK[k] + cosRow * sinK[k]);
             if (k > 0)
             {
                 stroke (previous, point, colour, i);
@@ -144,9 +161,17 @@ void WallLightPass::wall (const WallGeometry& g, const WallBody& body, float clo
             previous = point;
         }
 
+        // A seam where the level crosses the silence threshold or the right
+        // edge steps outward.
         const bool edge = (size_t) m < body.edges.size() && body.edges[(size_t) m];
-        if (m > 0 && (edge || hr > halfRight (g, body.envelope, ((float) m - 0.5f) / (float) rows) + 1.2f))
-            stroke ({ cx - 0.9f * hl, y - 1.6f }, { cx + 0.8f * hr, y - 2.0f }, f.frost, 0.4f);
+        if (m > 0)
+        {
+            const auto before = rowBefore ? rightBefore : halfRight (g, body.envelope, ((float) m - 0.5f) / (float) rows);
+            if (edge || hr > before + 1.2f)
+                stroke ({ cx - 0.9f * hl, y - 1.6f }, { cx + 0.8f * hr, y - 2.0f }, f.frost, 0.4f);
+        }
+        rightBefore = hr;
+        rowBefore = true;
     }
 
     crack (g, body, clock);
@@ -203,5 +228,29 @@ void WallLightPass::spark (juce::Point<float> at, juce::Point<float> velocity, j
 void WallLightPass::snowFlake (juce::Point<float> at, float size, float brightness, bool near, float sway)
 {
     stroke (at, { at.x - 2.0f * sway, at.y - 1.5f - size }, fjord().frost, brightness * (near ? 0.25f : 0.35f));
+}
+void WallLightPass::splash (float floorY, float x, float age, float tint)
+{
+    // A thin ring drawn additively: a 0.6 pixel outline of this alpha carries
+    // 0.6 of it per column, a light line spreads its whole intensity over two
+    // pixels.
+    const auto alpha = std::max (0.0f, (1.0f - age / 1.8f) * tint * 0.35f);
+    if (alpha <= 0.0f)
+        return;
+    static const auto unit = []
+    {
+        std::array<juce::Point<float>, 25> points;
+        for (size_t k = 0; k < points.size(); ++k)
+        {
+            const auto a = juce::MathConstants<float>::twoPi * (float) k / 24.0f;
+            points[k] = { std::cos (a), std::sin (a) };
+        }
+        return points;
+    }();
+    const auto r = 22.0f * age + 3.0f;
+    const juce::Point<float> centre (x, floorY + 3.0f);
+    for (size_t k = 1; k < unit.size(); ++k)
+        stroke (centre + juce::Point<float> (r * unit[k - 1].x, 0.22f * r * unit[k - 1].y),
+                centre + juce::Point<float> (r * unit[k].x, 0.22f * r * unit[k].y), fjord().frost, 0.6f * alpha);
 }
 } // namespace vell::brisanca::ui

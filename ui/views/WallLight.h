@@ -2,8 +2,8 @@
 
 // The WALL's light pass: the strokes of the night scene that add up in the
 // float light buffer (aurora, the whirl's threads, the wall's scanlines, the
-// crack, the reflections, sparks and snow), and the colours they take. None
-// of it allocates once the buffer has its size.
+// crack, the reflections, sparks, snow and the ripples on the water), and the
+// colours they take. None of it allocates once the buffer has its size.
 
 #include "ui/views/Light.h"
 #include "ui/views/WallMaths.h"
@@ -66,6 +66,10 @@ public:
 
     // A snow flake (`near`: one of the large ones in front).
     void snowFlake (juce::Point<float> at, float size, float brightness, bool near, float sway);
+
+    // The ring a spark left on the water at `floorY`, `age` seconds ago:
+    // widening and fading out over 1.8 s.
+    void splash (float floorY, float x, float age, float tint);
 
 private:
     void crack (const WallGeometry&, const WallBody&, float clock);

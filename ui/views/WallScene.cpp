@@ -14,18 +14,21 @@ void paintSky (juce::Graphics& g, float width, float height, float floorY, float
     const auto& f = fjord();
     g.setColour (f.black);
     g.fillRect (0.0f, 0.0f, width, height);
-    if (floorY > 0.0f)
-    {
-        g.setGradientFill (juce::ColourGradient::vertical (f.black, 0.0f, skyGlow (pitchShade, level), floorY));
-        g.fillRect (0.0f, 0.0f, width, floorY);
-    }
-}
 
-void drawSplash (juce::Graphics& g, float floorY, float x, float age, float tint)
-{
-    const auto r = 22.0f * age + 3.0f;
-    g.setColour (fjord().frost.withAlpha (std::max (0.0f, (1.0f - age / 1.8f) * tint * 0.35f)));
-    g.drawEllipse (x - r, floorY + 3.0f - 0.22f * r, 2.0f * r, 0.44f * r, 0.6f);
+    // The glow is a vertical gradient over a few levels of dark colour: drawn
+    // as bands of one level each, it is the same picture at a fraction of the
+    // cost of a gradient fill.
+    const auto top = juce::jlimit (0.0f, std::max (height, 0.0f), floorY);
+    const auto glow = skyGlow (pitchShade, level);
+    const auto levels = std::max ({ std::abs (glow.getRed() - f.black.getRed()), std::abs (glow.getGreen() - f.black.getGreen()),
+                                    std::abs (glow.getBlue() - f.black.getBlue()) });
+    const auto bands = std::clamp (levels + 1, 1, 64);
+    for (int k = 0; k < bands && top > 0.0f; ++k)
+    {
+        const auto y0 = top * (float) k / (float) bands, y1 = top * (float) (k + 1) / (float) bands;
+        g.setColour (f.black.interpolatedWith (glow, ((float) k + 0.5f) / (float) bands));
+        g.fillRect (0.0f, y0, width, y1 - y0);
+    }
 }
 
 void drawWaterLine (juce::Graphics& g, float width, float floorY)

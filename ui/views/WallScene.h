@@ -1,8 +1,8 @@
 #pragma once
 
 // The WALL scene's layers drawn straight into the graphics context around the
-// light pass: the sky, the ripples and the water line, the empty wall's
-// outline and the wall's answer to a take from the input.
+// light pass: the sky, the water line, the empty wall's outline and the
+// wall's answer to a take from the input.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,9 +10,6 @@ namespace vell::brisanca::ui
 {
 // Black, with a glow rising toward the water line at `floorY`.
 void paintSky (juce::Graphics&, float width, float height, float floorY, float pitchShade, float level);
-
-// A ripple `age` seconds old where a spark met the water.
-void drawSplash (juce::Graphics&, float floorY, float x, float age, float tint);
 
 void drawWaterLine (juce::Graphics&, float width, float floorY);
 
