@@ -140,6 +140,24 @@ TEST (WallLight, FrozenCrackIsIceAndItsReflectionShowsIt)
     EXPECT_LT (blueOverGreen (false), 1.0f);
 }
 
+TEST (WallLight, SplashIsARingOnTheWaterThatFades)
+{
+    vell::anima::Light light;
+    light.begin (200, 100);
+    WallLightPass pass (light, 1.0f);
+    pass.splash (50.0f, 100.0f, 0.5f, 1.0f); // radius 14, 3 below the water line
+    EXPECT_GT (pixel (light, 114, 53)[3] + pixel (light, 113, 53)[3], 0.0f);
+    EXPECT_GT (pixel (light, 86, 53)[3] + pixel (light, 87, 53)[3], 0.0f);
+    EXPECT_EQ (pixel (light, 100, 53)[3], 0.0f);
+    EXPECT_GE (light.rowMin, 49);
+    EXPECT_LE (light.rowMax, 57);
+
+    vell::anima::Light faded;
+    faded.begin (200, 100);
+    WallLightPass (faded, 1.0f).splash (50.0f, 100.0f, 1.8f, 1.0f);
+    EXPECT_GT (faded.rowMin, faded.rowMax);
+}
+
 TEST (WallLight, NoStrataLightsNothing)
 {
     const juce::Image none;

@@ -17,17 +17,19 @@ void paintSky (juce::Graphics& g, float width, float height, float floorY, float
 
     // The glow is a vertical gradient over a few levels of dark colour: drawn
     // as bands of one level each, it is the same picture at a fraction of the
-    // cost of a gradient fill.
+    // cost of a gradient fill. Band edges sit on device rows so that no row
+    // is shared by two bands.
     const auto top = juce::jlimit (0.0f, std::max (height, 0.0f), floorY);
     const auto glow = skyGlow (pitchShade, level);
     const auto levels = std::max ({ std::abs (glow.getRed() - f.black.getRed()), std::abs (glow.getGreen() - f.black.getGreen()),
                                     std::abs (glow.getBlue() - f.black.getBlue()) });
     const auto bands = std::clamp (levels + 1, 1, 64);
+    const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0e-3f);
+    const auto edge = [&] (int k) { return k == bands ? top : std::round (top * (float) k / (float) bands * scale) / scale; };
     for (int k = 0; k < bands && top > 0.0f; ++k)
     {
-        const auto y0 = top * (float) k / (float) bands, y1 = top * (float) (k + 1) / (float) bands;
         g.setColour (f.black.interpolatedWith (glow, ((float) k + 0.5f) / (float) bands));
-        g.fillRect (0.0f, y0, width, y1 - y0);
+        g.fillRect (0.0f, edge (k), width, edge (k + 1) - edge (k));
     }
 }
 
