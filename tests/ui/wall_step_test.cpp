@@ -1,6 +1,7 @@
 // The wall's frame step: frame time, the sound's pictures, the zoom range,
 // grains into sparks and ticks within their limits, and repaint pacing.
 
+#include "tests/AllocationCounter.h"
 #include "tests/ViewTestKit.h"
 #include "tests/WallTestKit.h"
 
@@ -372,4 +373,26 @@ TEST (WallStep, StepsAtAnySizeWithAndWithoutASound)
             for (const auto& s : rig.wall.sparks)
                 EXPECT_TRUE (std::isfinite (s.x) && std::isfinite (s.y));
         }
+}
+
+TEST (WallStep, AllocatesNothingAfterTheFirstFrames)
+{
+    WallRig rig;
+    rig.install (wallSound());
+    const auto events = grains (1024, -0.4f);
+    for (int i = 0; i < 5; ++i)
+    {
+        rig.wall.addGrains (events);
+        rig.frame();
+    }
+    const auto allocations = allocationsDuring ([&]
+    {
+        for (int i = 0; i < 60; ++i) // a second: sparks at their limit, the strata repainted
+        {
+            rig.wall.addGrains (events);
+            rig.frame();
+        }
+    });
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (rig.wall.sparks.size(), 1600u);
 }

@@ -150,7 +150,7 @@ void Wall::buildZones()
         processor.undoManager.beginNewTransaction ("FREEZE");
         auto* freeze = processor.params[P::freeze];
         freeze->beginChangeGesture();
-        freeze->setValueNotifyingHost (plain (P::freeze) >= 0.5f ? 0.0f : 1.0f);
+        freeze->setValueNotifyingHost (freeze->convertTo0to1 (plain (P::freeze) >= 0.5f ? 0.0f : 1.0f));
         freeze->endChangeGesture();
     };
 }
