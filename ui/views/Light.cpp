@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vell::anima
@@ -75,35 +76,50 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     // x = j, y = i for a steep line.
     const auto stride = steep ? (size_t) 4 : (size_t) width * 4;
     const auto along = steep ? (size_t) width * 4 : (size_t) 4;
-    int low = height, high = -1;
-    const auto light = [&] (float* p, float w, int row)
+    const auto add = [&colour] (float* p, float w)
     {
-        if (w <= 0.0f)
-            return;
         p[0] += colour[0] * w;
         p[1] += colour[1] * w;
         p[2] += colour[2] * w;
         p[3] += colour[3] * w;
-        low = std::min (low, row);
-        high = std::max (high, row);
     };
-    // c is the line's position across at column i; past -1 its integer part
-    // plus one is its floor plus one.
+
+    // c is the line's position across at i. Every pixel with c past -1
+    // lights the pixel at its floor (when inside) by 1 - f and the next by f;
+    // the rows it lit follow from the lowest and highest c and the first and
+    // last i, so the loop only notes those.
     auto c = y0 + ((float) first - x0) * k;
+    auto lowest = std::numeric_limits<float>::max(), highest = -lowest;
+    int firstLit = stepSize, lastLit = -1;
     for (int i = first; i < last; ++i, c += k)
     {
-        if (! (c >= -1.0f && c < (float) otherSize))
+        if (! (c > -1.0f && c < (float) otherSize))
             continue;
-        const auto j = (int) (c + 1.0f) - 1;
-        const auto f = c - (float) j;
+        const auto j = (int) (c + 1.0f) - 1; // the floor, as c + 1 > 0
+        const auto f = std::max (c - (float) j, 0.0f);
         auto* column = pixels.data() + (size_t) i * along;
         if (j >= 0)
-            light (column + (size_t) j * stride, 1.0f - f, steep ? i : j);
+            add (column + (size_t) j * stride, 1.0f - f);
         if (j + 1 < otherSize)
-            light (column + (size_t) (j + 1) * stride, f, steep ? i : j + 1);
+            add (column + (size_t) (j + 1) * stride, f);
+        lowest = std::min (lowest, c);
+        highest = std::max (highest, c);
+        firstLit = std::min (firstLit, i);
+        lastLit = i;
     }
-    rowMin = std::min (rowMin, low);
-    rowMax = std::max (rowMax, high);
+    if (lastLit < 0)
+        return;
+
+    if (steep)
+    {
+        rowMin = std::min (rowMin, firstLit);
+        rowMax = std::max (rowMax, lastLit);
+        return;
+    }
+    const auto floorOf = [] (float v) { return (int) (v + 1.0f) - 1; };
+    const auto top = floorOf (highest);
+    rowMin = std::min (rowMin, std::max (floorOf (lowest), 0));
+    rowMax = std::max (rowMax, highest > (float) top && top + 1 < otherSize ? top + 1 : top);
 }
 
 void Light::finish (bool dark, juce::Colour shade)
