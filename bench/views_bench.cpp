@@ -4,9 +4,15 @@
 //   views_bench [FRAMES]
 //
 // prints, per page and scale, the median and worst milliseconds of one frame
-// (every view of the page ticked once and painted once). One thread.
+// (every view of the page ticked once and painted once); then, for the wall
+// at 1x and 1.8x (60 s sound, DENSITY 1, 1024 grains a frame, 1600 sparks),
+// the median and worst milliseconds of its light renderer, its whole paint
+// and its frame step, and the heap allocations of the last two after the
+// first frame. One thread.
 
+#include "AllocationCounter.h"
 #include "ViewsRig.h"
+#include "WallScenes.h"
 #include "ui/views/ChordStrip.h"
 #include "ui/views/RingsView.h"
 #include "ui/views/VortexView.h"
@@ -32,6 +38,12 @@ struct Figures
     double median = 0.0, worst = 0.0;
 };
 
+Figures figures (std::vector<double> times)
+{
+    std::sort (times.begin(), times.end());
+    return { times[times.size() / 2], times.back() };
+}
+
 Figures measure (const Page& page, float scale, int frames)
 {
     std::vector<juce::Image> images;
@@ -54,8 +66,82 @@ Figures measure (const Page& page, float scale, int frames)
         if (frame >= 5) // the first frames warm the caches
             times.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
-    std::sort (times.begin(), times.end());
-    return { times[times.size() / 2], times.back() };
+    return figures (std::move (times));
+}
+
+struct WallFigures
+{
+    Figures anima, paint, step;
+    long paintAllocations = 0, stepAllocations = 0;
+    size_t sparks = 0;
+};
+
+WallFigures measureWall (vell::bench::WallStage& stage, float scale, int frames)
+{
+    auto& wall = *stage.wall;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) wall.getWidth() * scale),
+                       juce::roundToInt ((float) wall.getHeight() * scale), true, juce::SoftwareImageType());
+    auto timed = [] (auto&& work)
+    {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        work();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    auto counted = [] (auto&& work)
+    {
+        allocationsInProcess = 0;
+        countAllocations = true;
+        work();
+        countAllocations = false;
+        return allocationsInProcess.load();
+    };
+
+    WallFigures result;
+    std::vector<double> anima, paint, step;
+    for (int frame = 0; frame < frames + 5; ++frame)
+    {
+        stage.pushGrains (Wall::maxEvents);
+        const auto stepMs = timed ([&] { wall.step (stage.now += 1.0 / 60.0); });
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const auto animaMs = timed ([&] { wall.paintAnima (g); });
+        const auto paintMs = timed ([&] { wall.paintEntireComponent (g, false); });
+        if (frame < 5) // the first frames warm the caches
+            continue;
+        anima.push_back (animaMs);
+        paint.push_back (paintMs);
+        step.push_back (stepMs);
+    }
+
+    stage.pushGrains (Wall::maxEvents);
+    result.stepAllocations = counted ([&] { wall.step (stage.now += 1.0 / 60.0); });
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    result.paintAllocations = counted ([&] { wall.paintAnima (g); });
+    result.anima = figures (anima);
+    result.paint = figures (paint);
+    result.step = figures (step);
+    result.sparks = wall.sparks.size();
+    return result;
+}
+
+void wallRows (int frames)
+{
+    vell::bench::WallStage stage (vell::bench::wallSound (60.0));
+    stage.processor.params[P::grain_density]->setValueNotifyingHost (1.0f);
+    stage.run (10, false);
+
+    std::printf ("\nwall 578x414: %d frames a scale, 60 s sound, DENSITY 1, 1024 grains a frame\n", frames);
+    std::printf ("%6s %-11s %10s %10s\n", "scale", "part", "median ms", "worst ms");
+    for (const float scale : { 1.0f, 1.8f })
+    {
+        const auto f = measureWall (stage, scale, frames);
+        const std::pair<const char*, Figures> rows[] { { "paintAnima", f.anima }, { "paint", f.paint }, { "step", f.step } };
+        for (const auto& [part, figure] : rows)
+            std::printf ("%6.1f %-11s %10.3f %10.3f\n", scale, part, figure.median, figure.worst);
+        std::printf ("%6.1f sparks %zu, allocations after the first frame: step %ld, paintAnima %ld\n", scale, f.sparks,
+                     f.stepAllocations, f.paintAllocations);
+    }
 }
 } // namespace
 
@@ -97,5 +183,6 @@ int main (int argc, char** argv)
             const auto f = measure (page, scale, frames);
             std::printf ("%-8s %6.1f %10.3f %10.3f\n", page.name, scale, f.median, f.worst);
         }
+    wallRows (frames);
     return 0;
 }

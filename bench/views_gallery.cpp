@@ -1,15 +1,17 @@
-// Paints the effect scopes and the player views, in both skins, into PNG
-// files for looking at by eye:
+// Paints the effect scopes, the player views and the wall, in both skins,
+// into PNG files for looking at by eye:
 //
 //   views_gallery FOLDER
 //
 // writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space": the
 // scopes with signal and silent, every ECHO and SPACE type, the vocoder unrun
-// and running, and the player views in their states. The views stand alone at
-// the sizes an editor gives them. Needs no display.
+// and running, and the player views in their states; and one
+// FOLDER/<skin>-wall-<state>.png per state of the wall. The views stand alone
+// at the sizes an editor gives them. Needs no display.
 
 #include "bench/GalleryFiles.h"
 #include "ViewsRig.h"
+#include "WallScenes.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/ChordStrip.h"
@@ -263,6 +265,116 @@ bool playerSheet (const juce::File& file)
     }
     return write (sheet, file);
 }
+
+// The wall alone at `scale`, as the editor would paint it.
+bool writeWall (ui::Wall& wall, const juce::File& file, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) wall.getWidth() * scale),
+                       juce::roundToInt ((float) wall.getHeight() * scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        wall.paintEntireComponent (g, false);
+    }
+    return writePng (image, file);
+}
+
+// A chord held over the wall sound for two seconds, the player's figures off
+// unless `player`.
+std::unique_ptr<vell::bench::WallStage> playingWall (bool player = false)
+{
+    auto stage = std::make_unique<vell::bench::WallStage> (vell::bench::wallSound());
+    auto& p = stage->processor;
+    set (p, P::grain_density, 0.6f);
+    set (p, P::spray, 0.3f);
+    if (player)
+        viewsrig::dress (p);
+    stage->hold();
+    stage->run (120);
+    return stage;
+}
+
+bool wallShots (const juce::File& folder, const juce::String& prefix)
+{
+    using vell::bench::WallStage;
+    bool ok = true;
+    auto shot = [&] (ui::Wall& wall, const char* state, float scale = 1.0f)
+    { ok = writeWall (wall, folder.getChildFile (prefix + "wall-" + state + ".png"), scale) && ok; };
+
+    WallStage empty (nullptr);
+    empty.run (60, false);
+    shot (*empty.wall, "no-sound");
+
+    WallStage missing (nullptr);
+    missing.processor.missingRoot = "/home/musician/Music/Halvicor/VELL BRISANCA/Takes/Harbour Bells.wav";
+    missing.run (60, false);
+    shot (*missing.wall, "sound-missing");
+
+    auto playing = playingWall();
+    shot (*playing->wall, "playing");
+    shot (*playing->wall, "playing-1.8x", 1.8f);
+
+    auto zoomed = playingWall();
+    set (zoomed->processor, P::start, 0.3f);
+    set (zoomed->processor, P::end, 0.75f);
+    set (zoomed->processor, P::chop_mode, 1.0f);
+    set (zoomed->processor, P::chop_slices, 2.0f);
+    zoomed->run (30);
+    shot (*zoomed->wall, "window-slices");
+    zoomed->wall->zoomButton.setToggleState (true, juce::dontSendNotification);
+    zoomed->run (60);
+    shot (*zoomed->wall, "zoom-slices");
+
+    auto frozen = playingWall();
+    set (frozen->processor, P::freeze, 1.0f);
+    frozen->run (30);
+    shot (*frozen->wall, "freeze");
+
+    auto listening = playingWall();
+    listening->processor.engine.inputTakeState.store (InputTakeState::armed);
+    listening->processor.engine.inputLevel.store (0.45f);
+    listening->wall->clock = 0.3f; // the outline's pulse near its brightest
+    shot (*listening->wall, "listening");
+    listening->processor.engine.inputTakeState.store (InputTakeState::recording);
+    listening->processor.engine.inputTakeProgress.store (0.42f);
+    shot (*listening->wall, "laying-down");
+
+    auto dropping = playingWall();
+    dropping->wall->itemDragEnter ({ juce::var ("take"), nullptr, { 200, 200 } });
+    shot (*dropping->wall, "take-over");
+
+    auto hinted = playingWall();
+    const auto head = hinted->processor.engine.headPosition.load();
+    const auto g = hinted->wall->geometry();
+    const juce::Point<float> crack (ui::centreX (g), ui::wallY (g, head));
+    hinted->wall->touch.hover (crack);
+    shot (*hinted->wall, "hint");
+    hinted->wall->touch.hover ({ 40.0f, 360.0f });
+    shot (*hinted->wall, "hint-water");
+
+    auto worded = playingWall();
+    const auto downAt = crack;
+    auto event = [&] (juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, worded->wall.get(), worded->wall.get(), now, downAt, now, 1, true);
+    };
+    worded->wall->mouseDown (event (downAt));
+    worded->wall->mouseDrag (event (downAt.translated (0.0f, 40.0f)));
+    shot (*worded->wall, "word");
+    worded->wall->mouseUp (event (downAt.translated (0.0f, 40.0f)));
+
+    auto player = playingWall (true);
+    shot (*player->wall, "rings-vortex");
+
+    auto struck = playingWall();
+    struck->wall->weather.strike = 1.4f; // this paint is the one a sudden rise darkens
+    shot (*struck->wall, "strike");
+    return ok;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -285,6 +397,7 @@ int main (int argc, char** argv)
         ok = typesSheet (folder.getChildFile (prefix + "echo-space-types.png")) && ok;
         ok = vocoderSheet (folder.getChildFile (prefix + "vocoder.png")) && ok;
         ok = playerSheet (folder.getChildFile (prefix + "player-views.png")) && ok;
+        ok = wallShots (folder, prefix) && ok;
     }
     std::cout << (ok ? "wrote " : "failed to write ") << folder.getFullPathName() << "\n";
     return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vell::anima
@@ -31,13 +32,7 @@ void Light::begin (int w, int h)
 {
     w = std::max (w, 1);
     h = std::max (h, 1);
-    if (w == width && h == height)
-    {
-        if (previousMin <= previousMax)
-            std::fill (pixels.begin() + (size_t) previousMin * (size_t) width * 4,
-                       pixels.begin() + (size_t) (previousMax + 1) * (size_t) width * 4, 0.0f);
-    }
-    else
+    if (w != width || h != height)
     {
         width = w;
         height = h;
@@ -48,17 +43,6 @@ void Light::begin (int w, int h)
     }
     rowMin = height;
     rowMax = -1;
-}
-
-void Light::add (int x, int y, float weight, const float* colour)
-{
-    if (weight <= 0.0f)
-        return;
-    auto* p = pixels.data() + ((size_t) y * (size_t) width + (size_t) x) * 4;
-    for (int c = 0; c < 4; ++c)
-        p[c] += colour[c] * weight;
-    rowMin = std::min (rowMin, y);
-    rowMax = std::max (rowMax, y);
 }
 
 void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
@@ -78,9 +62,9 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         std::swap (y0, y1);
     }
 
-    const float colour[4] { r, g, b, a };
     const auto k = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0.0f;
     const auto weight = std::sqrt (k * k + 1.0f);
+    const float colour[4] { r * weight, g * weight, b * weight, a * weight };
     const auto stepSize = steep ? height : width;
     const auto otherSize = steep ? width : height;
 
@@ -88,18 +72,54 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     const auto first = (int) std::min (std::max (0.0, std::ceil ((double) x0)), (double) stepSize);
     const auto last = (int) std::min (std::ceil ((double) x1), (double) stepSize);
 
-    for (int i = first; i < last; ++i)
+    // Along the line i, across it j: pixel (i, j) lies at x = i, y = j, or at
+    // x = j, y = i for a steep line.
+    const auto stride = steep ? (size_t) 4 : (size_t) width * 4;
+    const auto along = steep ? (size_t) width * 4 : (size_t) 4;
+    const auto add = [&colour] (float* p, float w)
     {
-        const auto c = (double) y0 + ((double) i - x0) * k;
-        if (c < -1.0 || c >= otherSize)
+        p[0] += colour[0] * w;
+        p[1] += colour[1] * w;
+        p[2] += colour[2] * w;
+        p[3] += colour[3] * w;
+    };
+
+    // c is the line's position across at i. Every pixel with c past -1
+    // lights the pixel at its floor (when inside) by 1 - f and the next by f;
+    // the rows it lit follow from the lowest and highest c and the first and
+    // last i, so the loop only notes those.
+    auto c = y0 + ((float) first - x0) * k;
+    auto lowest = std::numeric_limits<float>::max(), highest = -lowest;
+    int firstLit = stepSize, lastLit = -1;
+    for (int i = first; i < last; ++i, c += k)
+    {
+        if (! (c > -1.0f && c < (float) otherSize))
             continue;
-        const auto j = (int) std::floor (c);
-        const auto f = (float) (c - j);
+        const auto j = (int) (c + 1.0f) - 1; // the floor, as c + 1 > 0
+        const auto f = std::max (c - (float) j, 0.0f);
+        auto* column = pixels.data() + (size_t) i * along;
         if (j >= 0)
-            steep ? add (j, i, (1.0f - f) * weight, colour) : add (i, j, (1.0f - f) * weight, colour);
+            add (column + (size_t) j * stride, 1.0f - f);
         if (j + 1 < otherSize)
-            steep ? add (j + 1, i, f * weight, colour) : add (i, j + 1, f * weight, colour);
+            add (column + (size_t) (j + 1) * stride, f);
+        lowest = std::min (lowest, c);
+        highest = std::max (highest, c);
+        firstLit = std::min (firstLit, i);
+        lastLit = i;
     }
+    if (lastLit < 0)
+        return;
+
+    if (steep)
+    {
+        rowMin = std::min (rowMin, firstLit);
+        rowMax = std::max (rowMax, lastLit);
+        return;
+    }
+    const auto floorOf = [] (float v) { return (int) (v + 1.0f) - 1; };
+    const auto top = floorOf (highest);
+    rowMin = std::min (rowMin, std::max (floorOf (lowest), 0));
+    rowMax = std::max (rowMax, highest > (float) top && top + 1 < otherSize ? top + 1 : top);
 }
 
 void Light::finish (bool dark, juce::Colour shade)
@@ -110,11 +130,13 @@ void Light::finish (bool dark, juce::Colour shade)
             for (int x = 0; x < width; ++x)
                 reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
 
+    // Each row is cleared as it is converted, so the next pass starts dark.
     for (int y = rowMin; y <= rowMax; ++y)
     {
-        const auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
+        auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
         for (int x = 0; x < width; ++x)
             *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = lightToArgb (source + 4 * x, dark, shade);
+        std::fill (source, source + (size_t) width * 4, 0.0f);
     }
     previousMin = rowMin;
     previousMax = rowMax;

@@ -2,7 +2,7 @@
 
 // An additive float RGBA light buffer with an ARGB image of the same size.
 // Lines of light only ever add; the rows touched since the last `begin` are
-// tracked so that only they are cleared and converted.
+// tracked so that only they are converted (and cleared for the next pass).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,17 +20,18 @@ class Light
 {
 public:
     // Sizes the buffer to w by h pixels (at least 1 by 1): a new size makes a
-    // new zeroed buffer and cleared image, the same size clears the rows of
-    // the previous pass. Then the touched range is empty.
+    // new zeroed buffer and cleared image; the same size keeps them (the
+    // previous pass's `finish` left the buffer dark). Then the touched range
+    // is empty.
     void begin (int w, int h);
 
     // Adds an anti-aliased, two-pixel-wide line of colour (r, g, b, a). A line
     // with a non-finite end lights nothing.
     void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a);
 
-    // Converts the touched rows into `image` (see lightToArgb), makes rows of
-    // the previous pass outside them transparent, and keeps the range for the
-    // next pass.
+    // Converts the touched rows into `image` (see lightToArgb) and clears
+    // them in the buffer, makes rows of the previous pass outside them
+    // transparent, and keeps the range for the next pass.
     void finish (bool dark, juce::Colour shade);
 
     std::vector<float> pixels; // four floats per pixel, row-major
@@ -38,8 +39,5 @@ public:
     juce::Image image;
     int rowMin = 0, rowMax = -1;         // rows lit since `begin`
     int previousMin = 0, previousMax = -1; // rows lit by the previous pass
-
-private:
-    void add (int x, int y, float weight, const float* colour);
 };
 } // namespace vell::anima

@@ -1,0 +1,23 @@
+#pragma once
+
+// The WALL scene's layers drawn straight into the graphics context around the
+// light pass: the sky, the water line, the empty wall's outline and the
+// wall's answer to a take from the input.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vell::brisanca::ui
+{
+// Black, with a glow rising toward the water line at `floorY`.
+void paintSky (juce::Graphics&, float width, float height, float floorY, float pitchShade, float level);
+
+void drawWaterLine (juce::Graphics&, float width, float floorY);
+
+// Where the wall will stand once it holds a sound.
+void drawEmptyOutline (juce::Graphics&, const juce::Path& wallPath);
+
+// A take from the input: while armed the outline pulses, while recording the
+// wall fills from its top by `progress`. `takeState` is an InputTakeState.
+void drawTakeFeedback (juce::Graphics&, const juce::Path& wallPath, juce::Rectangle<float> wallArea, int takeState, float progress,
+                       float clock);
+} // namespace vell::brisanca::ui
