@@ -1,0 +1,107 @@
+#pragma once
+
+// The SHORE map's picture, one layer at a time. Each layer draws from plain
+// inputs, so the view's paint only gathers what to show, and each layer can be
+// checked on its own. Every colour is fixed: the map looks the same in both
+// skins.
+
+#include "processor/VellBrisancaProcessor.h"
+#include "shore/Shore.h"
+#include "shore/TypeChips.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vell::brisanca::ui
+{
+// Sky, glow and the aurora band at `clock` seconds, then the moving waterline
+// at the foot. `water` holds the waterline between frames, so its storage is
+// reused.
+void drawShoreSky (juce::Graphics&, int w, int h, float clock, juce::Path& water);
+
+// One snow flake at view fractions x, y.
+void drawFlake (juce::Graphics&, int w, int h, float x, float y, float size, float alpha);
+
+// The faint grid over the map, the title and the axis words.
+void drawMapFrame (juce::Graphics&, int w, int h);
+
+// What the map says while there is no folder to show.
+void drawNoFolder (juce::Graphics&, int w, int h);
+
+// The CURRENT cursor at map point (x, y), with the box the wind can carry it
+// across: to (x + dx, y + dy), kept on the map.
+void drawCurrentCursor (juce::Graphics&, int w, int h, float x, float y, float dx, float dy);
+
+// Whether a stone of `type` passes the filter `typeMask` (0 = every type).
+bool passesTypeFilter (unsigned int typeMask, int type);
+
+// What the stones' pass needs besides the stones.
+struct StoneScene
+{
+    float clock = 0.0f;
+    unsigned int typeMask = 0;
+    int hover = -1;  // under the mouse
+    int chosen = -1; // the CURRENT stone with CURRENT on, else the auditioned one
+    bool currentOn = false;
+    std::function<bool (int)> isLoaded; // asked only with CURRENT on
+};
+
+// Every stone as a glowing dot in its type's colour; stones in the filter
+// twinkle, the hovered and the chosen stone get a halo and a snow dot.
+void drawStones (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const StoneScene&);
+
+// The stone a HUELLA mark crossed, found by its file (ignoring case), since
+// indices change whenever the shore listens again; -1 when it is not on the map.
+int markedStone (const VellBrisancaProcessor::HuellaMark&, const juce::Array<Shore::Stone>&);
+
+// The HUELLA path: a ring on each marked stone and a line from each to the
+// next. A mark whose stone is not on the map draws nothing, and no line leads
+// to or from it.
+void drawHuella (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&,
+                 const std::vector<VellBrisancaProcessor::HuellaMark>&);
+
+// The rings of a GATHER: each gathered stone ringed in the colour of the
+// AMALGAMA slot it goes to, with the slot's letter, joined in order.
+void drawGather (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const juce::Array<int>& gathered,
+                 const juce::Array<int>& freeSlots);
+
+// The CURRENT trail (map points, oldest first): old segments thin and faint,
+// new ones thick and bright; its head, and a line from the head to `target`.
+void drawTrail (juce::Graphics&, int w, int h, const std::deque<juce::Point<float>>&, float clock,
+                std::optional<juce::Point<float>> target);
+
+// A stone's label: its type word (when typed), its name and its length.
+juce::String stoneLabel (const Shore::Stone&);
+
+// `text` beside a stone drawn at `at`, kept inside the view.
+void drawStoneLabel (juce::Graphics&, int w, int h, const juce::String& text, juce::Point<float> at);
+
+// The font of the chips' labels, by which `chipBoxes` lays them out.
+const juce::Font& chipFont();
+
+// Each chip in its box from `chipBoxes`; a chip with an empty box is left out.
+void drawTypeChips (juce::Graphics&, const std::vector<TypeChip>&, const std::vector<juce::Rectangle<float>>& boxes);
+
+// What the footer line tells.
+struct FooterState
+{
+    bool listening = false;
+    int listened = 0, total = 0; // while listening
+    int stones = 0;
+    juce::String folderName;
+    bool currentOn = false;
+    bool gathering = false;
+    int gathered = 0, freeSlots = 0;
+
+    bool operator== (const FooterState&) const = default;
+};
+
+juce::String footerText (const FooterState&);
+
+// The footer line at the bottom left.
+void drawFooter (juce::Graphics&, int w, int h, const juce::String& text);
+} // namespace vell::brisanca::ui
