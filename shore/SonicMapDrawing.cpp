@@ -172,25 +172,13 @@ void drawStones (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone
     }
 }
 
-int markedStone (const VellBrisancaProcessor::HuellaMark& mark, const juce::Array<Shore::Stone>& stones)
-{
-    // The index the mark was stamped with still holds while the shore is unchanged.
-    if (juce::isPositiveAndBelow (mark.stone, stones.size()) && stones.getReference (mark.stone).path.equalsIgnoreCase (mark.file))
-        return mark.stone;
-    for (int i = 0; i < stones.size(); ++i)
-        if (stones.getReference (i).path.equalsIgnoreCase (mark.file))
-            return i;
-    return -1;
-}
-
-void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones,
-                 const std::vector<VellBrisancaProcessor::HuellaMark>& marks)
+void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const juce::Array<int>& markStones)
 {
     int previous = -1;
-    for (const auto& mark : marks)
+    for (const int s : markStones)
     {
-        const int s = markedStone (mark, stones);
-        if (s >= 0)
+        const bool onMap = juce::isPositiveAndBelow (s, stones.size());
+        if (onMap)
         {
             const auto& stone = stones.getReference (s);
             const auto colour = stoneColour (stone);
@@ -203,7 +191,7 @@ void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone
             g.setColour (withAlpha (colour, 0xe6));
             g.drawEllipse (circle (p, 11.0f), 1.2f);
         }
-        previous = s;
+        previous = onMap ? s : -1;
     }
 }
 
@@ -241,7 +229,7 @@ void drawGather (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone
     }
 }
 
-void drawTrail (juce::Graphics& g, int w, int h, const std::deque<juce::Point<float>>& trail, float clock,
+void drawTrail (juce::Graphics& g, int w, int h, const std::vector<juce::Point<float>>& trail, float clock,
                 std::optional<juce::Point<float>> target)
 {
     const auto& f = fjord();

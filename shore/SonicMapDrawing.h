@@ -5,13 +5,11 @@
 // checked on its own. Every colour is fixed: the map looks the same in both
 // skins.
 
-#include "processor/VellBrisancaProcessor.h"
 #include "shore/Shore.h"
 #include "shore/TypeChips.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -54,15 +52,11 @@ struct StoneScene
 // twinkle, the hovered and the chosen stone get a halo and a snow dot.
 void drawStones (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const StoneScene&);
 
-// The stone a HUELLA mark crossed, found by its file (ignoring case), since
-// indices change whenever the shore listens again; -1 when it is not on the map.
-int markedStone (const VellBrisancaProcessor::HuellaMark&, const juce::Array<Shore::Stone>&);
-
-// The HUELLA path: a ring on each marked stone and a line from each to the
-// next. A mark whose stone is not on the map draws nothing, and no line leads
-// to or from it.
-void drawHuella (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&,
-                 const std::vector<VellBrisancaProcessor::HuellaMark>&);
+// The HUELLA path over `markStones`, each mark's stone in the stones (or -1
+// for a mark whose stone is not on the map): a ring on each marked stone and
+// a line from each to the next. A mark not on the map draws nothing, and no
+// line leads to or from it.
+void drawHuella (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const juce::Array<int>& markStones);
 
 // The rings of a GATHER: each gathered stone ringed in the colour of the
 // AMALGAMA slot it goes to, with the slot's letter, joined in order.
@@ -71,7 +65,7 @@ void drawGather (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&
 
 // The CURRENT trail (map points, oldest first): old segments thin and faint,
 // new ones thick and bright; its head, and a line from the head to `target`.
-void drawTrail (juce::Graphics&, int w, int h, const std::deque<juce::Point<float>>&, float clock,
+void drawTrail (juce::Graphics&, int w, int h, const std::vector<juce::Point<float>>&, float clock,
                 std::optional<juce::Point<float>> target);
 
 // A stone's label: its type word (when typed), its name and its length.

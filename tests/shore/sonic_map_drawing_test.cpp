@@ -1,5 +1,5 @@
 // The SHORE map's layers drawn alone into an image: dot sizes, twinkle and
-// marking under a type filter, the HUELLA path found by file, a label kept in
+// marking under a type filter, the HUELLA path past a mark off the map, a label kept in
 // the view, chips left out, the CURRENT cursor and trail, and the footer.
 #include "amalgama/MorphView.h"
 #include "shore/ShoreMapGeometry.h"
@@ -11,7 +11,6 @@
 
 using namespace vell::brisanca;
 using namespace vell::brisanca::ui;
-using Mark = VellBrisancaProcessor::HuellaMark;
 
 namespace
 {
@@ -98,29 +97,6 @@ TEST (SonicMapDrawing, LoadedStonesShowFullyOnlyWithCurrentOn)
     EXPECT_EQ (paint (false, true), paint (true, false)) << "CURRENT off: no stone counts as loaded";
 }
 
-TEST (SonicMapDrawing, HuellaMarksFindTheirStonesByFile)
-{
-    juce::Array<Shore::Stone> stones;
-    stones.add (stoneAtPixel (100, 150, 1.0f, 1, "/s/Kick.wav"));
-    stones.add (stoneAtPixel (300, 150, 1.0f, 11, "/s/pad.wav"));
-    stones.add (stoneAtPixel (500, 150, 1.0f, 8, "/s/bass.wav"));
-
-    struct Case
-    {
-        const char* name;
-        Mark mark;
-        int want;
-    };
-    const Case cases[] = {
-        { "the stamped index still holds", { 0, 1, "/s/pad.wav" }, 1 },
-        { "the shore listened again: found by file, ignoring case", { 0, 0, "/S/BASS.WAV" }, 2 },
-        { "an index past the stones", { 0, 7, "/s/Kick.wav" }, 0 },
-        { "a file no longer on the map", { 0, 1, "/s/gone.wav" }, -1 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (markedStone (c.mark, stones), c.want) << c.name;
-}
-
 TEST (SonicMapDrawing, HuellaPathSkipsAMarkNotOnTheMap)
 {
     juce::Array<Shore::Stone> stones;
@@ -128,12 +104,10 @@ TEST (SonicMapDrawing, HuellaPathSkipsAMarkNotOnTheMap)
     stones.add (stoneAtPixel (300, 150, 1.0f, 11, "/s/pad.wav"));
     stones.add (stoneAtPixel (500, 150, 1.0f, 8, "/s/bass.wav"));
 
-    // Stale indices on purpose: the path is what counts.
-    const std::vector<Mark> marks { { 0, 2, "/s/kick.wav" }, { 10, 0, "/s/pad.wav" }, { 20, 1, "/s/gone.wav" },
-                                    { 30, 5, "/s/bass.wav" } };
+    // Kick, pad, a mark whose file left the map, bass, and an index past the stones.
     auto image = blank();
     juce::Graphics g (image);
-    drawHuella (g, W, H, stones, marks);
+    drawHuella (g, W, H, stones, { 0, 1, -1, 2, 3 });
 
     for (int x : { 100, 300, 500 })
         EXPECT_TRUE (inked (image, x + 5, 150) || inked (image, x + 6, 150)) << "a ring on the stone at " << x;
@@ -218,7 +192,7 @@ TEST (SonicMapDrawing, CurrentCursorReachAndTrail)
 
     auto trail = blank();
     juce::Graphics t (trail);
-    const std::deque<juce::Point<float>> points { { 0.1f, 0.1f }, { 0.5f, 0.5f }, { 0.9f, 0.5f } };
+    const std::vector<juce::Point<float>> points { { 0.1f, 0.1f }, { 0.5f, 0.5f }, { 0.9f, 0.5f } };
     const auto target = mapPoint (W, H, 0.9f, 0.9f);
     drawTrail (t, W, H, points, 0.0f, target);
     const auto head = mapPoint (W, H, 0.9f, 0.5f);
