@@ -305,7 +305,7 @@ juce::String footerText (const FooterState& s)
         return "LISTENING  " + juce::String (s.listened) + " / " + juce::String (s.total);
 
     juce::String text;
-    text << s.stones << " SOUNDS  |  " << s.folderName;
+    text << s.stones << " SOUNDS  |  " << s.folder.getFileName();
     if (s.currentOn)
         text << "  |  CURRENT: CLICK TO PLACE, DIPS 17 / 18 CARRY IT";
     if (s.gathering)
@@ -321,5 +321,41 @@ void drawFooter (juce::Graphics& g, int w, int h, const juce::String& text)
     g.setFont (bodyFont13());
     const auto area = juce::Rectangle<float> (14.0f, (float) h - 24.0f, std::max (0.0f, (float) w - 28.0f), 16.0f);
     g.drawText (text, area, juce::Justification::bottomLeft, true);
+}
+
+const juce::String& ShoreMapPaintCache::label (int index, const Shore::Stone& stone)
+{
+    if (index != labelIndex || stone.path != labelPath)
+    {
+        labelIndex = index;
+        labelPath = stone.path;
+        labelText = stoneLabel (stone);
+    }
+    return labelText;
+}
+
+const juce::String& ShoreMapPaintCache::footer (const FooterState& state)
+{
+    if (footerState != state)
+    {
+        footerState = state;
+        footerLine = footerText (state);
+    }
+    return footerLine;
+}
+
+void ShoreMapPaintCache::layChips (const std::array<int, 16>& counts, unsigned int mask, int width)
+{
+    const auto wanted = std::pair { counts, mask };
+    if (chipsMadeFor == wanted && chipsWidth == width)
+        return;
+
+    chipsMadeFor = wanted;
+    chipsWidth = width;
+    chipList = typeChipList (counts, mask);
+    std::vector<float> widths;
+    for (const auto& chip : chipList)
+        widths.push_back (chipFont().getStringWidthFloat (chip.label));
+    boxes = ui::chipBoxes (widths, width);
 }
 } // namespace vell::brisanca::ui

@@ -10,6 +10,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -86,7 +87,7 @@ struct FooterState
     bool listening = false;
     int listened = 0, total = 0; // while listening
     int stones = 0;
-    juce::String folderName;
+    juce::File folder;
     bool currentOn = false;
     bool gathering = false;
     int gathered = 0, freeSlots = 0;
@@ -98,4 +99,36 @@ juce::String footerText (const FooterState&);
 
 // The footer line at the bottom left.
 void drawFooter (juce::Graphics&, int w, int h, const juce::String& text);
+
+// What the map's paint keeps from frame to frame, so that a frame like the
+// last allocates nothing: the waterline's path, and the label, the footer and
+// the chips, made again only when what they show changes.
+class ShoreMapPaintCache
+{
+public:
+    juce::Path water;
+
+    // The label of `stone`, which is stone `index` of the copy.
+    const juce::String& label (int index, const Shore::Stone& stone);
+
+    const juce::String& footer (const FooterState&);
+
+    // The chips for the stones' type counts and the filter `mask`, and their
+    // boxes in a view `width` px wide.
+    void layChips (const std::array<int, 16>& counts, unsigned int mask, int width);
+    const std::vector<TypeChip>& chips() const { return chipList; }
+    const std::vector<juce::Rectangle<float>>& chipBoxes() const { return boxes; }
+
+private:
+    int labelIndex = -1;
+    juce::String labelPath, labelText;
+
+    std::optional<FooterState> footerState;
+    juce::String footerLine;
+
+    std::optional<std::pair<std::array<int, 16>, unsigned int>> chipsMadeFor;
+    int chipsWidth = -1;
+    std::vector<TypeChip> chipList;
+    std::vector<juce::Rectangle<float>> boxes;
+};
 } // namespace vell::brisanca::ui

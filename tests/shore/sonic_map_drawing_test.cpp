@@ -210,12 +210,37 @@ TEST (SonicMapDrawing, FooterWhileListeningAndAfter)
         const char* want;
     };
     const Case cases[] = {
-        { { true, 12, 40, 9, "Drums", true, true, 1, 3 }, "LISTENING  12 / 40" },
-        { { false, 40, 40, 40, "Drums", false, false, 0, 0 }, "40 SOUNDS  |  Drums  |  SHIFT-DRAG: GATHER INTO AMALGAMA" },
-        { { false, 40, 40, 40, "Drums", true, false, 0, 0 },
+        { { true, 12, 40, 9, juce::File ("/sounds/Drums"), true, true, 1, 3 }, "LISTENING  12 / 40" },
+        { { false, 40, 40, 40, juce::File ("/sounds/Drums"), false, false, 0, 0 }, "40 SOUNDS  |  Drums  |  SHIFT-DRAG: GATHER INTO AMALGAMA" },
+        { { false, 40, 40, 40, juce::File ("/sounds/Drums"), true, false, 0, 0 },
           "40 SOUNDS  |  Drums  |  CURRENT: CLICK TO PLACE, DIPS 17 / 18 CARRY IT  |  SHIFT-DRAG: GATHER INTO AMALGAMA" },
-        { { false, 40, 40, 40, "Drums", false, true, 2, 5 }, "40 SOUNDS  |  Drums  |  GATHERING 2 / 5" },
+        { { false, 40, 40, 40, juce::File ("/sounds/Drums"), false, true, 2, 5 }, "40 SOUNDS  |  Drums  |  GATHERING 2 / 5" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (footerText (c.state), c.want);
+}
+
+TEST (SonicMapDrawing, PaintCacheFollowsWhatItShows)
+{
+    ShoreMapPaintCache cache;
+    Shore::Stone kick { "/s/kick.wav", 0, 0, 1.0f, 0, 0, 1 }, pad { "/s/pad.wav", 0, 0, 2.0f, 0, 0, 11 };
+    EXPECT_EQ (cache.label (0, kick), "KICK   kick   1.0 s");
+    EXPECT_EQ (cache.label (0, pad), "PAD   pad   2.0 s") << "the shore listened again: same index, other stone";
+    EXPECT_EQ (cache.label (1, kick), "KICK   kick   1.0 s");
+
+    FooterState state { true, 1, 9, 0, {}, false, false, 0, 0 };
+    EXPECT_EQ (cache.footer (state), "LISTENING  1 / 9");
+    state.listened = 2;
+    EXPECT_EQ (cache.footer (state), "LISTENING  2 / 9");
+
+    std::array<int, 16> counts {};
+    counts[1] = 3;
+    cache.layChips (counts, 0u, 578);
+    ASSERT_EQ (cache.chips().size(), 2u);
+    EXPECT_TRUE (cache.chips()[0].on);
+    cache.layChips (counts, 1u << 1, 578);
+    EXPECT_FALSE (cache.chips()[0].on) << "a filter change lays the chips again";
+    EXPECT_TRUE (cache.chips()[1].on);
+    cache.layChips (counts, 1u << 1, 30);
+    EXPECT_TRUE (cache.chipBoxes()[1].isEmpty()) << "a narrow view has no room for KICK 3";
 }
