@@ -52,35 +52,60 @@ juce::Rectangle<float> circle (juce::Point<float> centre, float diameter)
 juce::Point<float> stonePoint (int w, int h, const Shore::Stone& stone) { return mapPoint (w, h, stone.x, stone.y); }
 } // namespace
 
-void drawShoreSky (juce::Graphics& g, int w, int h, float clock, juce::Path& water)
+ShoreSky::ShoreSky()
 {
+    aurora.addColour (0.0, {});
+    aurora.addColour (0.5, {});
+    aurora.addColour (1.0, {});
     const auto& f = fjord();
+    sky.addColour (0.0, juce::Colour (0xff0d1b1f));
+    sky.addColour (1.0, juce::Colour (0xff04100e));
+    glow.addColour (0.0, withAlpha (f.frost, 0x1a));
+    glow.addColour (1.0, withAlpha (f.frost, 0));
+    sea.addColour (0.0, withAlpha (f.sea, 0x59));
+    sea.addColour (1.0, withAlpha (f.black, 0xe6));
+}
+
+void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
+{
     const float W = (float) w, H = (float) h;
     const auto view = juce::Rectangle<float> (W, H);
+    const auto vertical = [] (juce::ColourGradient& gradient, float top, float bottom)
+    {
+        gradient.point1 = { 0.0f, top };
+        gradient.point2 = { 0.0f, bottom };
+    };
 
-    g.setGradientFill ({ juce::Colour (0xff0d1b1f), 0.0f, 0.0f, juce::Colour (0xff04100e), 0.0f, H, false });
+    vertical (s.sky, 0.0f, H);
+    g.setGradientFill (s.sky);
     g.fillRect (view);
 
-    g.setGradientFill ({ withAlpha (f.frost, 0x1a), 0.0f, 0.0f, withAlpha (f.frost, 0), 0.0f, 0.6f * H, false });
+    vertical (s.glow, 0.0f, 0.6f * H);
+    g.setGradientFill (s.glow);
     g.fillRect (view);
 
+    // The band sweeps from left to right and starts again every 64 s.
     const double c = clock;
     const float xs = (float) (std::fmod (0.025 * c, 1.6) - 0.3) * W;
-    juce::ColourGradient aurora (withAlpha (auroraRamp (0.02 * c), 0), xs - 220.0f, 0.0f,
-                                 withAlpha (auroraRamp (0.02 * c + 0.3), 0), xs + 220.0f, 0.0f, false);
-    aurora.addColour (0.5, withAlpha (auroraRamp (0.02 * c + 0.15), 0x17));
-    g.setGradientFill (aurora);
+    s.aurora.point1 = { xs - 220.0f, 0.0f };
+    s.aurora.point2 = { xs + 220.0f, 0.0f };
+    s.aurora.setColour (0, withAlpha (auroraRamp (0.02 * c), 0));
+    s.aurora.setColour (1, withAlpha (auroraRamp (0.02 * c + 0.15), 0x17));
+    s.aurora.setColour (2, withAlpha (auroraRamp (0.02 * c + 0.3), 0));
+    g.setGradientFill (s.aurora);
     g.fillRect (view);
 
+    auto& water = s.water;
     water.clear();
     water.startNewSubPath (0.0f, H);
     for (float x = 0.0f; x <= W + 8.0f; x += 8.0f)
         water.lineTo (x, H - 44.0f + 4.0f * std::sin (0.9f * clock + 0.025f * x) + 2.0f * std::sin (-1.3f * clock + 0.07f * x));
     water.lineTo (W, H);
     water.closeSubPath();
-    g.setGradientFill ({ withAlpha (f.sea, 0x59), 0.0f, H - 44.0f, withAlpha (f.black, 0xe6), 0.0f, H, false });
+    vertical (s.sea, H - 44.0f, H);
+    g.setGradientFill (s.sea);
     g.fillPath (water);
-    g.setColour (withAlpha (f.frost, 0x40));
+    g.setColour (withAlpha (fjord().frost, 0x40));
     g.strokePath (water, juce::PathStrokeType (1.0f));
 }
 

@@ -17,10 +17,19 @@
 
 namespace vell::brisanca::ui
 {
+// The sky's gradients and the waterline, kept from frame to frame so that a
+// new frame only moves their points and colours.
+struct ShoreSky
+{
+    ShoreSky();
+
+    juce::ColourGradient sky, glow, aurora, sea;
+    juce::Path water;
+};
+
 // Sky, glow and the aurora band at `clock` seconds, then the moving waterline
-// at the foot. `water` holds the waterline between frames, so its storage is
-// reused.
-void drawShoreSky (juce::Graphics&, int w, int h, float clock, juce::Path& water);
+// at the foot.
+void drawShoreSky (juce::Graphics&, int w, int h, float clock, ShoreSky&);
 
 // One snow flake at view fractions x, y.
 void drawFlake (juce::Graphics&, int w, int h, float x, float y, float size, float alpha);
@@ -101,12 +110,12 @@ juce::String footerText (const FooterState&);
 void drawFooter (juce::Graphics&, int w, int h, const juce::String& text);
 
 // What the map's paint keeps from frame to frame, so that a frame like the
-// last allocates nothing: the waterline's path, and the label, the footer and
+// last allocates nothing of its own: the sky, and the label, the footer and
 // the chips, made again only when what they show changes.
 class ShoreMapPaintCache
 {
 public:
-    juce::Path water;
+    ShoreSky sky;
 
     // The label of `stone`, which is stone `index` of the copy.
     const juce::String& label (int index, const Shore::Stone& stone);
