@@ -76,15 +76,24 @@ void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
         gradient.point2 = { 0.0f, bottom };
     };
 
-    vertical (s.sky, 0.0f, H);
-    g.setGradientFill (s.sky);
-    g.fillRect (view);
+    if (w <= 0 || h <= 0)
+        return;
 
-    vertical (s.glow, 0.0f, 0.6f * H);
-    g.setGradientFill (s.glow);
-    g.fillRect (view);
+    if (s.still.getWidth() != w || s.still.getHeight() != h)
+    {
+        s.still = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics still (s.still);
+        vertical (s.sky, 0.0f, H);
+        still.setGradientFill (s.sky);
+        still.fillRect (view);
+        vertical (s.glow, 0.0f, 0.6f * H);
+        still.setGradientFill (s.glow);
+        still.fillRect (view);
+    }
+    g.drawImageAt (s.still, 0, 0);
 
-    // The band sweeps from left to right and starts again every 64 s.
+    // The band sweeps from left to right and starts again every 64 s; beyond
+    // its ends it is clear, so only the band itself is filled.
     const double c = clock;
     const float xs = (float) (std::fmod (0.025 * c, 1.6) - 0.3) * W;
     s.aurora.point1 = { xs - 220.0f, 0.0f };
@@ -93,7 +102,7 @@ void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
     s.aurora.setColour (1, withAlpha (auroraRamp (0.02 * c + 0.15), 0x17));
     s.aurora.setColour (2, withAlpha (auroraRamp (0.02 * c + 0.3), 0));
     g.setGradientFill (s.aurora);
-    g.fillRect (view);
+    g.fillRect (view.getIntersection ({ xs - 220.0f, 0.0f, 440.0f, H }));
 
     auto& water = s.water;
     water.clear();

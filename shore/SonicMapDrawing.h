@@ -18,13 +18,15 @@
 namespace vell::brisanca::ui
 {
 // The sky's gradients and the waterline, kept from frame to frame so that a
-// new frame only moves their points and colours.
+// new frame only moves their points and colours. Sky and glow stand still, so
+// they are painted once per size into `still`.
 struct ShoreSky
 {
     ShoreSky();
 
     juce::ColourGradient sky, glow, aurora, sea;
     juce::Path water;
+    juce::Image still;
 };
 
 // Sky, glow and the aurora band at `clock` seconds, then the moving waterline
