@@ -138,23 +138,26 @@ void drawMapFrame (juce::Graphics& g, int w, int h)
             g.drawVerticalLine ((int) (28.0f + (float) k * mapW / 4.0f), 102.0f, 102.0f + mapH);
     }
 
+    // Words made once: a string made from a literal allocates.
+    static const juce::String title ("SHORE"), dark ("DARK"), bright ("BRIGHT"), punchy ("PUNCHY");
     g.setColour (quietInk());
     g.setFont (headingFont (11.0f));
-    g.drawText ("SHORE", juce::Rectangle<float> (14.0f, 12.0f, std::max (0.0f, (float) w - 28.0f), std::clamp ((float) h - 24.0f, 0.0f, 20.0f)),
+    g.drawText (title, juce::Rectangle<float> (14.0f, 12.0f, std::max (0.0f, (float) w - 28.0f), std::clamp ((float) h - 24.0f, 0.0f, 20.0f)),
                 juce::Justification::centredLeft, false);
 
     g.setFont (bodyFont13());
     const juce::Rectangle<float> axis (28.0f, 106.0f + mapH, mapW, 16.0f);
-    g.drawText ("DARK", axis, juce::Justification::centredLeft, false);
-    g.drawText ("BRIGHT", axis, juce::Justification::centredRight, false);
-    g.drawText ("PUNCHY", juce::Rectangle<float> (8.0f, 84.0f, mapW, 16.0f), juce::Justification::centredLeft, false);
+    g.drawText (dark, axis, juce::Justification::centredLeft, false);
+    g.drawText (bright, axis, juce::Justification::centredRight, false);
+    g.drawText (punchy, juce::Rectangle<float> (8.0f, 84.0f, mapW, 16.0f), juce::Justification::centredLeft, false);
 }
 
 void drawNoFolder (juce::Graphics& g, int w, int h)
 {
+    static const juce::String words ("CHOOSE A FOLDER OF SOUNDS");
     g.setColour (withAlpha (fjord().snow, 0xb2));
     g.setFont (headingFont (12.0f));
-    g.drawText ("CHOOSE A FOLDER OF SOUNDS", mapArea (w, h), juce::Justification::centred, false);
+    g.drawText (words, mapArea (w, h), juce::Justification::centred, false);
 }
 
 void drawCurrentCursor (juce::Graphics& g, int w, int h, float x, float y, float dx, float dy)

@@ -1,10 +1,12 @@
 // The SHORE map's layers drawn alone into an image: dot sizes, twinkle and
 // marking under a type filter, the HUELLA path past a mark off the map, a label kept in
-// the view, chips left out, the CURRENT cursor and trail, and the footer.
+// the view, chips left out, the CURRENT cursor and trail, the footer, and
+// layers that allocate nothing of their own once drawn.
 #include "amalgama/MorphView.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/SonicMapDrawing.h"
 #include "shore/StoneColours.h"
+#include "tests/AllocationCounter.h"
 #include "ui/kit/Skin.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +245,43 @@ TEST (SonicMapDrawing, PaintCacheFollowsWhatItShows)
     EXPECT_TRUE (cache.chips()[1].on);
     cache.layChips (counts, 1u << 1, 30);
     EXPECT_TRUE (cache.chipBoxes()[1].isEmpty()) << "a narrow view has no room for KICK 3";
+}
+
+TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
+{
+    // Into an empty clip the framework draws nothing, so what is counted is
+    // the layers' own work. (The sky is left out: the framework copies every
+    // gradient it is given and builds every stroke, clip or not.)
+    auto image = blank();
+    juce::Graphics g (image);
+    g.reduceClipRegion (juce::Rectangle<int>());
+
+    juce::Array<Shore::Stone> stones;
+    for (int i = 0; i < 20; ++i)
+        stones.add (stoneAtPixel (30 + 25 * i, 200, 0.5f * (float) i, i % 17, "/s/" + juce::String (i) + ".wav"));
+    const std::vector<juce::Point<float>> trail (90, { 0.5f, 0.5f });
+    std::array<int, 16> counts {};
+    counts.fill (2);
+    ShoreMapPaintCache cache;
+    FooterState footer { false, 20, 20, 20, juce::File ("/s"), true, false, 0, 0 };
+    const StoneScene scene { 1.0f, 0u, 3, 4, true, [] (int i) { return i % 2 == 0; } };
+
+    const std::pair<const char*, std::function<void()>> layers[] = {
+        { "frame", [&] { drawMapFrame (g, W, H); } },
+        { "no folder", [&] { drawNoFolder (g, W, H); } },
+        { "flake", [&] { drawFlake (g, W, H, 0.5f, 0.5f, 2.0f, 0.3f); } },
+        { "cursor", [&] { drawCurrentCursor (g, W, H, 0.3f, 0.3f, 0.1f, 0.1f); } },
+        { "stones", [&] { drawStones (g, W, H, stones, scene); } },
+        { "huella", [&] { drawHuella (g, W, H, stones, { 1, 2, -1, 3 }); } },
+        { "gather", [&] { drawGather (g, W, H, stones, { 1, 2 }, { 3, 4 }); } },
+        { "trail", [&] { drawTrail (g, W, H, trail, 1.0f, juce::Point<float> (3, 3)); } },
+        { "label", [&] { drawStoneLabel (g, W, H, cache.label (2, stones[2]), { 3, 3 }); } },
+        { "chips", [&] { cache.layChips (counts, 1u << 2, W); drawTypeChips (g, cache.chips(), cache.chipBoxes()); } },
+        { "footer", [&] { drawFooter (g, W, H, cache.footer (footer)); } },
+    };
+    for (const auto& [name, draw] : layers)
+    {
+        draw();
+        EXPECT_EQ (vell::testkit::allocationsDuring (draw), 0) << name;
+    }
 }
