@@ -177,11 +177,6 @@ void drawCurrentCursor (juce::Graphics& g, int w, int h, float x, float y, float
     g.drawLine (p.x + 4.0f, p.y, p.x + 9.0f, p.y, 1.0f);
 }
 
-bool passesTypeFilter (unsigned int typeMask, int type)
-{
-    return typeMask == 0 || (type >= 0 && type < 32 && (typeMask & (1u << type)) != 0);
-}
-
 void drawStones (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const StoneScene& scene)
 {
     const auto& f = fjord();

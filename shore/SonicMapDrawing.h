@@ -46,9 +46,6 @@ void drawNoFolder (juce::Graphics&, int w, int h);
 // across: to (x + dx, y + dy), kept on the map.
 void drawCurrentCursor (juce::Graphics&, int w, int h, float x, float y, float dx, float dy);
 
-// Whether a stone of `type` passes the filter `typeMask` (0 = every type).
-bool passesTypeFilter (unsigned int typeMask, int type);
-
 // What the stones' pass needs besides the stones.
 struct StoneScene
 {
