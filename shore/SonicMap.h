@@ -81,6 +81,8 @@ public:
     void folderChosen (const juce::File& folder);
     // MINE was clicked; its toggle state has already changed.
     void mineClicked();
+    // The DELETE menu of a stone's file: its name as the header, one item.
+    static juce::PopupMenu deleteMenu (const juce::File& file);
     // What the DELETE menu opened on `file` returned (0: dismissed).
     void deleteChosen (int result, const juce::File& file);
 

@@ -361,14 +361,18 @@ void SonicMap::mineClicked()
     hover = -1;
 }
 
-void SonicMap::showDeleteMenu (const juce::File& file)
+juce::PopupMenu SonicMap::deleteMenu (const juce::File& file)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader (nameOf (file));
     menu.addItem (deleteItem, "DELETE  -  to the Trash (Finder can put it back)");
+    return menu;
+}
 
+void SonicMap::showDeleteMenu (const juce::File& file)
+{
     const auto at = juce::Desktop::getMousePosition();
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
+    deleteMenu (file).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
                         [view = juce::Component::SafePointer<SonicMap> (this), file] (int result)
                         {
                             if (view != nullptr)

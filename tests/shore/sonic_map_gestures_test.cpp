@@ -4,6 +4,7 @@
 // handlers, so no test opens one.
 #include "engine/RootSample.h"
 #include "shore/TakeFiles.h"
+#include "tests/MenuOutline.h"
 #include "tests/SonicMapTestKit.h"
 #include "tests/ViewTestKit.h"
 
@@ -389,6 +390,8 @@ TEST (SonicMapGestures, DeleteMenuOpensOnlyOnAStoneInMine)
         EXPECT_FALSE (r.view.menuClick);
     }
     EXPECT_EQ (r.view.menus, juce::Array<juce::File> ({ r.fileOf (1), r.fileOf (1) }));
+    EXPECT_EQ (vell::testkit::outline (SonicMap::deleteMenu (r.fileOf (1))),
+               "== TWO ==\n[1] DELETE  -  to the Trash (Finder can put it back)\n");
     EXPECT_EQ (p.root, wall) << "the menu press neither auditions nor keeps";
     EXPECT_TRUE (r.view.auditioning);
 
@@ -413,7 +416,10 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
     const auto outside = vell::testkit::stoneSoundFile (vell::testkit::fixtureFolder ("vell-outside").getChildFile ("o.wav"));
     r.view.deleteChosen (0, one);
     r.view.deleteChosen (SonicMap::deleteItem, outside);
-    r.view.deleteChosen (SonicMap::deleteItem, productFolder().getChildFile ("Amalgamas/../../../vell-outside/o.wav"));
+    const juce::File traversal (productFolder().getFullPathName() + "/../../../" + outside.getParentDirectory().getFileName()
+                                + "/o.wav");
+    ASSERT_TRUE (traversal.existsAsFile());
+    r.view.deleteChosen (SonicMap::deleteItem, traversal);
     EXPECT_TRUE (one.existsAsFile());
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (r.processorLines.isEmpty());
@@ -464,4 +470,22 @@ TEST (SonicMapGestures, DeletingTheLastTakesStoneDeletesTheTake)
     EXPECT_TRUE (p.takeMarks.empty());
     ASSERT_FALSE (r.processorLines.isEmpty());
     EXPECT_TRUE (r.processorLines[0].startsWith ("TAKE  |  TWO IN THE TRASH")) << r.processorLines[0];
+}
+
+TEST (SonicMapGestures, AuditionTakesTheCachedSoundOnlyWhenItIsTheStonesFile)
+{
+    RowRig r;
+    auto& shore = r.processor.shore;
+    const auto cached = loadRoot (r.fileOf (0));
+    {
+        const juce::ScopedLock sl (shore.lock);
+        shore.loaded[0] = cached;
+        shore.loaded[1] = cached; // left from before the shore listened again
+    }
+
+    r.view.audition (0);
+    EXPECT_EQ (r.processor.root, cached);
+    r.view.audition (1);
+    ASSERT_NE (r.processor.root, nullptr);
+    EXPECT_EQ (r.processor.root->file, r.fileOf (1));
 }
