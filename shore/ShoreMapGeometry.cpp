@@ -43,6 +43,11 @@ ShoreMapButtons shoreMapButtons (int w, int h)
     return buttons;
 }
 
+bool passesTypeFilter (unsigned int typeMask, int type)
+{
+    return typeMask == 0 || (type >= 0 && type < 32 && (typeMask & (1u << type)) != 0);
+}
+
 int stoneAt (const juce::Array<Shore::Stone>& stones, int w, int h, unsigned int typeMask, juce::Point<float> p)
 {
     float best = 22.0f * 22.0f;
@@ -50,7 +55,7 @@ int stoneAt (const juce::Array<Shore::Stone>& stones, int w, int h, unsigned int
     for (int i = 0; i < stones.size(); ++i)
     {
         const auto& stone = stones.getReference (i);
-        if (typeMask != 0 && (stone.type < 0 || stone.type > 31 || (typeMask & (1u << stone.type)) == 0))
+        if (! passesTypeFilter (typeMask, stone.type))
             continue;
 
         const auto d2 = mapPoint (w, h, stone.x, stone.y).getDistanceSquaredFrom (p);

@@ -32,6 +32,9 @@ struct ShoreMapButtons
 // CURRENT, MINE and FOLDER at the right end of the top row.
 ShoreMapButtons shoreMapButtons (int w, int h);
 
+// Whether a stone of `type` passes the type filter `typeMask` (0 = every type).
+bool passesTypeFilter (unsigned int typeMask, int type);
+
 // The stone nearest to `p` closer than 22 px, or -1; stones whose type is not
 // in a non-zero `typeMask` are never hit, and a tie keeps the lower index.
 int stoneAt (const juce::Array<Shore::Stone>& stones, int w, int h, unsigned int typeMask, juce::Point<float> p);

@@ -14,6 +14,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/Shore.h"
+#include "shore/SonicMapDrawing.h"
 #include "shore/ViewClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -152,5 +153,8 @@ private:
     int huellaCopy = -1;
     int huellaVersion = -1;
     int copies = 0; // raised whenever the timer refreshes the copy
+
+    // What paint keeps from frame to frame.
+    ShoreMapPaintCache paintCache;
 };
 } // namespace vell::brisanca::ui

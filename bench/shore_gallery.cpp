@@ -1,0 +1,220 @@
+// Paints the SHORE map and the take bar in their typical states, in both
+// skins, into PNG files for looking at by eye:
+//
+//   shore_gallery FOLDER
+//
+// writes FOLDER/<skin>-map-<scene>.png (578 x 414), FOLDER/<skin>-bar-<scene>.png
+// (578 x 54) and FOLDER/<skin>-editor-shore.png for the skins "vell" and
+// "space". The stones are laid straight into the shore; the folder they name
+// is FOLDER/shore. It runs in a temporary HOME, so no user file is read or
+// written.
+
+#include "bench/GalleryFiles.h"
+#include "ShoreScenes.h"
+
+#include "shore/TakeBar.h"
+#include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skin.h"
+
+#include <functional>
+#include <iostream>
+
+using namespace vell::brisanca;
+using vell::bench::layShore;
+using vell::bench::sceneStones;
+
+namespace
+{
+constexpr int mapW = 578, mapH = 414, barW = 578, barH = 54;
+
+struct MapScene
+{
+    const char* name;
+    std::function<void (VellBrisancaProcessor&, ui::SonicMap&, const juce::File&)> set;
+};
+
+// The map's stone nearest to map point (x, y).
+int stoneNear (VellBrisancaProcessor& p, float x, float y)
+{
+    const auto nearest = p.shore.nearestN (x, y, 1, 0);
+    return nearest.isEmpty() ? -1 : nearest.getFirst();
+}
+
+const MapScene mapScenes[] {
+    { "no-folder", [] (auto& p, auto&, const auto& folder) { layShore (p, folder.getChildFile ("gone"), {}); } },
+    { "listening",
+      [] (auto& p, auto&, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (23, folder), 23);
+          p.shore.total.store (60);
+      } },
+    { "sixty-hover-right",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          map.timerCallback();
+          map.hover = stoneNear (p, 1.0f, 0.6f);
+      } },
+    { "sixty-hover-bottom",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          map.timerCallback();
+          map.hover = stoneNear (p, 0.4f, 0.0f);
+      } },
+    { "filter-kick-pad",
+      [] (auto& p, auto&, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          p.shoreTypes = (1 << 1) | (1 << 11);
+      } },
+    { "audition",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          map.timerCallback();
+          map.auditionStone = stoneNear (p, 0.3f, 0.7f);
+      } },
+    { "current-trail",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          map.timerCallback();
+          vell::bench::currentScene (p, map, 0.35f, 0.6f);
+      } },
+    { "huella",
+      [] (auto& p, auto&, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          vell::bench::huellaScene (p, 9);
+      } },
+    { "gather",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          map.timerCallback();
+          map.gathering = true;
+          map.freeSlots = { 2, 4, 6 };
+          map.gathered = { stoneNear (p, 0.2f, 0.3f), stoneNear (p, 0.5f, 0.5f), stoneNear (p, 0.8f, 0.4f) };
+      } },
+};
+
+struct BarScene
+{
+    const char* name;
+    std::function<void (VellBrisancaProcessor&, ui::TakeBar&, const juce::File&)> set;
+};
+
+const BarScene barScenes[] {
+    { "empty", [] (auto&, auto&, const auto&) {} },
+    { "live",
+      [] (auto& p, auto& bar, const auto&)
+      {
+          p.engine.inputTakeState.store (InputTakeState::recording);
+          p.engine.inputTakeSamples.store ((int) (1.5 * p.engine.sampleRate));
+          for (int k = 0; k < 60; ++k)
+          {
+              p.engine.inputLevel.store (0.35f + 0.3f * std::sin (0.4f * (float) k) * std::sin (0.07f * (float) k));
+              bar.timerCallback();
+          }
+      } },
+    { "shore-take",
+      [] (auto& p, auto&, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          vell::bench::huellaScene (p, 9);
+      } },
+    { "del-armed",
+      [] (auto& p, auto& bar, const auto& folder)
+      {
+          layShore (p, folder, sceneStones (60, folder));
+          vell::bench::huellaScene (p, 5);
+          bar.timerCallback();
+          bar.delButton.onClick();
+      } },
+};
+
+template <typename Component>
+bool paintTo (Component& c, const juce::File& file)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, false);
+    }
+    if (! writePng (image, file))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: shore_gallery FOLDER\n";
+        return 2;
+    }
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto home = juce::File::createTempFile ("shore-gallery-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    juce::ScopedJuceInitialiser_GUI init;
+    const auto shoreFolder = folder.getChildFile ("shore");
+    if (! shoreFolder.createDirectory())
+    {
+        std::cerr << "cannot make " << shoreFolder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, std::pair { Skin::space, "space" } })
+    {
+        currentSkin() = skin;
+        LookAndFeel look;
+        for (const auto& scene : mapScenes)
+        {
+            VellBrisancaProcessor processor;
+            ui::SonicMap map (processor);
+            map.setLookAndFeel (&look);
+            map.setSize (mapW, mapH);
+            map.setVisible (true);
+            for (int k = 0; k < 75; ++k) // two and a half seconds of snow and aurora
+                map.timerCallback();
+            scene.set (processor, map, shoreFolder);
+            map.timerCallback();
+            failures += paintTo (map, folder.getChildFile (juce::String (skinName) + "-map-" + scene.name + ".png")) ? 0 : 1;
+            map.setLookAndFeel (nullptr);
+        }
+
+        for (const auto& scene : barScenes)
+        {
+            VellBrisancaProcessor processor;
+            ui::TakeBar bar (processor);
+            bar.setLookAndFeel (&look);
+            bar.setSize (barW, barH);
+            bar.setVisible (true);
+            scene.set (processor, bar, shoreFolder);
+            bar.timerCallback();
+            failures += paintTo (bar, folder.getChildFile (juce::String (skinName) + "-bar-" + scene.name + ".png")) ? 0 : 1;
+            bar.setLookAndFeel (nullptr);
+        }
+
+        VellBrisancaProcessor processor;
+        VellBrisancaEditor editor (processor);
+        editor.applySkin (skin, false);
+        editor.setSize (1000, 640);
+        layShore (processor, shoreFolder, sceneStones (60, shoreFolder));
+        editor.showLeft (VellBrisancaEditor::LeftView::shore);
+        editor.sonicMap.timerCallback();
+        editor.timerCallback();
+        failures += paintTo (editor, folder.getChildFile (juce::String (skinName) + "-editor-shore.png")) ? 0 : 1;
+    }
+    home.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,393 @@
+#include "shore/SonicMapDrawing.h"
+
+#include "amalgama/MorphView.h"
+#include "shore/ShoreMapGeometry.h"
+#include "shore/SoundTypes.h"
+#include "shore/StoneColours.h"
+#include "ui/kit/Legible.h"
+#include "ui/kit/LookAndFeel.h"
+#include "ui/kit/Skin.h"
+#include "ui/views/Aurora.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell::brisanca::ui
+{
+namespace
+{
+// Making a font allocates, so each size is made once.
+const juce::Font& bodyFont13()
+{
+    static const auto font = LookAndFeel::font (13.0f);
+    return font;
+}
+
+const juce::Font& bodyFont14()
+{
+    static const auto font = LookAndFeel::font (14.0f);
+    return font;
+}
+
+const juce::Font& headingFont (float height)
+{
+    static const auto h10 = LookAndFeel::heading (10.0f), h11 = LookAndFeel::heading (11.0f),
+                      h12 = LookAndFeel::heading (12.0f);
+    return height < 10.5f ? h10 : height < 11.5f ? h11 : h12;
+}
+
+juce::Colour withAlpha (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
+
+juce::Colour quietInk()
+{
+    const auto& f = fjord();
+    return legible::reach (f.mist, f.deep, 5.0f);
+}
+
+juce::Rectangle<float> circle (juce::Point<float> centre, float diameter)
+{
+    return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
+}
+
+juce::Point<float> stonePoint (int w, int h, const Shore::Stone& stone) { return mapPoint (w, h, stone.x, stone.y); }
+} // namespace
+
+ShoreSky::ShoreSky()
+{
+    aurora.addColour (0.0, {});
+    aurora.addColour (0.5, {});
+    aurora.addColour (1.0, {});
+    const auto& f = fjord();
+    sky.addColour (0.0, juce::Colour (0xff0d1b1f));
+    sky.addColour (1.0, juce::Colour (0xff04100e));
+    glow.addColour (0.0, withAlpha (f.frost, 0x1a));
+    glow.addColour (1.0, withAlpha (f.frost, 0));
+    sea.addColour (0.0, withAlpha (f.sea, 0x59));
+    sea.addColour (1.0, withAlpha (f.black, 0xe6));
+}
+
+void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
+{
+    const float W = (float) w, H = (float) h;
+    const auto view = juce::Rectangle<float> (W, H);
+    const auto vertical = [] (juce::ColourGradient& gradient, float top, float bottom)
+    {
+        gradient.point1 = { 0.0f, top };
+        gradient.point2 = { 0.0f, bottom };
+    };
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (s.still.getWidth() != w || s.still.getHeight() != h)
+    {
+        s.still = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics still (s.still);
+        vertical (s.sky, 0.0f, H);
+        still.setGradientFill (s.sky);
+        still.fillRect (view);
+        vertical (s.glow, 0.0f, 0.6f * H);
+        still.setGradientFill (s.glow);
+        still.fillRect (view);
+    }
+    g.drawImageAt (s.still, 0, 0);
+
+    // The band sweeps from left to right and starts again every 64 s; beyond
+    // its ends it is clear, so only the band itself is filled.
+    const double c = clock;
+    const float xs = (float) (std::fmod (0.025 * c, 1.6) - 0.3) * W;
+    s.aurora.point1 = { xs - 220.0f, 0.0f };
+    s.aurora.point2 = { xs + 220.0f, 0.0f };
+    s.aurora.setColour (0, withAlpha (auroraRamp (0.02 * c), 0));
+    s.aurora.setColour (1, withAlpha (auroraRamp (0.02 * c + 0.15), 0x17));
+    s.aurora.setColour (2, withAlpha (auroraRamp (0.02 * c + 0.3), 0));
+    g.setGradientFill (s.aurora);
+    g.fillRect (view.getIntersection ({ xs - 220.0f, 0.0f, 440.0f, H }));
+
+    auto& water = s.water;
+    water.clear();
+    water.startNewSubPath (0.0f, H);
+    for (float x = 0.0f; x <= W + 8.0f; x += 8.0f)
+        water.lineTo (x, H - 44.0f + 4.0f * std::sin (0.9f * clock + 0.025f * x) + 2.0f * std::sin (-1.3f * clock + 0.07f * x));
+    water.lineTo (W, H);
+    water.closeSubPath();
+    vertical (s.sea, H - 44.0f, H);
+    g.setGradientFill (s.sea);
+    g.fillPath (water);
+    g.setColour (withAlpha (fjord().frost, 0x40));
+    g.strokePath (water, juce::PathStrokeType (1.0f));
+}
+
+void drawFlake (juce::Graphics& g, int w, int h, float x, float y, float size, float alpha)
+{
+    g.setColour (fjord().frost.withAlpha (alpha));
+    g.fillEllipse (circle ({ x * (float) w, y * (float) h }, size));
+}
+
+void drawMapFrame (juce::Graphics& g, int w, int h)
+{
+    const auto map = mapArea (w, h);
+    const float mapW = map.getWidth(), mapH = map.getHeight();
+
+    g.setColour (withAlpha (fjord().well, 0x80));
+    for (int k = 0; k <= 4; ++k)
+    {
+        if (mapW > 0.0f)
+            g.drawHorizontalLine ((int) (102.0f + (float) k * mapH / 4.0f), 28.0f, 28.0f + mapW);
+        if (mapH > 0.0f)
+            g.drawVerticalLine ((int) (28.0f + (float) k * mapW / 4.0f), 102.0f, 102.0f + mapH);
+    }
+
+    // Words made once: a string made from a literal allocates.
+    static const juce::String title ("SHORE"), dark ("DARK"), bright ("BRIGHT"), punchy ("PUNCHY");
+    g.setColour (quietInk());
+    g.setFont (headingFont (11.0f));
+    g.drawText (title, juce::Rectangle<float> (14.0f, 12.0f, std::max (0.0f, (float) w - 28.0f), std::clamp ((float) h - 24.0f, 0.0f, 20.0f)),
+                juce::Justification::centredLeft, false);
+
+    g.setFont (bodyFont13());
+    const juce::Rectangle<float> axis (28.0f, 106.0f + mapH, mapW, 16.0f);
+    g.drawText (dark, axis, juce::Justification::centredLeft, false);
+    g.drawText (bright, axis, juce::Justification::centredRight, false);
+    g.drawText (punchy, juce::Rectangle<float> (8.0f, 84.0f, mapW, 16.0f), juce::Justification::centredLeft, false);
+}
+
+void drawNoFolder (juce::Graphics& g, int w, int h)
+{
+    static const juce::String words ("CHOOSE A FOLDER OF SOUNDS");
+    g.setColour (withAlpha (fjord().snow, 0xb2));
+    g.setFont (headingFont (12.0f));
+    g.drawText (words, mapArea (w, h), juce::Justification::centred, false);
+}
+
+void drawCurrentCursor (juce::Graphics& g, int w, int h, float x, float y, float dx, float dy)
+{
+    const auto& f = fjord();
+    const auto p = mapPoint (w, h, std::clamp (x, 0.0f, 1.0f), std::clamp (y, 0.0f, 1.0f));
+    const auto q = mapPoint (w, h, std::clamp (x + dx, 0.0f, 1.0f), std::clamp (y + dy, 0.0f, 1.0f));
+    const auto reach = juce::Rectangle<float> (p, q).expanded (2.0f);
+    g.setColour (withAlpha (f.mint, 0x0f));
+    g.fillRect (reach);
+    g.setColour (withAlpha (f.mint, 0x40));
+    g.drawRect (reach, 1.0f);
+
+    g.setColour (withAlpha (f.snow, 0xcc));
+    g.drawEllipse (circle (p, 12.0f), 1.2f);
+    g.drawLine (p.x - 9.0f, p.y, p.x - 4.0f, p.y, 1.0f);
+    g.drawLine (p.x + 4.0f, p.y, p.x + 9.0f, p.y, 1.0f);
+}
+
+void drawStones (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const StoneScene& scene)
+{
+    const auto& f = fjord();
+    for (int i = 0; i < stones.size(); ++i)
+    {
+        const auto& stone = stones.getReference (i);
+        const auto p = stonePoint (w, h, stone);
+        const float d = dotDiameter (stone.seconds);
+        const auto colour = stoneColour (stone).interpolatedWith (f.frost, 0.05f + 0.15f * stone.y);
+
+        const bool inFilter = passesTypeFilter (scene.typeMask, stone.type);
+        const float a = inFilter ? 0.65f + 0.35f * std::sin (scene.clock * (1.0f + 0.7f * stone.y) + 2.3f * (float) i) : 1.0f;
+        const bool marked = (i == scene.hover && inFilter) || i == scene.chosen;
+        if (marked)
+        {
+            g.setColour (withAlpha (f.mint, 0x40));
+            g.fillEllipse (circle (p, 4.0f * d));
+        }
+
+        const bool loaded = scene.currentOn && scene.isLoaded && scene.isLoaded (i);
+        g.setColour (colour.withAlpha (0.12f * a));
+        g.fillEllipse (circle (p, 2.6f * d));
+        g.setColour (marked ? f.snow : colour.withAlpha (loaded ? a : 0.8f * a));
+        g.fillEllipse (circle (p, d));
+    }
+}
+
+void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const juce::Array<int>& markStones)
+{
+    int previous = -1;
+    for (const int s : markStones)
+    {
+        const bool onMap = juce::isPositiveAndBelow (s, stones.size());
+        if (onMap)
+        {
+            const auto& stone = stones.getReference (s);
+            const auto colour = stoneColour (stone);
+            const auto p = stonePoint (w, h, stone);
+            if (previous >= 0)
+            {
+                g.setColour (withAlpha (colour, 0x73));
+                g.drawLine ({ stonePoint (w, h, stones.getReference (previous)), p }, 1.3f);
+            }
+            g.setColour (withAlpha (colour, 0xe6));
+            g.drawEllipse (circle (p, 11.0f), 1.2f);
+        }
+        previous = onMap ? s : -1;
+    }
+}
+
+void drawGather (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const juce::Array<int>& gathered,
+                 const juce::Array<int>& freeSlots)
+{
+    static const juce::String letters[] { "A", "B", "C", "D", "E", "F", "G", "H" };
+    const auto pointOf = [&] (int k) -> std::optional<juce::Point<float>>
+    {
+        const int s = gathered[k];
+        if (! juce::isPositiveAndBelow (s, stones.size()))
+            return std::nullopt;
+        return stonePoint (w, h, stones.getReference (s));
+    };
+
+    const int n = std::min (gathered.size(), freeSlots.size());
+    for (int k = 0; k < n; ++k)
+    {
+        const int slot = std::clamp (freeSlots[k], 0, 7);
+        const auto colour = MorphView::slotColour (slot);
+        const auto p = pointOf (k);
+        if (! p)
+            continue;
+        if (k >= 1)
+            if (const auto before = pointOf (k - 1))
+            {
+                g.setColour (withAlpha (colour, 0x80));
+                g.drawLine ({ *before, *p }, 1.2f);
+            }
+        g.setColour (colour);
+        g.drawEllipse (circle (*p, 18.0f), 1.8f);
+        g.setFont (headingFont (10.0f));
+        g.drawText (letters[slot], juce::Rectangle<float> (p->x + 5.0f, p->y - 19.0f, 16.0f, 14.0f), juce::Justification::centred,
+                    false);
+    }
+}
+
+void drawTrail (juce::Graphics& g, int w, int h, const std::vector<juce::Point<float>>& trail, float clock,
+                std::optional<juce::Point<float>> target)
+{
+    const auto& f = fjord();
+    const auto n = trail.size();
+    if (n == 0)
+        return;
+
+    const auto at = [&] (size_t k) { return mapPoint (w, h, trail[k].x, trail[k].y); };
+    for (size_t k = 1; k < n; ++k)
+    {
+        const float part = (float) k / (float) n;
+        g.setColour (auroraRamp (0.05 * clock + 0.5 * part).withAlpha (0.5f * part + 0.1f));
+        g.drawLine ({ at (k - 1), at (k) }, 1.0f + 1.5f * part);
+    }
+
+    const auto head = at (n - 1);
+    g.setColour (withAlpha (f.mint, 0x33));
+    g.fillEllipse (circle (head, 22.0f));
+    g.setColour (f.snow);
+    g.fillEllipse (circle (head, 6.0f));
+    if (target)
+    {
+        g.setColour (withAlpha (f.mint, 0x80));
+        g.drawLine ({ head, *target }, 1.0f);
+    }
+}
+
+juce::String stoneLabel (const Shore::Stone& stone)
+{
+    juce::String text;
+    if (const auto word = vell::typeName (stone.type); stone.type != 0 && word.isNotEmpty())
+        text << word << "   ";
+    text << juce::File (stone.path).getFileNameWithoutExtension() << "   " << juce::String (stone.seconds, 1) << " s";
+    return text;
+}
+
+void drawStoneLabel (juce::Graphics& g, int w, int h, const juce::String& text, juce::Point<float> at)
+{
+    g.setColour (fjord().snow);
+    g.setFont (bodyFont14());
+    g.drawText (text, labelArea (w, h, at), juce::Justification::centredLeft, true);
+}
+
+const juce::Font& chipFont()
+{
+    static const auto font = LookAndFeel::font (11.0f);
+    return font;
+}
+
+void drawTypeChips (juce::Graphics& g, const std::vector<TypeChip>& chips, const std::vector<juce::Rectangle<float>>& boxes)
+{
+    const auto& f = fjord();
+    g.setFont (chipFont());
+    for (size_t i = 0; i < std::min (chips.size(), boxes.size()); ++i)
+    {
+        const auto& chip = chips[i];
+        const auto box = boxes[i];
+        if (box.isEmpty())
+            continue;
+
+        g.setColour (chip.on ? withAlpha (chip.colour, 0x40) : withAlpha (f.black, 0xb2));
+        g.fillRoundedRectangle (box, 3.0f);
+        g.setColour (chip.on ? chip.colour : withAlpha (chip.colour, 0x59));
+        g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, 17.0f, 3.0f, 1.0f);
+        g.setColour (chip.on ? f.snow : quietInk());
+        g.drawText (chip.label, box, juce::Justification::centred, false);
+    }
+}
+
+juce::String footerText (const FooterState& s)
+{
+    if (s.listening)
+        return "LISTENING  " + juce::String (s.listened) + " / " + juce::String (s.total);
+
+    juce::String text;
+    text << s.stones << " SOUNDS  |  " << s.folder.getFileName();
+    if (s.currentOn)
+        text << "  |  CURRENT: CLICK TO PLACE, DIPS 17 / 18 CARRY IT";
+    if (s.gathering)
+        text << "  |  GATHERING " << s.gathered << " / " << s.freeSlots;
+    else
+        text << "  |  SHIFT-DRAG: GATHER INTO AMALGAMA";
+    return text;
+}
+
+void drawFooter (juce::Graphics& g, int w, int h, const juce::String& text)
+{
+    g.setColour (quietInk());
+    g.setFont (bodyFont13());
+    const auto area = juce::Rectangle<float> (14.0f, (float) h - 24.0f, std::max (0.0f, (float) w - 28.0f), 16.0f);
+    g.drawText (text, area, juce::Justification::bottomLeft, true);
+}
+
+const juce::String& ShoreMapPaintCache::label (int index, const Shore::Stone& stone)
+{
+    if (index != labelIndex || stone.path != labelPath)
+    {
+        labelIndex = index;
+        labelPath = stone.path;
+        labelText = stoneLabel (stone);
+    }
+    return labelText;
+}
+
+const juce::String& ShoreMapPaintCache::footer (const FooterState& state)
+{
+    if (footerState != state)
+    {
+        footerState = state;
+        footerLine = footerText (state);
+    }
+    return footerLine;
+}
+
+void ShoreMapPaintCache::layChips (const std::array<int, 16>& counts, unsigned int mask, int width)
+{
+    const auto wanted = std::pair { counts, mask };
+    if (chipsMadeFor == wanted && chipsWidth == width)
+        return;
+
+    chipsMadeFor = wanted;
+    chipsWidth = width;
+    chipList = typeChipList (counts, mask);
+    std::vector<float> widths;
+    for (const auto& chip : chipList)
+        widths.push_back (chipFont().getStringWidthFloat (chip.label));
+    boxes = ui::chipBoxes (widths, width);
+}
+} // namespace vell::brisanca::ui
