@@ -43,7 +43,7 @@ TEST (WallStrip, WholeWindowLeavesTheWallAlone)
 TEST (WallStrip, WindowShadesOutsideStartToEndAndLabelsItsEnds)
 {
     const StripScene s;
-    for (const auto [lo, hi] : { std::pair { 0.25f, 0.85f }, std::pair { 0.85f, 0.25f } })
+    for (const auto& [lo, hi] : { std::pair { 0.25f, 0.85f }, std::pair { 0.85f, 0.25f } })
     {
         // Callers pass the lower and upper end whatever order START and END are in.
         const auto low = std::min (lo, hi), high = std::max (lo, hi);
