@@ -30,16 +30,14 @@ void setPlain (VellBrisancaProcessor& p, int index, float value)
     p.params[(size_t) index]->setValueNotifyingHost (p.params[(size_t) index]->convertTo0to1 (value));
 }
 
-// A 2-second tone in the wall, so the WARP note has something to say.
+// A 2-second tone in the wall, laid as a loaded file is (with its analyses),
+// so the wall has a shape and the WARP note has something to say.
 void laySound (VellBrisancaProcessor& p)
 {
-    auto sound = std::make_shared<RootSample>();
-    sound->samples.resize (88200);
-    for (size_t i = 0; i < sound->samples.size(); ++i)
-        sound->samples[i] = 0.3f * std::sin (0.03f * (float) i);
-    sound->sampleRate = 44100.0;
-    sound->name = "rain on tin";
-    p.root = sound;
+    juce::AudioBuffer<float> tone (1, 88200);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.3f * std::sin (0.03f * (float) i) * (1.0f - 0.4f * std::sin (0.0001f * (float) i)));
+    p.root = makeRoot (tone, tone.getNumSamples(), 44100.0, "rain on tin", {});
 }
 
 // One state of the editor to paint, set up on a fresh editor.
@@ -175,6 +173,10 @@ int main (int argc, char** argv)
                 editor.setSize (juce::roundToInt (1000.0f * scale), juce::roundToInt (640.0f * scale));
                 view.setUp (editor, processor);
                 editor.timerCallback();
+                // Headless, no display refresh drives the wall: step it as a shown window would.
+                editor.setVisible (true);
+                for (int frame = 1; frame <= 30; ++frame)
+                    editor.wall.step (frame / 60.0);
 
                 juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
                 {
