@@ -18,53 +18,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "CpuFigures.h"
 
 using namespace vell::brisanca;
 using vell::bench::SceneView;
 
 namespace
 {
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec * 1000.0 + (double) ts.tv_nsec / 1.0e6;
-}
-
-struct Figures
-{
-    double median = 0.0, worst = 0.0;
-    long allocations = 0;
-};
-
-// Runs `work` `runs` times; CPU ms and allocations of each run.
-Figures measure (int runs, const std::function<void()>& work, const std::function<void()>& before = {})
-{
-    std::vector<double> ms;
-    std::vector<long> allocations;
-    for (int i = 0; i < runs; ++i)
-    {
-        if (before)
-            before();
-        allocationsInProcess.store (0);
-        countAllocations.store (true);
-        const double start = threadCpuMs();
-        work();
-        const double end = threadCpuMs();
-        countAllocations.store (false);
-        ms.push_back (end - start);
-        allocations.push_back (allocationsInProcess.load());
-    }
-    std::sort (ms.begin(), ms.end());
-    std::sort (allocations.begin(), allocations.end());
-    return { ms[ms.size() / 2], ms.back(), allocations[allocations.size() / 2] };
-}
-
 void print (const char* name, const Figures& f)
 {
     std::printf ("%-48s %9.2f %9.2f %8ld\n", name, f.median, f.worst, f.allocations);

@@ -7,6 +7,7 @@
 #include "ui/editor/GestureRules.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Free.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ using namespace vell::testkit;
 namespace
 {
 using Values = std::array<float, numParams>;
-
-Values liveValues (const VellBrisancaProcessor& p)
-{
-    Values values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
-}
+using ui::liveValues;
 
 juce::StringArray stepLabels (VellBrisancaProcessor& p)
 {

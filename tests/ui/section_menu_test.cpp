@@ -4,6 +4,7 @@
 #include "tests/EditorTestKit.h"
 #include "tests/MenuOutline.h"
 #include "ui/editor/SectionMenu.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ using namespace vell::testkit;
 namespace
 {
 using Values = std::array<float, numParams>;
-
-Values liveValues (const VellBrisancaProcessor& p)
-{
-    Values values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
-}
+using ui::liveValues;
 
 ui::Section& sectionTitled (ui::Page& page, const juce::String& title)
 {
