@@ -32,7 +32,13 @@ constexpr double diffuserMs[4] = { 4.77, 3.59, 12.73, 9.31 };
 constexpr double largestScale = 2.2;
 
 // The mean line length in seconds at a size scale of 1.
-constexpr double meanLineSeconds = (29.7 + 37.1 + 41.1 + 43.7 + 53.3 + 59.1 + 67.9 + 73.1) / 8.0 / 1000.0;
+constexpr double meanLineSeconds = []
+{
+    double sum = 0.0;
+    for (const double ms : ReverbLines::lineMs)
+        sum += ms;
+    return sum / ReverbLines::numLines / 1000.0;
+}();
 
 // Linear read of a ring of `size` samples at a position 0..size.
 inline float readLinear (const std::vector<float>& ring, double position) noexcept
