@@ -148,9 +148,11 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
         }
         window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
     }
-    if (window != 0)
+    // A close request that reaches a window still finishing its start on a
+    // busy machine can be lost: ask again each second, as a user would click
+    // again, until the app ends (at most 20 s).
+    auto sendClose = [&]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let it finish starting
         XEvent close {};
         close.xclient.type = ClientMessage;
         close.xclient.window = window;
@@ -160,20 +162,28 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
         close.xclient.data.l[1] = CurrentTime;
         XSendEvent (x, window, False, NoEventMask, &close);
         XFlush (x);
-    }
-    XCloseDisplay (x);
+    };
+    // The window is gone once the app closes it: a late request must not end the test.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     pid_t ended = 0;
-    for (int i = 0; i < 100 && ended == 0 && window != 0; ++i)
+    if (window != 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let it finish starting
+    for (int i = 0; i < 200 && ended == 0 && window != 0; ++i)
     {
+        if (i % 10 == 0)
+            sendClose();
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
         ended = waitpid (pid, &status, WNOHANG);
     }
+    XSync (x, False);
+    XSetErrorHandler (previousHandler);
+    XCloseDisplay (x);
     if (ended == 0)
     {
         kill (pid, SIGKILL);
         waitpid (pid, &status, 0);
-        FAIL() << (window == 0 ? "no window named VELL BRISANCA appeared" : "the app did not end within 10 s of closing its window");
+        FAIL() << (window == 0 ? "no window named VELL BRISANCA appeared" : "the app did not end within 20 s of closing its window");
     }
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 }

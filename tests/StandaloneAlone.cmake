@@ -1,0 +1,5 @@
+# Included by CTest after the discovered tests are defined.
+set_tests_properties(
+  ProcessorPlugin.StandaloneOpensItsWindowAndEndsOnSigterm
+  ProcessorPlugin.StandaloneKeepsItsStateAcrossARestart
+  PROPERTIES RUN_SERIAL TRUE)
