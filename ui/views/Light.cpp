@@ -124,19 +124,24 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
 
 void Light::finish (bool dark, juce::Colour shade)
 {
+    // An ARGB image keeps its pixels side by side in each row.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    jassert (data.pixelStride == (int) sizeof (juce::PixelARGB));
+    const auto row = [&data] (int y) { return reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); };
     for (int y = previousMin; y <= previousMax; ++y)
         if (y < rowMin || y > rowMax)
-            for (int x = 0; x < width; ++x)
-                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+            std::fill (row (y), row (y) + width, juce::PixelARGB (0, 0, 0, 0));
 
-    // Each row is cleared as it is converted, so the next pass starts dark.
+    // Each pixel is cleared as it is converted, so the next pass starts dark.
     for (int y = rowMin; y <= rowMax; ++y)
     {
         auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
-        for (int x = 0; x < width; ++x)
-            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y)) = lightToArgb (source + 4 * x, dark, shade);
-        std::fill (source, source + (size_t) width * 4, 0.0f);
+        auto* destination = row (y);
+        for (int x = 0; x < width; ++x, source += 4)
+        {
+            destination[x] = lightToArgb (source, dark, shade);
+            source[0] = source[1] = source[2] = source[3] = 0.0f;
+        }
     }
     previousMin = rowMin;
     previousMax = rowMax;
