@@ -142,21 +142,11 @@ const View views[] {
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: editor_gallery FOLDER\n";
+    const auto folder = galleryFolder (argc, argv, "editor_gallery");
+    if (folder == juce::File())
         return 2;
-    }
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto home = juce::File::createTempFile ("editor-gallery-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = useTempHome ("editor-gallery-home");
     juce::ScopedJuceInitialiser_GUI init;
-    if (! folder.createDirectory())
-    {
-        std::cerr << "cannot make " << folder.getFullPathName() << "\n";
-        return 1;
-    }
 
     int failures = 0;
     for (const auto skin : { Skin::vell, Skin::space })

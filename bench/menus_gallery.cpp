@@ -158,12 +158,9 @@ void writeMenus (const juce::File& folder)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: menus_gallery FOLDER\n";
-        return 1;
-    }
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto folder = galleryFolder (argc, argv, "menus_gallery");
+    if (folder == juce::File())
+        return 2;
     folder.getChildFile ("home").createDirectory();
     setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_MUSIC_DIR");

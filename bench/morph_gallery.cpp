@@ -89,14 +89,10 @@ const Scene scenes[] {
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: morph_gallery FOLDER\n";
+    const auto folder = galleryFolder (argc, argv, "morph_gallery");
+    if (folder == juce::File())
         return 2;
-    }
     juce::ScopedJuceInitialiser_GUI init;
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    folder.createDirectory();
 
     for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, std::pair { Skin::space, "space" } })
     {

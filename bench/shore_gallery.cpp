@@ -155,15 +155,10 @@ bool paintTo (Component& c, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: shore_gallery FOLDER\n";
+    const auto folder = galleryFolder (argc, argv, "shore_gallery");
+    if (folder == juce::File())
         return 2;
-    }
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const auto home = juce::File::createTempFile ("shore-gallery-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = useTempHome ("shore-gallery-home");
     juce::ScopedJuceInitialiser_GUI init;
     const auto shoreFolder = folder.getChildFile ("shore");
     if (! shoreFolder.createDirectory())

@@ -98,18 +98,10 @@ std::unique_ptr<RandomDock> dock()
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: tools_gallery FOLDER\n";
+    const auto folder = galleryFolder (argc, argv, "tools_gallery");
+    if (folder == juce::File())
         return 2;
-    }
     juce::ScopedJuceInitialiser_GUI init;
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
-    {
-        std::cerr << "cannot make " << folder.getFullPathName() << "\n";
-        return 1;
-    }
 
     int failures = 0;
     for (const auto skin : { Skin::vell, Skin::space })

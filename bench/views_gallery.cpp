@@ -379,14 +379,10 @@ bool wallShots (const juce::File& folder, const juce::String& prefix)
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: views_gallery FOLDER\n";
+    const auto folder = galleryFolder (argc, argv, "views_gallery");
+    if (folder == juce::File())
         return 2;
-    }
     juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    folder.createDirectory();
 
     bool ok = true;
     for (const auto skin : { Skin::vell, Skin::space })
