@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 using namespace vell::brisanca;

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 using namespace vell::brisanca;

@@ -2,53 +2,20 @@
 // them: N frames 33 ms apart from the moment the page is shown (the fades,
 // then the glow), at the canvas size 1000 x 640 and at 1.8x. Prints the
 // median and the worst frame in milliseconds and the heap allocations per
-// frame (median and largest), counting every malloc, calloc and realloc.
+// frame (median and largest), counting every allocator of the C library.
 //
 // Usage: thanks_bench [--frames N]
 
+#include "tests/AllocationCounter.h"
 #include "ui/editor/ThanksPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-//==============================================================================
-// Every C heap allocation (operator new included) passes through here.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-}
-
-namespace
-{
-std::atomic<long> allocations { 0 };
-}
-
-extern "C"
-{
-void* malloc (std::size_t size)
-{
-    allocations.fetch_add (1, std::memory_order_relaxed);
-    return __libc_malloc (size);
-}
-void* calloc (std::size_t count, std::size_t size)
-{
-    allocations.fetch_add (1, std::memory_order_relaxed);
-    return __libc_calloc (count, size);
-}
-void* realloc (void* p, std::size_t size)
-{
-    allocations.fetch_add (1, std::memory_order_relaxed);
-    return __libc_realloc (p, size);
-}
-}
 
 //==============================================================================
 namespace
@@ -78,13 +45,14 @@ void run (int frames, float scale)
     {
         page.clock = 0.033f * (float) f;
         const auto start = Clock::now();
-        const long before = allocations.load();
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            page.paintEntireComponent (g, false);
-        }
-        counts.push_back (allocations.load() - before);
+        counts.push_back (vell::testkit::allocationsDuring (
+            [&]
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                page.paintEntireComponent (g, false);
+            },
+            vell::testkit::Counted::everyThread));
         times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
     }
 

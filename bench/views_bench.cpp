@@ -10,7 +10,7 @@
 // and its frame step, and the heap allocations of the last two after the
 // first frame. One thread.
 
-#include "AllocationCounter.h"
+#include "tests/AllocationCounter.h"
 #include "ViewsRig.h"
 #include "WallScenes.h"
 #include "ui/views/ChordStrip.h"
@@ -88,13 +88,7 @@ WallFigures measureWall (vell::bench::WallStage& stage, float scale, int frames)
         return juce::Time::getMillisecondCounterHiRes() - start;
     };
     auto counted = [] (auto&& work)
-    {
-        allocationsInProcess = 0;
-        countAllocations = true;
-        work();
-        countAllocations = false;
-        return allocationsInProcess.load();
-    };
+    { return vell::testkit::allocationsDuring (work, vell::testkit::Counted::everyThread); };
 
     WallFigures result;
     std::vector<double> anima, paint, step;

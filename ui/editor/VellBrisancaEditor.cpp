@@ -224,3 +224,9 @@ void VellBrisancaEditor::onTakeYourVoice()
     }
     setStatus (takeYourVoiceStatus);
 }
+
+// The processor's editor is made here, in the layer that knows the editor.
+juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
+{
+    return new VellBrisancaEditor (*this);
+}
