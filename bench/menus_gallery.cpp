@@ -28,6 +28,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
@@ -161,12 +162,13 @@ int writeOpenMenus (const juce::File& folder)
         editor.timerCallback();
 
         auto* readChip = findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
+        auto* attack = *std::find_if (editor.knobs.begin(), editor.knobs.end(), [] (ui::Knob* k) { return k->param == P::attack; });
         auto* fx1 = findIn<ui::Section> (editor.pages[2], [] (ui::Section& s) { return s.title == "FX 1"; });
         const std::pair<const char*, std::function<void()>> menus[] {
             { "presets", [&] { editor.presetDisplay.onClick(); } },
             { "load", [&] { editor.loadButton.onClick(); } },
             { "midi", [&] { editor.midiButton.onClick(); } },
-            { "midi-learn", [&] { ui::showMidiMenu (processor, P::grain_size, *editor.knobs.front(), {}); } },
+            { "midi-learn", [&] { ui::showMidiMenu (processor, attack->param, *attack, {}); } },
             { "read-chip", [&] { readChip->mouseDown (pressOn (*readChip)); } },
             { "fx-section",
               [&] {
