@@ -18,7 +18,7 @@ juce::File homeTrashFolder();
 // then the file goes to "files/NAME". NAME is the file's name, or, when that
 // name is taken in either folder, the name with ".2", ".3", ... before its
 // extension. A file on another file system is copied, then removed. False,
-// with the file where it was and nothing left in the Trash, when it cannot.
+// with the file where it was and no info file left for it, when it cannot.
 bool moveIntoTrash (const juce::File& file, const juce::File& trash, juce::Time when);
 
 // The "Path" line's value: every byte of the UTF-8 path except letters,

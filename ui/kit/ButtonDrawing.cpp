@@ -24,7 +24,7 @@ constexpr juce::juce_wchar recordingMark = 0x25cf, bullet = 0x2022;
 
 // Fitted text as the framework fits it, except that each recording mark is a
 // dot as tall as the face's capitals, where a bullet stood in for it in the layout.
-void drawFittedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font)
+void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font)
 {
     if (! text.containsChar (recordingMark))
     {
@@ -137,6 +137,6 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
         g.setColour (button.getToggleState() || highlighted ? p.ink : p.ink.withAlpha ((juce::uint8) 0xb8));
     const auto face = heading (12.0f);
     g.setFont (face);
-    drawFittedText (g, text, ui::buttonTextArea (w, h, hasLamp (button)), face);
+    drawFittedLabel (g, text, ui::buttonTextArea (w, h, hasLamp (button)), face);
 }
 } // namespace vell::brisanca
