@@ -221,6 +221,8 @@ public:
 
     // Puts the AMALGAMA back to the WALL sound in slot A, within the open transaction.
     void clearMorph();
+    // The same with `slotA` in slot A.
+    void clearMorph (RootPtr slotA);
     MorphAction::State currentMorphState() const;
 
     // AMALGAMA. Message thread.

@@ -180,7 +180,6 @@ juce::Image paintBar (TakeBar& bar)
 
 TEST (TakeBar, DelArmsConfirmsWithinThreeSecondsAndFallsBackAfter)
 {
-    juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash/files").createDirectory();
     BarFixture b;
     b.keepInputTake();
     ASSERT_TRUE (b.f.p.lastTake->file.existsAsFile());

@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
 namespace geometry = vell::brisanca::ui::editorgeometry;
@@ -147,6 +148,7 @@ VellBrisancaEditor::~VellBrisancaEditor()
 {
     processor.onStatus = nullptr;
     openGLContext.detach();
+    ui::dismissMenusOf (lookAndFeel);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();

@@ -4,6 +4,7 @@
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
+#include "ui/kit/ShowMenu.h"
 
 #include <cmath>
 
@@ -54,11 +55,11 @@ void Chip::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
         return;
-    menu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                          [safe = juce::Component::SafePointer<Chip> (this)] (int result) {
-                              if (safe != nullptr)
-                                  safe->pick (result);
-                          });
+    showMenu (menu(), juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()), *this,
+              [safe = juce::Component::SafePointer<Chip> (this)] (int result) {
+                  if (safe != nullptr)
+                      safe->pick (result);
+              });
 }
 
 void Chip::paint (juce::Graphics& g)

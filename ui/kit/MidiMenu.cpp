@@ -1,6 +1,7 @@
 #include "ui/kit/MidiMenu.h"
 
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca::ui
 {
@@ -57,12 +58,11 @@ void handleMidiMenu (VellBrisancaProcessor& processor, int target, int result, c
         onStatus (status);
 }
 
-void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component* component, StatusCallback onStatus)
+void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component& component, StatusCallback onStatus)
 {
-    midiMenu (processor, target)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (component),
-                        [&processor, target, onStatus = std::move (onStatus)] (int result) {
-                            handleMidiMenu (processor, target, result, onStatus);
-                        });
+    showMenu (midiMenu (processor, target), juce::PopupMenu::Options().withTargetComponent (&component), component,
+              [&processor, target, onStatus = std::move (onStatus)] (int result) {
+                  handleMidiMenu (processor, target, result, onStatus);
+              });
 }
 } // namespace vell::brisanca::ui

@@ -31,7 +31,7 @@ juce::PopupMenu midiMenu (const VellBrisancaProcessor& processor, int target);
 // The status line goes to `onStatus` when it is set.
 void handleMidiMenu (VellBrisancaProcessor& processor, int target, int result, const StatusCallback& onStatus);
 
-// Shows the menu attached to `component` and returns at once; the choice is
-// carried out when it is made.
-void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component* component, StatusCallback onStatus);
+// Shows the menu attached to `component`, in its look, and returns at once;
+// the choice is carried out when it is made.
+void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component& component, StatusCallback onStatus);
 } // namespace vell::brisanca::ui
