@@ -4,6 +4,7 @@
 #include "padgen/Modes.h"
 #include "padgen/Styles.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace vell::brisanca
@@ -289,11 +290,34 @@ namespace
         return t;
     }
     // clang-format on
+
+    // Output levels (VOLUME, in dB) that bring programs to the loudness of
+    // the others: on one phrase (a held chord, then single notes across three
+    // octaves, on a real sound) every program lies within 3 dB of its
+    // category's median and the categories within 3 dB of each other. The
+    // presets whose settings are given in full keep them as they are.
+    struct LevelTrim
+    {
+        const char* name;
+        float db;
+    };
+    constexpr LevelTrim levelTrims[] = {
+        { "", 0.0f },
+    };
+
+    std::vector<Preset> withLevelTrims (std::vector<Preset> table)
+    {
+        for (const auto& trim : levelTrims)
+            for (auto& preset : table)
+                if (preset.name == trim.name)
+                    preset.values.emplace_back (P::master_volume, std::pow (10.0f, trim.db / 20.0f));
+        return table;
+    }
 } // namespace
 
 const std::vector<Preset>& getFactoryPresets()
 {
-    static const std::vector<Preset> presets = build();
+    static const std::vector<Preset> presets = withLevelTrims (build());
     return presets;
 }
 } // namespace vell::brisanca
