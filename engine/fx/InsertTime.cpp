@@ -35,7 +35,6 @@ inline int knobIndex (float knob, int last) noexcept
 void InsertFx::runStutter (const Block& block) noexcept
 {
     const int longest = std::max ((int) longLeft.size() - 4, 1);
-    const int longestFade = joinFade;
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
@@ -50,7 +49,7 @@ void InsertFx::runStutter (const Block& block) noexcept
                              stutterPos = 0;
                              // The continuation recorded last cycle holds stutterFade samples.
                              stutterHandOver = playedBack ? std::min (stutterFade, stutterSlice / 2) : 0;
-                             stutterFade = std::min (longestFade, stutterSlice / 2);
+                             stutterFade = std::min (joinFade, stutterSlice / 2);
                          }
 
                          if (stutterPos < stutterSlice)
