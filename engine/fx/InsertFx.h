@@ -5,7 +5,8 @@
 //
 // Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
 // RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
-// dry pair. The knobs glide over a few milliseconds towards each block's values. Every type keeps its own state, so switching types does not reset
+// dry pair. The knobs glide over a few milliseconds towards each block's
+// values. Every type keeps its own state, so switching types does not reset
 // anything; the LFO phase, the short lines' write index and the match gain are
 // shared.
 //
@@ -179,8 +180,8 @@ private:
     int stutterFade = 0;     // crossfade length of the current cycle, in samples
     int stutterHandOver = 0; // crossfade from the last cycle's continuation into the recording; 0: none
 
-    // The length of the short crossfades (TAPE STOP's heads, DJ FILTER into
-    // its centre), in samples.
+    // The length of the short crossfades (STUTTER's joins, TAPE STOP's heads,
+    // DJ FILTER into and out of its centre), in samples.
     int joinFade = 1;
 
     // TAPE STOP: a head given up (at a lap, or once the tape has caught up
@@ -236,8 +237,8 @@ private:
     void runSpace (const Block& block, SpaceReverb& effect) noexcept;
 
     // ECHO and SPACE: the effect's output for the dry signal, added to it.
-    // `render` (dryL, dryR, outL, outR, n) adds the effect's output for n samples.
-    // `render` reads the knobs itself, once per stretch.
+    // `render` (dryL, dryR, outL, outR, n) adds the effect's output for n
+    // samples, its settings from the knobs as they stand.
     template <typename Render>
     void runAdded (const Block& block, Render&& render) noexcept;
 
