@@ -136,8 +136,7 @@ TEST (InsertShapes, DjFilterCrossesItsCentreWithoutADip)
             SCOPED_TRACE (testing::Message() << sampleRate << " reso " << reso);
             auto slot = preparedSlot (sampleRate);
             const auto second = (size_t) sampleRate;
-            const auto tone = sineSignal (2 * second, 1000.0, sampleRate, 0.5f);
-            Stereo out = tone;
+            auto out = sineSignal (2 * second, 1000.0, sampleRate, 0.5f);
             const auto half = (int) second;
             slot->process (out.left.data(), out.right.data(), half, insertParams ((int) InsertType::djFilter, 0.4f, reso));
             slot->process (out.left.data() + half, out.right.data() + half, half, insertParams ((int) InsertType::djFilter, 0.6f, reso));
