@@ -101,7 +101,7 @@ TEST (InsertFrame, KnobJumpsDoNotClick)
 {
     constexpr double hz = 220.0;
     for (const double sampleRate : { 44100.0, 96000.0 })
-        for (const auto [from, to] : { std::pair { 0.3f, 0.7f }, std::pair { 0.7f, 0.3f } })
+        for (const auto& [from, to] : { std::pair { 0.3f, 0.7f }, std::pair { 0.7f, 0.3f } })
             for (int type = 1; type < InsertFx::numTypes; ++type)
             {
                 SCOPED_TRACE (testing::Message() << getInsertParamName (type, 0) << " type " << type << " at " << sampleRate
