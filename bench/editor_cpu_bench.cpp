@@ -287,6 +287,17 @@ std::map<std::string, std::pair<std::string, long long>> threadTicks (pid_t pid)
     return ticks;
 }
 
+// A thread's name with a trailing worker number replaced by "*" ("llvmpipe-3"
+// counts as "llvmpipe-*"), so a pool's threads add up.
+std::string poolName (const std::string& name)
+{
+    const auto dash = name.rfind ('-');
+    if (dash == std::string::npos || dash + 1 == name.size()
+        || name.find_first_not_of ("0123456789", dash + 1) != std::string::npos)
+        return name;
+    return name.substr (0, dash + 1) + "*";
+}
+
 std::string loadAverage()
 {
     std::ifstream in ("/proc/loadavg");
@@ -472,12 +483,12 @@ Figures measure (const juce::String& state, const juce::File& app, const XServer
         figures.process = (double) (processAfter - processBefore) * toPercent;
         figures.message = (double) (mainAfter - mainBefore) * toPercent;
         figures.server = (double) (serverAfter - serverBefore) * toPercent;
-        std::map<std::string, double> byName; // threads of one name (the driver's workers) together
+        std::map<std::string, double> byName; // threads of one pool (the driver's workers) together
         for (const auto& [tid, after] : threadsAfter)
         {
             const auto before = threadsBefore.find (tid);
             const auto used = after.second - (before != threadsBefore.end() ? before->second.second : 0);
-            byName[tid == std::to_string (pid) ? "message thread" : after.first] += (double) used * toPercent;
+            byName[tid == std::to_string (pid) ? "message thread" : poolName (after.first)] += (double) used * toPercent;
         }
         for (const auto& [name, percent] : byName)
             figures.threads.push_back ({ percent, name });
@@ -568,7 +579,7 @@ int main (int argc, char** argv)
             if (! f.ok)
                 continue;
             std::string busiest;
-            for (size_t i = 0; i < f.threads.size() && i < 12; ++i)
+            for (size_t i = 0; i < f.threads.size() && i < 6; ++i)
             {
                 char part[96];
                 std::snprintf (part, sizeof (part), "%s%s %.1f", i > 0 ? ", " : "", f.threads[i].second.c_str(),
