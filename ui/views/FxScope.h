@@ -1,9 +1,10 @@
 #pragma once
 
-// The live picture inside an effect section: every 33 ms while it is on a
-// page shown, it copies what the engine just played through the effect out of
-// the scope rings (or the vocoder's band levels), analyses it and repaints. It only reads: it changes
-// no parameter and lets every click through to the section below.
+// The live picture inside an effect section: every 33 ms while its page is
+// shown it copies what the engine just played through the effect out of the
+// scope rings (or the vocoder's band levels), analyses it and repaints. It
+// only reads: it changes no parameter and lets every click through to the
+// section below.
 
 #include "engine/BrisancaParams.h"
 #include "ui/views/ScopeMaths.h"
