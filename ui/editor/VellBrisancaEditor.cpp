@@ -122,8 +122,13 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     content.onPaintOver = [this] (juce::Graphics& g) { paintDropOverlay (g); };
     addMouseListener (this, true);
 
-    openGLContext.setComponentPaintingEnabled (true);
-    openGLContext.attachTo (*this);
+    if (ui::knownOpenGlDriver() != ui::OpenGlDriver::software)
+    {
+        if (ui::knownOpenGlDriver() == ui::OpenGlDriver::unknown)
+            openGLContext.setRenderer (&rendererProbe);
+        openGLContext.setComponentPaintingEnabled (true);
+        openGLContext.attachTo (*this);
+    }
     repaint();
 
     if (computerKeys)
@@ -153,6 +158,17 @@ VellBrisancaEditor::~VellBrisancaEditor()
     resetPanel.reset();
     historyPanel.reset();
     randomDock.reset();
+}
+
+void VellBrisancaEditor::chooseRenderer (const juce::String& glRenderer)
+{
+    const bool software = ui::isSoftwareRenderer (glRenderer);
+    ui::knownOpenGlDriver() = software ? ui::OpenGlDriver::software : ui::OpenGlDriver::hardware;
+    if (software && openGLContext.getTargetComponent() != nullptr)
+    {
+        openGLContext.detach();
+        repaint();
+    }
 }
 
 void VellBrisancaEditor::installCallbacks()
