@@ -1,8 +1,10 @@
 // Test entry point: every test gets its own temporary HOME, made before it
 // starts and removed after it ends (so no test ever reads or writes the real
-// user's Music folder or settings, nor what an earlier test left there, whether
-// the tests run one process each or all in one), and one framework initialiser
-// for the whole run.
+// user's Music folder or settings, nor what an earlier test left there), and
+// starts in the skin a new process starts in, whether the tests run one process
+// each or all in one; one framework initialiser serves the whole run.
+#include "ui/kit/Skin.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -46,14 +48,20 @@ void removeHome (const std::string& home)
     std::filesystem::remove_all (home, ignored);
 }
 
-class FreshHomePerTest : public ::testing::EmptyTestEventListener
+class FreshStartPerTest : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestStart (const ::testing::TestInfo&) override { home = enterNewHome(); }
-    void OnTestEnd (const ::testing::TestInfo&) override { removeHome (home); }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        removeHome (home);
+        vell::brisanca::currentSkin() = firstSkin;
+    }
 
 private:
     std::string home;
+    const vell::brisanca::Skin firstSkin = vell::brisanca::currentSkin();
 };
 } // namespace
 
@@ -64,7 +72,7 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXErrors);
 
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshStartPerTest());
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     const int result = RUN_ALL_TESTS();
     removeHome (runHome);
