@@ -1,6 +1,7 @@
 #include "ui/kit/Chip.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "engine/BrisancaParams.h"
+#include "processor/ControlPort.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
@@ -10,15 +11,15 @@
 
 namespace vell::brisanca::ui
 {
-Chip::Chip (VellBrisancaProcessor& processor, int param, const juce::String& caption)
-    : parameter (*processor.params[(size_t) param]),
+Chip::Chip (ControlPort& port, int param, const juce::String& caption)
+    : parameter (port.parameter (param)),
       attachment (
           parameter,
           [this] (float value) {
               current = (int) std::lround (value);
               repaint();
           },
-          &processor.undoManager),
+          &port.undo()),
       choices (specs()[(size_t) param].choices),
       label (caption)
 {
