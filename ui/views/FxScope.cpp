@@ -3,6 +3,8 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,7 @@ namespace
 } // namespace
 
 FxScope::FxScope (VellBrisancaProcessor& owner, Kind scopeKind)
-    : processor (owner), kind (scopeKind)
+    : processor (owner), kind (scopeKind), fft (std::make_unique<juce::dsp::FFT> (10))
 {
     for (int i = 0; i < scope::fftSize; ++i)
         window[i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) (scope::fftSize - 1));
@@ -109,7 +111,7 @@ void FxScope::spectrum (const float* samples, std::array<float, scope::numBands>
     for (int i = 0; i < scope::fftSize; ++i)
         fftData[i] = samples[i] * window[i];
     std::fill (fftData + scope::fftSize, fftData + 2 * scope::fftSize, 0.0f);
-    fft.performFrequencyOnlyForwardTransform (fftData);
+    fft->performFrequencyOnlyForwardTransform (fftData);
 
     const double sampleRate = processor.engine.sampleRate;
     for (int b = 0; b < scope::numBands; ++b)

@@ -10,12 +10,17 @@
 #include "ui/views/ScopeMaths.h"
 #include "ui/views/TickWhileVisible.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 class VellBrisancaProcessor;
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 namespace vell::brisanca::ui
 {
@@ -47,7 +52,7 @@ public:
     VellBrisancaProcessor& processor;
     const Kind kind;
 
-    juce::dsp::FFT fft { 10 };
+    std::unique_ptr<juce::dsp::FFT> fft; // of scope::fftSize points
     float window[scope::fftSize] {};
     float fftData[2 * scope::fftSize] {};
     float inSamples[2048] {};
