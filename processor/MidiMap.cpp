@@ -100,7 +100,8 @@ void MidiMap::loadDefault()
 
     // A file that cannot be opened right now (permissions, another program) or
     // is no file at all is left where it is: it is kept aside before a save
-    // would replace it. Only a file read and found not to be a map moves now.
+    // would replace it. Only a file judged not to be a map (read, or too large
+    // to be one) moves now.
     if (read.status != OutsideFile::Status::read && read.status != OutsideFile::Status::tooLarge)
         return;
     if (read.wasRead() && read.bytes.isEmpty())

@@ -60,6 +60,34 @@ bool somethingAt (const juce::File& file)
     struct stat info {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
+
+// Reads what the descriptor holds, up to one byte past the bound so that a file
+// grown since it was measured is still caught.
+OutsideFile::Status readAll (int fd, size_t expected, juce::int64 maxBytes, juce::MemoryBlock& into)
+{
+    const auto limit = (size_t) maxBytes + 1;
+    into.setSize (std::min (expected + 1, limit));
+    size_t total = 0;
+    while (total < limit)
+    {
+        if (total == into.getSize())
+            into.setSize (std::min (limit, total * 2 + 1024));
+
+        const auto n = ::read (fd, static_cast<char*> (into.getData()) + total, into.getSize() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return OutsideFile::Status::unreadable;
+        if (n == 0)
+            break;
+        total += (size_t) n;
+    }
+
+    if (total > (size_t) maxBytes)
+        return OutsideFile::Status::tooLarge;
+    into.setSize (total);
+    return OutsideFile::Status::read;
+}
 } // namespace
 
 OutsideFile readOutsideFile (const juce::File& file, juce::int64 maxBytes)
@@ -81,44 +109,10 @@ OutsideFile readOutsideFile (const juce::File& file, juce::int64 maxBytes)
     else if ((juce::int64) info.st_size > maxBytes)
         result.status = OutsideFile::Status::tooLarge;
     else
-    {
-        // Read to the end, never more than the bound, even if the file grows meanwhile.
-        result.status = OutsideFile::Status::read;
-        result.bytes.setSize ((size_t) info.st_size + 1);
-        size_t total = 0;
-        for (;;)
-        {
-            if (total == result.bytes.getSize())
-            {
-                if ((juce::int64) total > maxBytes)
-                {
-                    result.status = OutsideFile::Status::tooLarge;
-                    break;
-                }
-                result.bytes.setSize (std::min ((size_t) maxBytes + 1, total * 2 + 1024), false);
-            }
+        result.status = readAll (fd, (size_t) info.st_size, maxBytes, result.bytes);
 
-            const auto n = ::read (fd, static_cast<char*> (result.bytes.getData()) + total, result.bytes.getSize() - total);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-            {
-                result.status = OutsideFile::Status::unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            total += (size_t) n;
-        }
-
-        if (total > (size_t) maxBytes)
-            result.status = OutsideFile::Status::tooLarge;
-        if (result.status == OutsideFile::Status::read)
-            result.bytes.setSize (total);
-        else
-            result.bytes.reset();
-    }
-
+    if (! result.wasRead())
+        result.bytes.reset();
     ::close (fd);
     return result;
 }

@@ -50,12 +50,8 @@ private:
 // that the parser reads again as markup.
 struct Source
 {
-    explicit Source (const juce::String& text)
-        : begin (text.toRawUTF8()), end (begin + text.getNumBytesAsUTF8())
-    {
-    }
+    explicit Source (const juce::String& text) : end (text.toRawUTF8() + text.getNumBytesAsUTF8()) {}
 
-    const char* begin;
     const char* end;
     NextOf semicolon { ";" }, tagEnd { ">" }, commentEnd { "-->" }, instructionEnd { "?>" };
 };

@@ -264,7 +264,8 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
         generation.deleteFile();
     reader.file.getParentDirectory().createDirectory();
     reader.file.deleteRecursively();
-    ASSERT_TRUE (reader.file.replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (bytes.isEmpty() ? reader.file.create().wasOk() // the framework deletes a file replaced by nothing
+                                 : reader.file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     int taken = 0;
     EXPECT_LT (secondsFor ([&] { taken = reader.read(); }), 2.0) << "reading";
