@@ -1,5 +1,6 @@
 #include "processor/MidiMap.h"
 
+#include "processor/OutsideFiles.h"
 #include "processor/SafeXml.h"
 
 #include <cmath>
@@ -48,6 +49,16 @@ int clampedInt (const juce::var& value, int lo, int hi)
 {
     return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, saturatedInt (value));
 }
+
+// The MIDI_MAP tree a map file's bytes hold, or an invalid tree.
+juce::ValueTree mapTreeIn (const juce::MemoryBlock& bytes)
+{
+    const auto xml = parseUntrustedXml (bytes.getData(), bytes.getSize(), maxMapDepth);
+    if (xml == nullptr)
+        return {};
+    auto tree = juce::ValueTree::fromXml (*xml);
+    return tree.hasType (midiMapType) ? tree : juce::ValueTree();
+}
 } // namespace
 
 MidiMap::MidiMap (std::vector<juce::RangedAudioParameter*> parameters)
@@ -68,37 +79,52 @@ juce::File MidiMap::defaultFile() const
         .getChildFile ("MIDI Map.xml");
 }
 
+std::optional<std::vector<MidiMap::Link>> MidiMap::linksInFile (const juce::MemoryBlock& bytes) const
+{
+    const auto tree = mapTreeIn (bytes);
+    if (! tree.isValid())
+        return std::nullopt;
+
+    // A map whose every link names something this instrument lacks (a newer
+    // version's parameter, a typing error) gives nothing: it is not ours to drop.
+    auto found = linksOf (slotsOf (tree));
+    if (found.empty() && tree.getNumChildren() > 0)
+        return std::nullopt;
+    return found;
+}
+
 void MidiMap::loadDefault()
 {
     const auto file = defaultFile();
-    if (! file.existsAsFile() || file.getSize() == 0)
+    const auto read = readOutsideFile (file, maxFileBytes);
+
+    // A file that cannot be opened right now (permissions, another program) or
+    // is no file at all is left where it is: it is kept aside before a save
+    // would replace it. Only a file judged not to be a map (read, or too large
+    // to be one) moves now.
+    if (read.status != OutsideFile::Status::read && read.status != OutsideFile::Status::tooLarge)
+        return;
+    if (read.wasRead() && read.bytes.isEmpty())
         return;
 
-    // A file that cannot be opened right now (permissions, another program) is
-    // left where it is: only a file read and found not to be a map is moved aside.
-    if (! juce::FileInputStream (file).openedOk())
-        return;
-
-    if (auto xml = readUntrustedXml (file, 1 << 20, maxMapDepth))
+    if (read.wasRead() && linksInFile (read.bytes).has_value())
     {
-        const auto tree = juce::ValueTree::fromXml (*xml);
-        if (tree.hasType (midiMapType))
-        {
-            fromTree (tree, false);
-            return;
-        }
+        fromTree (mapTreeIn (read.bytes), false);
+        return;
     }
 
     // Keep the user's unreadable map out of the way of the next save.
-    const auto bad = file.getSiblingFile ("MIDI Map.xml.bad");
-    bad.deleteFile();
-    file.moveFileTo (bad);
+    keepAside (file, "bad", maxFileBytes);
 }
 
 void MidiMap::saveDefault() const
 {
     const auto file = defaultFile();
     if (! file.getParentDirectory().createDirectory())
+        return;
+
+    const auto isMap = [this] (const juce::MemoryBlock& bytes) { return linksInFile (bytes).has_value(); };
+    if (! clearForWriting (file, "bad", maxFileBytes, isMap))
         return;
 
     if (auto xml = toTree().createXml())
@@ -127,9 +153,17 @@ void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
     if (! tree.hasType (midiMapType))
         return;
 
-    for (auto& slot : links)
-        slot.store (0);
+    const auto slots = slotsOf (tree);
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+        links[slot].store (slots[slot]);
 
+    if (save)
+        saveDefault();
+}
+
+std::array<int, MidiMap::numSlots> MidiMap::slotsOf (const juce::ValueTree& tree) const
+{
+    std::array<int, numSlots> slots {};
     for (const auto& child : tree)
     {
         const int channel = clampedInt (child.getProperty (channelKey, 1), 1, 16);
@@ -148,23 +182,29 @@ void MidiMap::fromTree (const juce::ValueTree& tree, bool save)
             target = indexOfParameterId (child.getProperty (paramKey).toString());
 
         if (target >= 0)
-            links[(size_t) slotOf (channel, cc)].store (target + 1);
+            slots[(size_t) slotOf (channel, cc)] = target + 1;
     }
-
-    if (save)
-        saveDefault();
+    return slots;
 }
 
-std::vector<MidiMap::Link> MidiMap::getLinks() const
+std::vector<MidiMap::Link> MidiMap::linksOf (const std::array<int, numSlots>& slots)
 {
     std::vector<Link> result;
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const int stored = links[(size_t) slot].load();
+        const int stored = slots[(size_t) slot];
         if (stored > 0)
             result.push_back ({ slot / 128 + 1, slot % 128, stored - 1 });
     }
     return result;
+}
+
+std::vector<MidiMap::Link> MidiMap::getLinks() const
+{
+    std::array<int, numSlots> slots {};
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+        slots[slot] = links[slot].load();
+    return linksOf (slots);
 }
 
 void MidiMap::forget (int target)

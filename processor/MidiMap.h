@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vell
@@ -40,13 +41,22 @@ public:
     // The user's Music folder / "Halvicor" / folderName / "MIDI Map.xml". Creates nothing.
     juce::File defaultFile() const;
 
-    // Reads defaultFile (message thread, once at start). A file that exists but
-    // cannot be read as a map is moved aside to "MIDI Map.xml.bad", so the next
-    // learn never overwrites the user's links without a trace.
+    // The largest map file read.
+    static constexpr juce::int64 maxFileBytes = 1 << 20;
+
+    // Reads defaultFile (message thread, once at start). A file that is read but
+    // gives no map is moved aside to the next free "MIDI Map.xml.bad",
+    // "MIDI Map.xml.bad 2", ..., so the next learn never overwrites the user's
+    // links without a trace.
     void loadDefault();
 
-    // Writes the links to defaultFile; failures are silent.
+    // Writes the links to defaultFile; failures are silent. Whatever lies there
+    // and is not a map is kept aside first, as loadDefault does.
     void saveDefault() const;
+
+    // The links a map file's bytes hold; nothing when they are not a map, or a
+    // map none of whose links this map can take.
+    std::optional<std::vector<Link>> linksInFile (const juce::MemoryBlock& bytes) const;
 
     juce::ValueTree toTree() const;
     void fromTree (const juce::ValueTree& tree, bool save);
@@ -87,6 +97,10 @@ private:
     std::unique_ptr<std::atomic<float>[]> moves;
 
     int indexOfParameterId (const juce::String& id) const;
+
+    // Target + 1 per slot as the links of a MIDI_MAP tree give them.
+    std::array<int, numSlots> slotsOf (const juce::ValueTree& tree) const;
+    static std::vector<Link> linksOf (const std::array<int, numSlots>& slots);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiMap)
 };

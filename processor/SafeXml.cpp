@@ -1,107 +1,63 @@
 #include "processor/SafeXml.h"
 
-#include <algorithm>
+#include "processor/OutsideFiles.h"
+#include "processor/XmlScan.h"
+
 #include <cstring>
+#include <limits>
 
 namespace vell
 {
-namespace
+std::optional<juce::String> xmlTextFromBytes (const void* data, size_t size)
 {
-// Moves `p` past the first occurrence of `terminator`, or to the end.
-void skipPast (juce::String::CharPointerType& p, const char* terminator)
-{
-    const auto length = (int) std::strlen (terminator);
-    while (! p.isEmpty())
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    if (size >= 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
-        if (p.compareUpTo (juce::CharPointer_ASCII (terminator), length) == 0)
-        {
-            p += length;
-            return;
-        }
-        ++p;
+        // The units the framework decodes, after the mark.
+        for (size_t i = 2; i + 1 < size; i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0)
+                return std::nullopt;
     }
+    else if (size > 0 && std::memchr (bytes, 0, size) != nullptr)
+    {
+        return std::nullopt;
+    }
+
+    return juce::String::createStringFromData (data, (int) size);
 }
 
-// Moves `p` past the '>' that closes the tag it is in, skipping quoted values.
-// Returns the character before that '>' (a '/' marks an empty element).
-juce::juce_wchar skipTag (juce::String::CharPointerType& p)
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth)
 {
-    juce::juce_wchar previous = 0;
-    juce::juce_wchar quote = 0;
-    while (! p.isEmpty())
-    {
-        const auto c = p.getAndAdvance();
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
-            return previous;
-        previous = c;
-    }
-    return previous;
+    if (text.containsIgnoreCase ("<!DOCTYPE") || ! scanXml (text, maxDepth).whole())
+        return {};
+    return juce::parseXML (text);
 }
-} // namespace
 
-bool xmlDepthWithin (const juce::String& text, int maxDepth)
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t size, int maxDepth)
 {
-    int depth = 0;
-    auto p = text.getCharPointer();
-    while (! p.isEmpty())
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-            skipPast (p, "-->");
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-            skipPast (p, "]]>");
-        else if (*p == '?' || *p == '!')
-            skipPast (p, ">");
-        else if (*p == '/')
-        {
-            // A stray closing tag ends the element the parser is in, never more.
-            skipTag (p);
-            depth = std::max (0, depth - 1);
-        }
-        else
-        {
-            const bool empty = skipTag (p) == '/';
-            if (depth + 1 > maxDepth)
-                return false;
-            if (! empty)
-                ++depth;
-        }
-    }
-    return true;
+    if (const auto text = xmlTextFromBytes (data, size))
+        return parseUntrustedXml (*text, maxDepth);
+    return {};
 }
 
 std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce::int64 maxBytes, int maxDepth)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
+    const auto read = readOutsideFile (file, maxBytes);
+    if (! read.wasRead())
         return {};
+    return parseUntrustedXml (read.bytes.getData(), read.bytes.getSize(), maxDepth);
+}
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    // Read no more than the cap even if the file grew since its size was taken.
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
-    if ((juce::int64) data.getSize() > maxBytes)
-        return {};
-
-    // Terminated, so a multi-byte character cut off at the end cannot make the
-    // decoder read past the block; a byte-order mark (UTF-8 or UTF-16) is honoured.
-    const auto size = (int) data.getSize();
-    data.append ("", 1);
-    const auto text = juce::String::createStringFromData (data.getData(), size);
-    if (text.containsIgnoreCase ("<!DOCTYPE") || ! xmlDepthWithin (text, maxDepth))
-        return {};
-
-    return juce::parseXML (text);
+bool hasChildElements (const juce::XmlElement& element)
+{
+    for (const auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            return true;
+    return false;
 }
 } // namespace vell

@@ -1,10 +1,12 @@
 #pragma once
 
-// Reading XML files that users pass around (maps, presets, templates).
+// The one way XML from outside becomes an element: host states, presets, the
+// MIDI map, templates and the editor's settings all come through here.
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 namespace vell
 {
@@ -12,18 +14,28 @@ namespace vell
 // with room to spare.
 constexpr int defaultMaxXmlDepth = 16;
 
-// Reads an XML file a user may have been sent: at most `maxBytes`, no DOCTYPE
-// (the framework would resolve external entities against sibling files), no
-// element nested deeper than `maxDepth` (the framework's parser recurses once
-// per level, so a hostile depth would overflow the stack), parsed from memory.
-// Returns null when the file is missing, too large, carries a DOCTYPE, is
-// nested too deep or does not parse.
+// The text of XML bytes, decoded as the framework decodes a file: UTF-8 (a
+// byte-order mark dropped, text that is not UTF-8 read as Windows-1252) or
+// UTF-16 after its byte-order mark. Nothing when a NUL lies among the bytes:
+// the framework's text would end there and hide the rest.
+std::optional<juce::String> xmlTextFromBytes (const void* data, size_t size);
+
+// Parses XML text from outside. Null unless the text parses without any error
+// into a root element that ends where it should, nests no deeper than
+// `maxDepth` and carries no DOCTYPE (the framework would resolve its entities
+// against neighbouring files).
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth = defaultMaxXmlDepth);
+
+// The same for bytes as they lie in a file or a host's state.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t size, int maxDepth = defaultMaxXmlDepth);
+
+// Reads a file someone may have sent the user (see readOutsideFile) and parses
+// it as above. Null when the file is missing, not a regular file, larger than
+// `maxBytes` or not such XML.
 std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce::int64 maxBytes = 1 << 20,
                                                     int maxDepth = defaultMaxXmlDepth);
 
-// True when no element of `text` lies more than `maxDepth` levels deep (the
-// root is level 1). Counts tags without parsing, so it is safe on any text;
-// comments, CDATA, processing instructions and quoted attribute values are
-// skipped.
-bool xmlDepthWithin (const juce::String& text, int maxDepth);
+// True when the element has element children (text aside): a file of ours
+// with nothing in it has none.
+bool hasChildElements (const juce::XmlElement& element);
 } // namespace vell

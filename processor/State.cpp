@@ -7,6 +7,7 @@
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
 
+#include "processor/OutsideFiles.h"
 #include "processor/SafeXml.h"
 
 #include <algorithm>
@@ -18,6 +19,11 @@ namespace
 {
 constexpr juce::uint32 hostXmlMagic = 0x21324356;
 
+// Far beyond any state the instrument writes (a few kilobytes; a 30 second
+// SHORE take adds at most some hundred kilobytes of marks), and small enough
+// that even a state of nothing but PARAM children restores in about a second.
+constexpr juce::int64 maxHostXmlBytes = 4 * 1024 * 1024;
+
 bool onMessageThread()
 {
     // Without a message manager there is no other thread the members belong to.
@@ -26,20 +32,18 @@ bool onMessageThread()
 }
 
 // The host's bytes as an XML element: the magic number, a length, then UTF-8
-// text. A DOCTYPE is refused, as in every file read from outside.
+// text. Bytes that hold less than their length says, or text that is not one
+// whole element (cut short, mended by the parser, nested too deep), give nothing.
 std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size)
 {
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != hostXmlMagic)
         return {};
 
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
+    const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0 || length > (juce::int64) size - 8 || length > maxHostXmlBytes)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (size - 8, length));
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return {};
-    return juce::parseXML (text);
+    return vell::parseUntrustedXml (juce::addBytesToPointer (data, 8), (size_t) length);
 }
 
 // Every stored parameter value the parameter store will read: a non-finite or
@@ -112,7 +116,9 @@ StateMembers captureStateMembers (const VellBrisancaProcessor& p)
 }
 
 // Takes the state's MIDI map. The user's own "MIDI Map.xml" is written only
-// when it says something else, and the file it replaces is kept beside it.
+// when it says something else, and the file it replaces is kept beside it in a
+// new generation ("MIDI Map.xml.bak", "MIDI Map.xml.bak 2", ...), so opening
+// one project after another never loses the map the user made.
 void adoptMidiMap (vell::MidiMap& map, const juce::ValueTree& mapTree)
 {
     map.fromTree (mapTree, false);
@@ -125,28 +131,20 @@ void adoptMidiMap (vell::MidiMap& map, const juce::ValueTree& mapTree)
                            { return a.channel == b.channel && a.cc == b.cc && a.target == b.target; });
     };
 
-    if (file.exists())
+    const auto onDisk = vell::readOutsideFile (file, vell::MidiMap::maxFileBytes);
+    if (onDisk.status == vell::OutsideFile::Status::missing || (onDisk.wasRead() && onDisk.bytes.isEmpty()))
     {
-        if (auto xml = vell::readUntrustedXml (file))
-        {
-            const auto saved = juce::ValueTree::fromXml (*xml);
-            if (saved.hasType (stateIds::midiMap))
-            {
-                vell::MidiMap onDisk (map.params);
-                onDisk.fromTree (saved, false);
-                if (sameLinks (onDisk.getLinks()))
-                    return;
-            }
-        }
-
-        const auto backup = file.getSiblingFile ("MIDI Map.xml.bak");
-        backup.deleteFile();
-        if (! file.copyFileTo (backup))
-            return; // the links are in memory; the user's file is not put at risk
+        if (links.empty())
+            return;
     }
-    else if (links.empty())
+    else
     {
-        return;
+        if (onDisk.wasRead())
+            if (const auto saved = map.linksInFile (onDisk.bytes); saved.has_value() && sameLinks (*saved))
+                return;
+
+        if (! vell::keepAside (file, "bak", vell::MidiMap::maxFileBytes))
+            return; // the links are in memory; the user's file is not put at risk
     }
 
     map.saveDefault();

@@ -13,8 +13,10 @@ using namespace vell::brisanca;
 
 namespace
 {
-// Presets travel between users: anything bigger is not one of ours.
-constexpr juce::int64 maxPresetBytes = 4 * 1024 * 1024;
+// Presets travel between users: anything bigger is not one of ours (a preset
+// with the marks of a long SHORE take stays below a few hundred kilobytes),
+// and a preset this size still loads well within a second.
+constexpr juce::int64 maxPresetBytes = 1024 * 1024;
 } // namespace
 
 juce::File VellBrisancaProcessor::getUserPresetFolder()

@@ -4,6 +4,7 @@
 
 #include "processor/HostParameters.h"
 #include "processor/KeyTable.h"
+#include "processor/OutsideFiles.h"
 #include "processor/PlayerScheduler.h"
 #include "processor/TempoAnalysis.h"
 
@@ -65,10 +66,10 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
 void VellBrisancaProcessor::findShoreFolder()
 {
     juce::File chosen;
-    const auto settings = settingsFile();
-    if (settings.existsAsFile() && settings.getSize() <= maxShoreSettingsBytes)
+    const auto settings = vell::readOutsideFile (settingsFile(), maxShoreSettingsBytes);
+    if (settings.wasRead())
     {
-        const auto text = settings.loadFileAsString().trim();
+        const auto text = juce::String::createStringFromData (settings.bytes.getData(), (int) settings.bytes.getSize()).trim();
         if (text.isNotEmpty() && juce::File::isAbsolutePath (text))
             chosen = juce::File (text);
     }

@@ -1,6 +1,7 @@
 #include "tools/DipTemplates.h"
 
 #include "engine/RootSample.h"
+#include "processor/OutsideFiles.h"
 #include "processor/SafeXml.h"
 
 #include <algorithm>
@@ -47,6 +48,44 @@ namespace
     {
         const double value = token.getDoubleValue();
         return std::isnan (value) ? 0.0f : (float) std::clamp (value, -1.0, 1.0);
+    }
+
+    const char* const templatesTag = "VELL_BRISANCA_DIP_TEMPLATES";
+    constexpr juce::int64 maxTemplateFileBytes = 1 << 20;
+
+    std::vector<DipTemplate> templatesIn (const juce::XmlElement& root)
+    {
+        std::vector<DipTemplate> templates;
+        for (const auto* e : root.getChildIterator())
+        {
+            if (! e->getTagName().equalsIgnoreCase ("TEMPLATE"))
+                continue;
+
+            DipTemplate t;
+            t.name = e->getStringAttribute ("name");
+            t.shape = (RampShape) readInt (*e, "shape", 1, 0, 6);
+            t.rate = readInt (*e, "rate", 4, 0, 8);
+
+            juce::StringArray tokens;
+            tokens.addTokens (e->getStringAttribute ("depths"), " ", {});
+            for (int i = 0; i < std::min (tokens.size(), 18); ++i)
+                t.depths[(size_t) i] = readDepth (tokens[i]);
+
+            if (t.name.isNotEmpty())
+                templates.push_back (std::move (t));
+        }
+        return templates;
+    }
+
+    // The file's bytes give templates, or are the empty list as we write it.
+    bool givesTemplates (const juce::MemoryBlock& bytes)
+    {
+        const auto root = parseUntrustedXml (bytes.getData(), bytes.getSize());
+        if (root == nullptr)
+            return false;
+        if (! templatesIn (*root).empty())
+            return true;
+        return root->hasTagName (templatesTag) && ! hasChildElements (*root);
     }
 
     juce::String depthText (float depth)
@@ -128,15 +167,11 @@ bool saveUserDipTemplates (const std::vector<DipTemplate>& templates)
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    // A file the user may still want (hand-edited, half written) is kept aside.
-    if (file.existsAsFile() && readUntrustedXml (file) == nullptr)
-    {
-        const auto bad = file.getSiblingFile (file.getFileName() + ".bad");
-        if (! file.moveFileTo (bad))
-            return false;
-    }
+    // A file the user may still want (hand-edited, half written, not ours) is kept aside.
+    if (! clearForWriting (file, "bad", maxTemplateFileBytes, givesTemplates))
+        return false;
 
-    juce::XmlElement root ("VELL_BRISANCA_DIP_TEMPLATES");
+    juce::XmlElement root (templatesTag);
     for (const auto& t : templates)
     {
         auto* e = root.createNewChildElement ("TEMPLATE");
@@ -153,29 +188,8 @@ bool saveUserDipTemplates (const std::vector<DipTemplate>& templates)
 
 std::vector<DipTemplate> loadUserDipTemplates()
 {
-    std::vector<DipTemplate> templates;
-    const auto root = readUntrustedXml (userTemplateFile());
-    if (root == nullptr)
-        return templates;
-
-    for (const auto* e : root->getChildIterator())
-    {
-        if (! e->getTagName().equalsIgnoreCase ("TEMPLATE"))
-            continue;
-
-        DipTemplate t;
-        t.name = e->getStringAttribute ("name");
-        t.shape = (RampShape) readInt (*e, "shape", 1, 0, 6);
-        t.rate = readInt (*e, "rate", 4, 0, 8);
-
-        juce::StringArray tokens;
-        tokens.addTokens (e->getStringAttribute ("depths"), " ", {});
-        for (int i = 0; i < std::min (tokens.size(), 18); ++i)
-            t.depths[(size_t) i] = readDepth (tokens[i]);
-
-        if (t.name.isNotEmpty())
-            templates.push_back (std::move (t));
-    }
-    return templates;
+    if (const auto root = readUntrustedXml (userTemplateFile(), maxTemplateFileBytes))
+        return templatesIn (*root);
+    return {};
 }
 } // namespace vell::brisanca

@@ -51,8 +51,10 @@ juce::String findDipTemplate (const std::array<float, numParams>& values, const 
 juce::File userTemplateFile();
 
 // Writes the list to the user's file, making its folder; false when nothing
-// could be written. A file there that does not read as XML is first kept as
-// "DIP Templates.xml.bad", never written over.
+// could be written. A file there that gives no templates (not XML, another
+// kind of XML, nothing but templates without names) is first kept aside as the
+// next free "DIP Templates.xml.bad", "DIP Templates.xml.bad 2", ..., never
+// written over.
 bool saveUserDipTemplates (const std::vector<DipTemplate>& templates);
 
 // The user's templates; none when the file is missing or unreadable.

@@ -1,5 +1,6 @@
 // The MIDI map: learning, controller dispatch, the map file and its tree form.
 #include "processor/MidiMap.h"
+#include "tests/OutsideFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -261,42 +262,96 @@ TEST (MidiMap, SavedFileReadsBackInANewMap)
     EXPECT_EQ (g.map->getLinks().size(), 2u);
 }
 
-TEST (MidiMap, UnreadableFilesAreMovedAsideAndLeaveTheMapEmpty)
+TEST (MidiMap, FilesThatGiveNoMapAreMovedAsideAndLeaveTheMapEmpty)
 {
     const juce::String valid = "<?xml version=\"1.0\"?>\n<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"level\"/></MIDI_MAP>";
     const juce::String cases[] = {
         "<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY e SYSTEM \"secret.txt\">]>\n"
         "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"level\"/></MIDI_MAP>",
-        "<MIDI_MAP><LINK channel=", // does not parse
-        "<OTHER/>",                 // not a map
-        valid + juce::String::repeatedString (" ", 1 << 20), // over the size cap
+        "<MIDI_MAP><LINK channel=",                                    // does not parse
+        "<OTHER><LINK channel=\"1\" cc=\"1\" param=\"level\"/></OTHER>", // not a map
+        "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"unknown\"/></MIDI_MAP>", // no link this map can take
+        valid + juce::String::repeatedString (" ", 1 << 20),             // over the size cap
         "<MIDI_MAP>" + juce::String::repeatedString ("<a>", 9) + juce::String::repeatedString ("</a>", 9)
             + "</MIDI_MAP>", // nested deeper than any map
     };
 
+    Fixture f;
+    const auto file = f.map->defaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.getSiblingFile ("MIDI Map.xml.bad").replaceWithText ("an older bad map"));
+
+    int generation = 1;
     for (const auto& text : cases)
     {
-        Fixture f;
-        const auto file = f.map->defaultFile();
-        const auto bad = file.getSiblingFile ("MIDI Map.xml.bad");
-        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        bad.replaceWithText ("older bad map");
+        SCOPED_TRACE (text.substring (0, 40));
         ASSERT_TRUE (file.replaceWithText (text));
         const auto written = file.loadFileAsString();
-
         f.map->loadDefault();
-        EXPECT_TRUE (f.map->getLinks().empty()) << text.substring (0, 40);
+        EXPECT_TRUE (f.map->getLinks().empty());
         EXPECT_FALSE (file.exists());
-        EXPECT_TRUE (bad.loadFileAsString() == written) << "the older .bad is replaced";
-        bad.deleteFile();
+
+        // Every one lands in a generation of its own; the older ones stay.
+        ++generation;
+        EXPECT_TRUE (file.getSiblingFile ("MIDI Map.xml.bad " + juce::String (generation)).loadFileAsString() == written);
+        EXPECT_EQ (file.getSiblingFile ("MIDI Map.xml.bad").loadFileAsString(), "an older bad map");
     }
 
-    // The same map without the DOCTYPE is read.
-    Fixture f;
-    f.map->defaultFile().replaceWithText (valid);
+    // A NUL inside the root's tag hides the rest of the file from the parser.
+    const char withNul[] = "<MIDI_MAP\0><LINK channel=\"1\" cc=\"1\" param=\"level\"/></MIDI_MAP>";
+    ASSERT_TRUE (file.replaceWithData (withNul, sizeof (withNul) - 1));
+    f.map->loadDefault();
+    EXPECT_TRUE (f.map->getLinks().empty());
+    EXPECT_TRUE (vell::testkit::keptBeside (file, "bad", { withNul, sizeof (withNul) - 1 }));
+
+    // The same map without the DOCTYPE is read and stays.
+    file.replaceWithText (valid);
     f.map->loadDefault();
     EXPECT_EQ (f.at (1, 1), 1);
-    EXPECT_TRUE (f.map->defaultFile().existsAsFile());
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST (MidiMap, HostileMapsNeitherCrashNorHoldTheLoadAndSurviveTheNextSave)
+{
+    Fixture f;
+    vell::testkit::FileReader reader { f.map->defaultFile(), "MIDI_MAP", {}, [&]
+                                       {
+                                           Fixture fresh;
+                                           fresh.map->loadDefault();
+                                           return (int) fresh.map->getLinks().size();
+                                       },
+                                       [&]
+                                       {
+                                           f.map->links[(size_t) vell::MidiMap::slotOf (16, 127)].store (1);
+                                           f.map->saveDefault();
+                                       } };
+    vell::testkit::expectAttacksHandled (reader, 100000);
+    vell::testkit::expectFifoHandled (reader);
+}
+
+TEST (MidiMap, DamagedMapsLoseNothing)
+{
+    Fixture f;
+    for (int i = 0; i < 12; ++i)
+        f.map->links[(size_t) vell::MidiMap::slotOf (1 + i, 10 + i)].store (i + 1);
+    f.map->links[(size_t) vell::MidiMap::slotOf (2, 3)].store (vell::MidiMap::actionBase + 3);
+    f.map->saveDefault();
+
+    vell::testkit::FileReader reader { f.map->defaultFile(), "MIDI_MAP", {}, [&]
+                                       {
+                                           Fixture fresh;
+                                           fresh.map->loadDefault();
+                                           return (int) fresh.map->getLinks().size();
+                                       },
+                                       [&]
+                                       {
+                                           Fixture next;
+                                           next.map->loadDefault();
+                                           next.map->links[(size_t) vell::MidiMap::slotOf (16, 127)].store (1);
+                                           next.map->saveDefault();
+                                       } };
+    ASSERT_TRUE (reader.file.loadFileAsData (reader.seed));
+    vell::testkit::fuzzReader (reader, "MIDI map", 902, 600);
 }
 
 TEST (MidiMap, MapsWithAByteOrderMarkOrACutOffCharacterAreReadSafely)

@@ -2,7 +2,10 @@
 // and bad host data never changes anything nor crashes.
 
 #include "processor/VellBrisancaProcessor.h"
+#include "processor/SafeXml.h"
+#include "processor/XmlScan.h"
 #include "tests/ClockedProcessor.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,58 @@ int countChildren (const juce::ValueTree& tree, const juce::Identifier& type)
         n += child.hasType (type) ? 1 : 0;
     return n;
 }
+
+// Host state bytes around any text, even one the framework could not parse,
+// with a length that matches it.
+juce::MemoryBlock hostBytesOf (const juce::MemoryBlock& text)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getSize());
+    block.append (&length, 4);
+    block.append (text.getData(), text.getSize());
+    block.append ("", 1);
+    return block;
+}
+
+// A processor whose state a refused restore must leave exactly as it was:
+// values, name, MIDI settings, the RANDOM flags and the undo history.
+struct WatchedProcessor
+{
+    WatchedProcessor()
+    {
+        p.setValues (vell::testkit::nonDefaultValues(), false);
+        values = valuesOf (p);
+        arm();
+    }
+
+    void arm()
+    {
+        p.setValues (values, false);
+        p.midiChannel = 3;
+        p.midiOutChannel = 4;
+        p.programChange = false;
+        p.presetName = "UNTOUCHED";
+        p.hasBeforeRandom = p.showingOriginal = true;
+        p.undoManager.beginNewTransaction ("edit");
+        p.undoManager.perform (new VellBrisancaProcessor::RootAction (p, nullptr, nullptr));
+    }
+
+    void expectUnchanged (const juce::String& what)
+    {
+        SCOPED_TRACE (what);
+        expectSameValues (values, valuesOf (p));
+        EXPECT_EQ (p.midiChannel.load(), 3);
+        EXPECT_EQ (p.midiOutChannel.load(), 4);
+        EXPECT_FALSE (p.programChange.load());
+        EXPECT_EQ (p.presetName, "UNTOUCHED");
+        EXPECT_TRUE (p.hasBeforeRandom && p.showingOriginal);
+        EXPECT_TRUE (p.undoManager.canUndo());
+    }
+
+    ClockedProcessor p;
+    std::array<float, numParams> values {};
+};
 
 // A state tree of this instrument with the given root and children, as the host would hand it back.
 juce::String stateXml (const juce::String& root, const juce::String& children = {})
@@ -272,28 +327,9 @@ TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)
 
 TEST (ProcessorState, BadHostDataChangesNothing)
 {
-    ClockedProcessor p;
-    p.setValues (vell::testkit::nonDefaultValues(), false);
-    p.midiChannel = 3;
-    p.midiOutChannel = 4;
-    p.programChange = false;
-    p.presetName = "UNTOUCHED";
-    p.hasBeforeRandom = p.showingOriginal = true;
-    p.undoManager.beginNewTransaction ("edit");
-    p.undoManager.perform (new VellBrisancaProcessor::RootAction (p, nullptr, nullptr));
-    const auto values = valuesOf (p);
-
-    auto expectUnchanged = [&] (const juce::String& what)
-    {
-        SCOPED_TRACE (what);
-        expectSameValues (values, valuesOf (p));
-        EXPECT_EQ (p.midiChannel.load(), 3);
-        EXPECT_EQ (p.midiOutChannel.load(), 4);
-        EXPECT_FALSE (p.programChange.load());
-        EXPECT_EQ (p.presetName, "UNTOUCHED");
-        EXPECT_TRUE (p.hasBeforeRandom && p.showingOriginal);
-        EXPECT_TRUE (p.undoManager.canUndo());
-    };
+    WatchedProcessor w;
+    auto& p = w.p;
+    auto expectUnchanged = [&w] (const juce::String& what) { w.expectUnchanged (what); };
 
     const auto valid = saveState (p);
     const auto other = hostBytes ("<OTHER_SYNTH><MIDI_SETTINGS channel=\"9\"/><PARAM id=\"volume\" value=\"0\"/></OTHER_SYNTH>");
@@ -303,16 +339,8 @@ TEST (ProcessorState, BadHostDataChangesNothing)
     std::fill_n (static_cast<char*> (zeroLength.getData()) + 4, 4, 0);
     const juce::MemoryBlock truncated (valid.getData(), valid.getSize() / 2);
     const juce::MemoryBlock eightBytes (valid.getData(), 8);
-    const auto doctype = [&]
-    {
-        const juce::String text = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/hostname\">]><VELL_BRISANCA presetName=\"&e;\"/>";
-        juce::MemoryBlock block;
-        block.append ("VC2!", 4);
-        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
-        block.append (&length, 4);
-        block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-        return block;
-    }();
+    const auto doctype = hostBytesOf (vell::testkit::bytesOf (
+        "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"/etc/hostname\">]><VELL_BRISANCA presetName=\"&e;\"/>"));
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "empty", {} }, { "eight bytes", eightBytes }, { "wrong magic", wrongMagic }, { "length 0", zeroLength },
@@ -336,6 +364,91 @@ TEST (ProcessorState, BadHostDataChangesNothing)
         restoreState (p, junk);
     }
     expectUnchanged ("random bytes");
+}
+
+TEST (ProcessorState, StatesCutShortOrNestedDeepChangeNothing)
+{
+    WatchedProcessor w;
+    const auto valid = saveState (w.p);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8, (int) valid.getSize() - 9);
+    ASSERT_TRUE (text.endsWith ("</VELL_BRISANCA>"));
+
+    // Bytes that end before the length they declare, cut at every point.
+    for (size_t size = 9; size < valid.getSize() - 1; ++size)
+        restoreState (w.p, { valid.getData(), size });
+    w.expectUnchanged ("fewer bytes than declared");
+
+    // Text cut at every point, with a length that matches: never the whole tree.
+    for (size_t length = 1; length < text.getNumBytesAsUTF8(); ++length)
+        restoreState (w.p, hostBytesOf ({ text.toRawUTF8(), length }));
+    w.expectUnchanged ("text cut short");
+
+    // Every form that slips past a naive count of tags, far too deep for a
+    // recursive parser.
+    for (const auto& attack : vell::testkit::xmlAttacks ("VELL_BRISANCA", 250000))
+    {
+        const auto bytes = hostBytesOf (vell::testkit::bytesOf (attack.text));
+        EXPECT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), 2.0) << attack.name;
+        w.expectUnchanged (attack.name);
+    }
+}
+
+TEST (ProcessorState, DamagedStatesAreTakenWholeOrNotAtAllAndKeepTheUsersMap)
+{
+    ClockedProcessor source;
+    source.setValues (vell::testkit::nonDefaultValues(), false);
+    source.presetName = "SOURCE";
+    for (int i = 0; i < 6; ++i)
+        source.midiMap->links[(size_t) vell::MidiMap::slotOf (1 + i, 7 + i)].store (3 + i);
+    const auto valid = saveState (source);
+    const auto seed = vell::testkit::bytesOf (juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8,
+                                                                       (int) valid.getSize() - 9));
+
+    WatchedProcessor w;
+    const auto mapFile = w.p.midiMap->defaultFile();
+    const auto usersMap = vell::testkit::bytesOf ("<MIDI_MAP><LINK channel=\"9\" cc=\"9\" action=\"1\"/></MIDI_MAP>");
+    ASSERT_TRUE (mapFile.getParentDirectory().createDirectory().wasOk());
+
+    vell::testkit::XmlMutator mutator (4402);
+    vell::testkit::FuzzBudget budget (1000);
+    juce::MemoryBlock input;
+    int taken = 0;
+    while (budget.more())
+    {
+        if (budget.count() % 4 == 0)
+            input = seed;
+        input = mutator.mutate (input);
+
+        for (const auto& old : mapFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "MIDI Map.xml*"))
+            old.deleteFile();
+        ASSERT_TRUE (mapFile.replaceWithData (usersMap.getData(), usersMap.getSize()));
+
+        w.arm();
+        const auto bytes = hostBytesOf (input);
+        ASSERT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), 2.0) << "input " << budget.count();
+
+        if (w.p.hasBeforeRandom)
+        {
+            w.expectUnchanged ("refused input " + juce::String (budget.count()));
+        }
+        else
+        {
+            // Taken: the parser found one whole element in it.
+            ++taken;
+            const auto text = juce::String::createStringFromData (input.getData(), (int) input.getSize());
+            ASSERT_TRUE (vell::scanXml (text, vell::defaultMaxXmlDepth).whole()) << text;
+        }
+
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE ((mapFile.loadFileAsData (onDisk) && onDisk == usersMap)
+                     || vell::testkit::keptBeside (mapFile, "bak", usersMap)
+                     || vell::testkit::keptBeside (mapFile, "bad", usersMap))
+            << "the user's map is lost after input " << budget.count();
+        if (HasFailure())
+            break;
+    }
+    vell::testkit::reportFuzz ("host states", budget.count());
+    std::printf ("[fuzz]   taken whole: %d\n", taken);
 }
 
 TEST (ProcessorState, MutatedStatesNeverCrashNorLeaveValuesOutOfRange)
@@ -472,11 +585,24 @@ TEST (ProcessorState, TheUsersMidiMapFileIsRewrittenOnlyWhenTheStateDiffersAndTh
 
     // A state with other links: the file follows it, the old file stays beside it.
     p.midiMap->links[(size_t) vell::MidiMap::slotOf (3, 30)].store (8);
-    restoreState (q, saveState (p));
+    const auto firstState = saveState (p);
+    restoreState (q, firstState);
     EXPECT_EQ (backup.loadFileAsString(), usersText);
     auto xml = juce::parseXML (file);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (juce::ValueTree::fromXml (*xml).getNumChildren(), 2);
+
+    // Opening one project after another keeps every map the file held, each
+    // once: the user's own, then the first project's.
+    const auto firstProject = file.loadFileAsString();
+    p.midiMap->links[(size_t) vell::MidiMap::slotOf (5, 50)].store (9);
+    const auto secondState = saveState (p);
+    restoreState (q, secondState);
+    EXPECT_EQ (backup.loadFileAsString(), usersText);
+    EXPECT_EQ (file.getSiblingFile ("MIDI Map.xml.bak 2").loadFileAsString(), firstProject);
+    restoreState (q, firstState);  // back to the first project...
+    restoreState (q, secondState); // ...and on again: its map is kept already
+    EXPECT_EQ (vell::testkit::keptGenerations (file, "bak").size(), 3);
 
     // No file and no links: nothing is written.
     file.deleteFile();

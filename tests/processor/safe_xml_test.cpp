@@ -1,56 +1,76 @@
-// Reading XML a user may have been sent: the nesting bound that keeps the
-// framework's recursive parser off a hostile depth.
+// The one reader of XML from outside: what it decodes, what it refuses, and
+// that a file in the wrong shape (a FIFO, a folder, too large) never holds it.
 #include "processor/SafeXml.h"
+#include "tests/OutsideFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String nested (int depth)
+juce::File folder()
 {
-    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("safe-xml");
+    f.createDirectory();
+    return f;
+}
+
+juce::MemoryBlock bytes (std::initializer_list<int> values, const char* rest = "")
+{
+    juce::MemoryOutputStream out;
+    for (int v : values)
+        out.writeByte ((char) v);
+    out << rest;
+    return out.getMemoryBlock();
 }
 } // namespace
 
-TEST (SafeXml, DepthCountsElementsNotTextThatLooksLikeThem)
+TEST (SafeXml, DecodesAsTheFrameworkDoesButNeverPastANul)
 {
-    struct Case
-    {
-        const char* text;
-        int depth; // the deepest element of the text
-    };
-    const Case cases[] = {
-        { "<r/>", 1 },
-        { "<?xml version=\"1.0\"?><r><a/><a/><a/></r>", 2 },
-        { "<r><a><b>x</b></a><a/></r>", 3 },
-        { "<r a=\"<q><q><q>\" b='>'><c/></r>", 2 },             // tags inside quoted values
-        { "<r><!-- <q><q><q> --><c/></r>", 2 },                  // tags inside a comment
-        { "<r><![CDATA[<q><q><q>]]><c/></r>", 2 },               // tags inside CDATA
-        { "</x></x><r><a/></r>", 2 },                             // stray closes never buy depth
-        { "<r><a><b", 3 },                                         // cut off inside a tag
-    };
+    const auto decode = [] (const juce::MemoryBlock& b) { return vell::xmlTextFromBytes (b.getData(), b.getSize()); };
 
-    for (const auto& c : cases)
-    {
-        EXPECT_TRUE (vell::xmlDepthWithin (c.text, c.depth)) << c.text;
-        EXPECT_FALSE (vell::xmlDepthWithin (c.text, c.depth - 1)) << c.text;
-    }
+    EXPECT_EQ (decode (bytes ({}, "<r/>")), juce::String ("<r/>"));
+    EXPECT_EQ (decode (bytes ({ 0xef, 0xbb, 0xbf }, "<r/>")), juce::String ("<r/>")) << "a UTF-8 mark is dropped";
+    EXPECT_EQ (decode (bytes ({ 0xff, 0xfe, '<', 0, 'r', 0, '/', 0, '>', 0 })), juce::String ("<r/>")) << "UTF-16";
+    EXPECT_EQ (decode (bytes ({ '<', 'r', '/', '>', 0xe9 })), juce::String::fromUTF8 ("<r/>\xc3\xa9")) << "Windows-1252";
+
+    EXPECT_FALSE (decode (bytes ({ '<', 'r', 0, ' ', 'a', '=', '"', '1', '"', '/', '>' })).has_value());
+    EXPECT_FALSE (decode (bytes ({ '<', 'r', '/', '>', 0 })).has_value());
+    EXPECT_FALSE (decode (bytes ({ 0xff, 0xfe, '<', 0, 0, 0, '>', 0 })).has_value()) << "a NUL unit in UTF-16";
 }
 
-TEST (SafeXml, FilesNestedDeeperThanTheBoundAreRefused)
+TEST (SafeXml, TakesOnlyOneWholeElement)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("deep.xml");
+    const juce::String good = "<?xml version=\"1.0\"?>\n<MAP><LINK a=\"1\"/></MAP>";
+    EXPECT_NE (vell::parseUntrustedXml (good), nullptr);
 
-    // Deep enough to overflow the stack of a recursive parser.
-    ASSERT_TRUE (file.replaceWithText ("<MIDI_MAP>" + nested (40000) + "</MIDI_MAP>"));
-    EXPECT_EQ (vell::readUntrustedXml (file), nullptr);
+    for (const auto& text : { good.dropLastCharacters (1),                   // the closing tag never ends
+                              juce::String ("<MAP a=\"1\" b=\"2\" "),       // cut inside the root's tag
+                              juce::String ("<MAP>&nbsp;</MAP>"),            // the parser notes an error
+                              "<!-- x --><!DOCTYPE MAP>" + good,             // a document type
+                              juce::String ("<MAP><LINK a=\"1\" b/></MAP>") }) // the parser fails
+        EXPECT_EQ (vell::parseUntrustedXml (text), nullptr) << text;
 
-    // The default bound takes a preset-shaped tree with room to spare; a
-    // caller's own bound is honoured.
-    ASSERT_TRUE (file.replaceWithText (nested (vell::defaultMaxXmlDepth)));
+    const auto deep = [] (int depth)
+    { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
+    EXPECT_NE (vell::parseUntrustedXml (deep (vell::defaultMaxXmlDepth)), nullptr);
+    EXPECT_EQ (vell::parseUntrustedXml (deep (vell::defaultMaxXmlDepth), vell::defaultMaxXmlDepth - 1), nullptr);
+    EXPECT_EQ (vell::parseUntrustedXml (deep (vell::defaultMaxXmlDepth + 1)), nullptr);
+}
+
+TEST (SafeXml, FilesThatAreNoFilesOrTooLargeGiveNothingAtOnce)
+{
+    const auto dir = folder();
+    const auto file = dir.getChildFile ("some.xml");
+
+    ASSERT_TRUE (file.replaceWithText ("<r><a/></r>"));
     EXPECT_NE (vell::readUntrustedXml (file), nullptr);
-    EXPECT_EQ (vell::readUntrustedXml (file, 1 << 20, vell::defaultMaxXmlDepth - 1), nullptr);
-    ASSERT_TRUE (file.replaceWithText (nested (vell::defaultMaxXmlDepth + 1)));
-    EXPECT_EQ (vell::readUntrustedXml (file), nullptr);
+    EXPECT_EQ (vell::readUntrustedXml (file, 5), nullptr) << "larger than the bound";
+    EXPECT_EQ (vell::readUntrustedXml (dir.getChildFile ("missing.xml")), nullptr);
+    EXPECT_EQ (vell::readUntrustedXml (dir), nullptr) << "a folder";
+
+    ASSERT_TRUE (vell::testkit::makeFifo (file));
+    std::unique_ptr<juce::XmlElement> read;
+    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, dir, [&] { read = vell::readUntrustedXml (file); }));
+    EXPECT_EQ (read, nullptr);
     file.deleteFile();
 }

@@ -4,6 +4,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,33 @@ TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
         EXPECT_EQ (p.undoManager.getUndoDescription(), "edit");
     }
     EXPECT_FALSE (p.loadUserPreset (folder.getChildFile ("absent.xml")));
+}
+
+TEST (UserPresets, HostileOrDamagedPresetsNeitherCrashNorHoldTheLoadNorChangeAnything)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-hostile");
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    ASSERT_TRUE (p.saveUserPreset (folder.getChildFile ("Seed.xml")));
+
+    // A preset that is refused leaves every value and the name as they were;
+    // one that loads is a whole preset of this instrument.
+    vell::testkit::FileReader reader { folder.getChildFile ("Shared.xml"), "VELL_BRISANCA", {}, [&]
+                                       {
+                                           p.presetName = "KEPT";
+                                           const auto before = valuesOf (p);
+                                           if (p.loadUserPreset (reader.file))
+                                               return 1;
+                                           EXPECT_EQ (valuesOf (p), before);
+                                           EXPECT_EQ (p.presetName, "KEPT");
+                                           return 0;
+                                       },
+                                       {} };
+    vell::testkit::expectAttacksHandled (reader, 100000);
+    vell::testkit::expectFifoHandled (reader);
+
+    ASSERT_TRUE (folder.getChildFile ("Seed.xml").loadFileAsData (reader.seed));
+    vell::testkit::fuzzReader (reader, "user presets", 913, 1000);
 }
 
 TEST (UserPresets, AMissingSoundIsReportedAndTheValuesStillLoad)

@@ -2,6 +2,7 @@
 // choice of the shore folder at start.
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/Shore.h"
+#include "tests/OutsideFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,19 @@ TEST (ShoreModel, ProcessorTakesTheStoredFolderOnlyWhenItExists)
         EXPECT_FALSE (Shore::factoryFolder().exists());
         EXPECT_TRUE (p.shoreFolder.isEmpty());
         EXPECT_TRUE (p.shore.done.load());
+    }
+
+    // A FIFO in the file's place (or a file far too long) never holds the
+    // processor: it starts as without a stored folder.
+    ASSERT_TRUE (vell::testkit::makeFifo (settings));
+    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, settings.getParentDirectory(), [] { VellBrisancaProcessor p; }));
+    EXPECT_TRUE (vell::testkit::isFifo (settings));
+    settings.deleteFile();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (settings.replaceWithText (folder.getFullPathName() + juce::String::repeatedString (" ", 1 << 20)));
+    {
+        VellBrisancaProcessor p;
+        EXPECT_TRUE (p.shoreFolder.isEmpty());
     }
     settings.deleteFile();
 }

@@ -2,6 +2,7 @@
 // user's template file in both directions (in the test's own HOME).
 
 #include "tools/DipTemplates.h"
+#include "tests/OutsideFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ void freshFolder()
     const auto folder = userTemplateFile().getParentDirectory();
     folder.deleteFile();
     userTemplateFile().deleteFile();
-    userTemplateFile().getSiblingFile ("DIP Templates.xml.bad").deleteFile();
+    for (const auto& kept : vell::testkit::keptGenerations (userTemplateFile(), "bad"))
+        kept.deleteFile();
 }
 
 void writeFile (const juce::String& text)
@@ -169,26 +171,67 @@ TEST (DipTemplates, ReaderCases)
     EXPECT_EQ (read[2].rate, 7);
 }
 
-TEST (DipTemplates, UnreadableFilesReadAsNoneAndAreKeptAside)
+TEST (DipTemplates, FilesThatGiveNoTemplatesAreKeptAsideBeforeASave)
 {
     freshFolder();
-    for (const char* text : { "not xml at all", "<?xml version=\"1.0\"?><!DOCTYPE x><X><TEMPLATE name=\"A\"/></X>", "" })
+    const auto file = userTemplateFile();
+    writeFile ("");
+    ASSERT_TRUE (file.getSiblingFile ("DIP Templates.xml.bad").replaceWithText ("an older bad file"));
+
+    const char* const cases[] = {
+        "not xml at all",
+        "<?xml version=\"1.0\"?><!DOCTYPE x><X><TEMPLATE name=\"A\"/></X>",
+        "<X><TEMPLATE name=\"HALF WRITTEN\"",
+        "<html><body>another kind of file</body></html>",
+        "<VELL_BRISANCA_DIP_TEMPLATES><TEMPLATE shape=\"2\"/></VELL_BRISANCA_DIP_TEMPLATES>", // none has a name
+    };
+    int generation = 1;
+    for (const char* text : cases)
     {
+        SCOPED_TRACE (text);
         writeFile (text);
-        EXPECT_TRUE (loadUserDipTemplates().empty()) << text;
+        EXPECT_TRUE (loadUserDipTemplates().empty());
+        ASSERT_TRUE (saveUserDipTemplates ({ getFactoryDipTemplates()[2] }));
+        ASSERT_EQ (loadUserDipTemplates().size(), 1u);
+
+        ++generation;
+        EXPECT_EQ (file.getSiblingFile ("DIP Templates.xml.bad " + juce::String (generation)).loadFileAsString(), text);
+        EXPECT_EQ (file.getSiblingFile ("DIP Templates.xml.bad").loadFileAsString(), "an older bad file");
     }
 
-    writeFile ("<X><TEMPLATE name=\"HALF WRITTEN\"");
-    const auto bad = userTemplateFile().getSiblingFile ("DIP Templates.xml.bad");
-    bad.replaceWithText ("an older bad file");
-    ASSERT_TRUE (saveUserDipTemplates ({ getFactoryDipTemplates()[2] }));
-    EXPECT_EQ (bad.loadFileAsString(), "<X><TEMPLATE name=\"HALF WRITTEN\"");
-    ASSERT_EQ (loadUserDipTemplates().size(), 1u);
-
-    // A readable file is simply written over.
-    ASSERT_TRUE (saveUserDipTemplates ({}));
-    EXPECT_EQ (bad.loadFileAsString(), "<X><TEMPLATE name=\"HALF WRITTEN\"");
+    // A NUL inside the root's tag hides the templates from the parser.
+    const char withNul[] = "<X\0><TEMPLATE name=\"HIDDEN\"/></X>";
+    ASSERT_TRUE (file.replaceWithData (withNul, sizeof (withNul) - 1));
     EXPECT_TRUE (loadUserDipTemplates().empty());
+    ASSERT_TRUE (saveUserDipTemplates ({}));
+    EXPECT_TRUE (vell::testkit::keptBeside (file, "bad", { withNul, sizeof (withNul) - 1 }));
+
+    // A readable file, even an empty list of ours, is simply written over.
+    const auto kept = vell::testkit::keptGenerations (file, "bad").size();
+    ASSERT_TRUE (saveUserDipTemplates ({ getFactoryDipTemplates()[0] }));
+    ASSERT_TRUE (saveUserDipTemplates ({}));
+    ASSERT_TRUE (saveUserDipTemplates ({ getFactoryDipTemplates()[1] }));
+    EXPECT_EQ (vell::testkit::keptGenerations (file, "bad").size(), kept);
+    EXPECT_EQ (loadUserDipTemplates()[0].name, getFactoryDipTemplates()[1].name);
+}
+
+TEST (DipTemplates, HostileFilesNeitherCrashNorHoldTheReadAndSurviveTheNextSave)
+{
+    freshFolder();
+    vell::testkit::FileReader reader { userTemplateFile(), "VELL_BRISANCA_DIP_TEMPLATES", {},
+                                       [] { return (int) loadUserDipTemplates().size(); },
+                                       []
+                                       {
+                                           auto templates = loadUserDipTemplates();
+                                           templates.push_back (getFactoryDipTemplates()[3]);
+                                           saveUserDipTemplates (templates);
+                                       } };
+    vell::testkit::expectAttacksHandled (reader, 100000);
+    vell::testkit::expectFifoHandled (reader);
+
+    ASSERT_TRUE (saveUserDipTemplates (getFactoryDipTemplates()));
+    ASSERT_TRUE (reader.file.loadFileAsData (reader.seed));
+    vell::testkit::fuzzReader (reader, "DIP templates", 911, 400);
 }
 
 TEST (DipTemplates, SaveFailsWhenTheFolderCannotBeMade)

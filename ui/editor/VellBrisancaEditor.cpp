@@ -1,6 +1,7 @@
 #include "ui/editor/VellBrisancaEditor.h"
 
 #include "ui/editor/EditorGeometry.h"
+#include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -83,7 +84,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     for (auto* pill : { &loadButton, &midiButton, &resetButton, &undoButton, &redoButton, &historyButton })
         pill->getProperties().set ("style", "pill");
 
-    settings = std::make_unique<juce::PropertiesFile> (settingsOptions());
+    settings = ui::openSettingsFile (settingsOptions());
     currentSkin() = settings->getIntValue ("skin", 1) == 0 ? Skin::vell : Skin::space;
     lookAndFeel.applyColours();
 

@@ -1,0 +1,89 @@
+// Time taken by the readers of outside XML on the largest and most hostile
+// inputs they accept or refuse: the scan alone, the whole reader, and a host
+// state restored into a processor. Prints one line per input.
+
+#include "processor/SafeXml.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "processor/XmlScan.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+double millisecondsFor (const std::function<void()>& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+juce::String wideState (int children, bool distinctNames)
+{
+    juce::String text;
+    text.preallocateBytes ((size_t) children * 40 + 64);
+    text << "<VELL_BRISANCA presetName=\"WIDE\">";
+    for (int i = 0; i < children; ++i)
+        if (distinctNames)
+            text << "<P" << i << " v=\"1\"/>";
+        else
+            text << "<PARAM id=\"grain_size\" value=\"" << (i % 500) << "\"/>";
+    return text + "</VELL_BRISANCA>";
+}
+
+juce::MemoryBlock hostBytes (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
+    block.append (&length, 4);
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return block;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    const auto deep = juce::String::repeatedString ("<a>", 250000);
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+    } inputs[] = {
+        { "quote in a closing tag, 250000 deep", "<R><b></x \">" + deep + "\">" },
+        { "unknown entity read as markup, 250000 deep", "<R>&" + deep + ";</R>" },
+        { "200000 entities without end", "<R>" + juce::String::repeatedString ("&", 200000) },
+        { "wide state, 110000 PARAM children", wideState (110000, false) },
+        { "wide state, 4096 distinct names", wideState (4095, true) },
+        { "wide state, 100000 distinct names", wideState (100000, true) },
+    };
+
+    std::printf ("%-46s %10s %10s %12s %8s\n", "input", "bytes", "scan ms", "reader ms", "taken");
+    for (const auto& input : inputs)
+    {
+        vell::XmlScan scan;
+        const double scanMs = millisecondsFor ([&] { scan = vell::scanXml (input.text, vell::defaultMaxXmlDepth); });
+        std::unique_ptr<juce::XmlElement> xml;
+        const double readMs = millisecondsFor ([&] { xml = vell::parseUntrustedXml (input.text); });
+        std::printf ("%-46s %10d %10.1f %12.1f %8s\n", input.name, (int) input.text.getNumBytesAsUTF8(), scanMs, readMs,
+                     xml != nullptr ? "yes" : "no");
+    }
+
+    VellBrisancaProcessor processor;
+    const auto preset = juce::File::createTempFile (".xml");
+    for (const int children : { 10000, 110000, 200000 })
+    {
+        const auto text = wideState (children, false);
+        const auto bytes = hostBytes (text);
+        const double stateMs = millisecondsFor ([&] { processor.setStateInformation (bytes.getData(), (int) bytes.getSize()); });
+        preset.replaceWithText (text);
+        const double presetMs = millisecondsFor ([&] { processor.loadUserPreset (preset); });
+        std::printf ("%6d PARAM children (%8d bytes): host state %8.1f ms, user preset %8.1f ms\n", children,
+                     (int) bytes.getSize(), stateMs, presetMs);
+    }
+    preset.deleteFile();
+    return 0;
+}

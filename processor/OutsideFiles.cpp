@@ -1,0 +1,162 @@
+#include "processor/OutsideFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vell
+{
+namespace
+{
+// The most generations kept beside one file; past it nothing more is written.
+constexpr int maxGenerations = 1000;
+
+juce::File generation (const juce::File& file, const juce::String& word, int n)
+{
+    const auto name = file.getFileName() + "." + word + (n > 1 ? " " + juce::String (n) : juce::String());
+    return file.getSiblingFile (name);
+}
+
+enum class Move
+{
+    done,
+    taken,
+    failed
+};
+
+// Renames without ever replacing what is at `to`.
+Move moveWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    const auto* source = from.getFullPathName().toRawUTF8();
+    const auto* target = to.getFullPathName().toRawUTF8();
+
+    if (::renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return Move::done;
+    if (errno == EEXIST)
+        return Move::taken;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Move::failed;
+
+    // A file system without that flag: a new hard link never replaces either.
+    if (::link (source, target) == 0)
+    {
+        ::unlink (source);
+        return Move::done;
+    }
+    return errno == EEXIST ? Move::taken : Move::failed;
+}
+
+bool isFolder (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+bool somethingAt (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+// Reads what the descriptor holds, up to one byte past the bound so that a file
+// grown since it was measured is still caught.
+OutsideFile::Status readAll (int fd, size_t expected, juce::int64 maxBytes, juce::MemoryBlock& into)
+{
+    const auto limit = (size_t) maxBytes + 1;
+    into.setSize (std::min (expected + 1, limit));
+    size_t total = 0;
+    while (total < limit)
+    {
+        if (total == into.getSize())
+            into.setSize (std::min (limit, total * 2 + 1024));
+
+        const auto n = ::read (fd, static_cast<char*> (into.getData()) + total, into.getSize() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return OutsideFile::Status::unreadable;
+        if (n == 0)
+            break;
+        total += (size_t) n;
+    }
+
+    if (total > (size_t) maxBytes)
+        return OutsideFile::Status::tooLarge;
+    into.setSize (total);
+    return OutsideFile::Status::read;
+}
+} // namespace
+
+OutsideFile readOutsideFile (const juce::File& file, juce::int64 maxBytes)
+{
+    OutsideFile result;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+    {
+        result.status = errno == ENOENT || errno == ENOTDIR ? OutsideFile::Status::missing
+                                                            : OutsideFile::Status::unreadable;
+        return result;
+    }
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
+        result.status = OutsideFile::Status::unreadable;
+    else if (! S_ISREG (info.st_mode))
+        result.status = OutsideFile::Status::notAFile;
+    else if ((juce::int64) info.st_size > maxBytes)
+        result.status = OutsideFile::Status::tooLarge;
+    else
+        result.status = readAll (fd, (size_t) info.st_size, maxBytes, result.bytes);
+
+    if (! result.wasRead())
+        result.bytes.reset();
+    ::close (fd);
+    return result;
+}
+
+bool keepAside (const juce::File& file, const juce::String& word, juce::int64 maxBytes)
+{
+    if (! somethingAt (file))
+        return true;
+    if (isFolder (file))
+        return false;
+
+    const auto current = readOutsideFile (file, maxBytes);
+    for (int n = 1; n <= maxGenerations; ++n)
+    {
+        const auto older = generation (file, word, n);
+        if (current.wasRead() && somethingAt (older))
+        {
+            const auto kept = readOutsideFile (older, maxBytes);
+            if (kept.wasRead() && kept.bytes == current.bytes)
+                return ::unlink (file.getFullPathName().toRawUTF8()) == 0;
+        }
+
+        switch (moveWithoutReplacing (file, older))
+        {
+            case Move::done: return true;
+            case Move::taken: continue;
+            case Move::failed: return false;
+        }
+    }
+    return false;
+}
+
+bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
+                      const std::function<bool (const juce::MemoryBlock&)>& usable)
+{
+    if (! somethingAt (file))
+        return true;
+    if (isFolder (file))
+        return false;
+
+    const auto current = readOutsideFile (file, maxBytes);
+    if (current.wasRead() && (current.bytes.isEmpty() || usable (current.bytes)))
+        return true;
+
+    return keepAside (file, word, maxBytes);
+}
+} // namespace vell

@@ -1,0 +1,49 @@
+#pragma once
+
+// Files that reach the instrument from outside: the user's maps, templates,
+// presets, settings and remembered folder, which other programs and other
+// people may have written. Every one is opened here, and a file the instrument
+// is about to write over is kept beside it when it could not be used.
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace vell
+{
+struct OutsideFile
+{
+    enum class Status
+    {
+        missing,    // nothing at the path (also a link that leads nowhere)
+        notAFile,   // a folder, a FIFO, a device or a socket
+        tooLarge,   // more bytes than the reader takes
+        unreadable, // there, but it cannot be opened or read
+        read        // `bytes` holds the whole file
+    };
+
+    Status status = Status::missing;
+    juce::MemoryBlock bytes;
+
+    bool wasRead() const { return status == Status::read; }
+};
+
+// Reads `file` whole when it is a regular file of at most `maxBytes`. It is
+// opened without blocking and checked on the open descriptor before anything is
+// read, so a FIFO or a device in its place never holds the calling thread.
+OutsideFile readOutsideFile (const juce::File& file, juce::int64 maxBytes);
+
+// Moves whatever lies at `file` out of the way of a write, to the first of
+// "<name>.<word>", "<name>.<word> 2", "<name>.<word> 3", ... that is free;
+// an older generation is never replaced. When the file's bytes equal those of a
+// generation already there (compared up to `maxBytes`), it is removed instead.
+// A folder is never moved. Returns true when nothing is left at the path.
+bool keepAside (const juce::File& file, const juce::String& word, juce::int64 maxBytes);
+
+// Before a write over `file`: a file that `usable` accepts, an empty one and a
+// missing one may be written over; anything else is kept aside under `word`
+// first. Returns false when the write must not happen (a folder is in the way,
+// or what is there could not be kept).
+bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
+                      const std::function<bool (const juce::MemoryBlock&)>& usable);
+} // namespace vell

@@ -1,0 +1,339 @@
+#pragma once
+
+// Hostile input for the readers of outside files, made here rather than kept
+// in the repository: XML that nests deep by the framework parser's own rules
+// while looking shallow to a naive count, a mutator that bends real files at
+// random (seeded, so every run tries the same inputs), FIFOs in the place of
+// files, and a bound on how long one call may take.
+
+#include "processor/XmlScan.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace vell::testkit
+{
+struct XmlAttack
+{
+    const char* name;
+    juce::String text;
+};
+
+// Every form that once slipped past a nesting count, and plain depth, each
+// holding `depth` nested elements inside a root element called `root`.
+inline std::vector<XmlAttack> xmlAttacks (const juce::String& root, int depth)
+{
+    const auto open = juce::String::repeatedString ("<a>", depth);
+    const auto close = juce::String::repeatedString ("</a>", depth);
+    const auto start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">";
+    const auto end = "</" + root + ">";
+    return {
+        { "plain nesting", start + open + close + end },
+        { "quote in a closing tag", start + "<b></x \">" + open + "\">" + end },
+        { "unquoted attribute value", start + "<b v=1 \">" + open + "\">" + end },
+        { "quote where a name belongs", start + "<b '>" + open + "'>" + end },
+        { "quote inside a comment in a tag", "<" + root + " <!-- \" -->>" + open + "\"" + end },
+        { "closing tag inside a comment", start + "<!-- </" + root + "> -->" + open + close + end },
+        { "quote inside a processing instruction", start + "<?pi \" ?>" + open + "\"" + end },
+        { "CDATA end in a quoted value", start + "<b v=\"]]>\"/><![CDATA[x]]>" + open + end },
+        { "entity read as markup", start + "&" + open + ";" + end },
+        { "cut off", start + open },
+        { "processing instruction before text", start + "<b><?pi?>text</b>" + open + close + end },
+    };
+}
+
+// Changes a text the way damage and hand editing do: bytes flipped, markup
+// inserted, pieces cut out, repeated or cut off.
+class XmlMutator
+{
+public:
+    explicit XmlMutator (juce::int64 seed) : random (seed) {}
+
+    juce::MemoryBlock mutate (const juce::MemoryBlock& original)
+    {
+        std::vector<char> bytes (static_cast<const char*> (original.getData()),
+                                 static_cast<const char*> (original.getData()) + original.getSize());
+        const int steps = 1 + random.nextInt (4);
+        for (int i = 0; i < steps; ++i)
+            step (bytes);
+        return { bytes.data(), bytes.size() };
+    }
+
+private:
+    void step (std::vector<char>& bytes)
+    {
+        static const char* const tokens[] = {
+            "<", ">", "/>", "</", "\"", "'", "=", " ", "\r\n", "<a>", "</a>", "<a b=1 ", "<!--", "-->",
+            "<![CDATA[", "]]>", "<?", "?>", "&", ";", "&#x", "&#", "&lt;", "&amp;", "&<a>;", "<!DOCTYPE x>",
+            "\xc3", "\xa9", "\xef\xbb\xbf",
+        };
+        const auto size = (int) bytes.size();
+        const int at = size > 0 ? random.nextInt (size + 1) : 0;
+
+        switch (random.nextInt (7))
+        {
+            case 0: // flip a byte
+                if (at < size)
+                    bytes[(size_t) at] = (char) (bytes[(size_t) at] ^ (1 << random.nextInt (8)));
+                break;
+            case 1: // insert markup
+            case 2:
+            {
+                const char* token = tokens[random.nextInt ((int) std::size (tokens))];
+                bytes.insert (bytes.begin() + at, token, token + std::strlen (token));
+                break;
+            }
+            case 3: // cut a piece out
+                bytes.erase (bytes.begin() + at, bytes.begin() + std::min (size, at + 1 + random.nextInt (16)));
+                break;
+            case 4: // repeat a piece
+            {
+                const int length = std::min (size - at, 1 + random.nextInt (64));
+                const std::vector<char> piece (bytes.begin() + at, bytes.begin() + at + length);
+                bytes.insert (bytes.begin() + at, piece.begin(), piece.end());
+                break;
+            }
+            case 5: // cut off
+                bytes.resize ((size_t) at);
+                break;
+            default: // a NUL
+                bytes.insert (bytes.begin() + at, '\0');
+                break;
+        }
+    }
+
+    juce::Random random;
+};
+
+// How many mutated inputs a fuzz test tries: a fixed number, or as many as fit
+// in VELL_FUZZ_SECONDS when that is set (a longer run by hand).
+class FuzzBudget
+{
+public:
+    explicit FuzzBudget (int fixedRuns) : runs (fixedRuns)
+    {
+        if (const char* seconds = std::getenv ("VELL_FUZZ_SECONDS"))
+            until = std::chrono::steady_clock::now()
+                    + std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (std::atof (seconds)));
+    }
+
+    bool more()
+    {
+        ++tried;
+        if (until.has_value())
+            return std::chrono::steady_clock::now() < *until;
+        return tried <= runs;
+    }
+
+    int count() const { return tried - 1; }
+
+private:
+    int runs;
+    int tried = 0;
+    std::optional<std::chrono::steady_clock::time_point> until;
+};
+
+inline void reportFuzz (const char* kind, int inputs)
+{
+    ::testing::Test::RecordProperty (kind, inputs);
+    std::printf ("[fuzz] %s: %d inputs\n", kind, inputs);
+}
+
+// Seconds one call takes: hostile input must never hold the message thread.
+template <typename Call>
+double secondsFor (Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+inline bool makeFifo (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteRecursively();
+    return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+// Runs `call` on this thread and says whether it returned within `seconds`.
+// A call stuck on a FIFO in `folder` is set free by a watchdog that opens every
+// FIFO there for writing, so a failing test ends instead of hanging.
+template <typename Call>
+bool returnsWithin (double seconds, const juce::File& folder, Call&& call)
+{
+    std::atomic<bool> done { false };
+    std::atomic<bool> late { false };
+    std::thread watchdog ([&]
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+        while (! done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        while (! done)
+        {
+            late = true;
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            {
+                struct stat info {};
+                const auto path = entry.getFile().getFullPathName();
+                if (::lstat (path.toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode))
+                    if (const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                        ::close (fd);
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+    });
+
+    call();
+    done = true;
+    watchdog.join();
+    return ! late;
+}
+
+inline bool isFifo (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+// The generations kept beside `file` under `word`, oldest first.
+inline juce::Array<juce::File> keptGenerations (const juce::File& file, const juce::String& word)
+{
+    juce::Array<juce::File> kept;
+    for (int n = 1; n <= 64; ++n)
+    {
+        const auto name = file.getFileName() + "." + word + (n > 1 ? " " + juce::String (n) : juce::String());
+        const auto generation = file.getSiblingFile (name);
+        if (generation.exists() || isFifo (generation))
+            kept.add (generation);
+    }
+    return kept;
+}
+
+// True when one of the generations beside `file` holds exactly `bytes`.
+inline bool keptBeside (const juce::File& file, const juce::String& word, const juce::MemoryBlock& bytes)
+{
+    for (const auto& generation : keptGenerations (file, word))
+    {
+        juce::MemoryBlock kept;
+        if (generation.existsAsFile() && generation.loadFileAsData (kept) && kept == bytes)
+            return true;
+    }
+    return false;
+}
+
+inline juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+} // namespace vell::testkit
+
+namespace vell::testkit
+{
+// One reader of a user's file as the attack and fuzz tests drive it.
+struct FileReader
+{
+    juce::File file;
+    juce::String rootTag;             // the root element the reader expects
+    juce::MemoryBlock seed;           // a file as the instrument writes it
+    std::function<int()> read;        // reads the file; the entries it took
+    std::function<void()> save;       // the next write over the file; empty when the instrument never writes it
+};
+
+// Writes `bytes` where the reader looks, then reads and saves as the
+// instrument would. Afterwards the user's bytes must still be on disk: in the
+// file itself when nothing was written, kept beside it, or carried into the
+// new file (the reader took entries and the file now gives at least as many).
+// A file whose root has no element children holds nothing to lose.
+inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& bytes, const juce::String& what)
+{
+    SCOPED_TRACE (what.toStdString());
+    for (const auto& generation : keptGenerations (reader.file, "bad"))
+        generation.deleteFile();
+    reader.file.getParentDirectory().createDirectory();
+    reader.file.deleteRecursively();
+    ASSERT_TRUE (bytes.isEmpty() ? reader.file.create().wasOk() // the framework deletes a file replaced by nothing
+                                 : reader.file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    int taken = 0;
+    EXPECT_LT (secondsFor ([&] { taken = reader.read(); }), 2.0) << "reading";
+    if (! reader.save)
+    {
+        juce::MemoryBlock after;
+        EXPECT_TRUE (reader.file.loadFileAsData (after) && after == bytes) << "a read never changes the file";
+        return;
+    }
+
+    EXPECT_LT (secondsFor (reader.save), 2.0) << "saving";
+    if (bytes.isEmpty() || keptBeside (reader.file, "bad", bytes))
+        return;
+
+    if (taken > 0)
+    {
+        EXPECT_GE (reader.read(), taken) << "the new file carries what the old one gave";
+        return;
+    }
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto scan = scanXml (text, 64);
+    EXPECT_TRUE (! scan.refused && scan.parses && scan.depth <= 1) << "lost: " << text.substring (0, 200);
+}
+
+// The attack corpus at a depth that would overflow a recursive parser's stack.
+inline void expectAttacksHandled (FileReader& reader, int depth)
+{
+    for (const auto& attack : xmlAttacks (reader.rootTag, depth))
+        expectNothingLost (reader, bytesOf (attack.text), attack.name);
+}
+
+// A FIFO where the file belongs neither holds a read nor a save, and it is
+// moved aside, never written through.
+inline void expectFifoHandled (FileReader& reader)
+{
+    const auto folder = reader.file.getParentDirectory();
+    for (const auto& generation : keptGenerations (reader.file, "bad"))
+        generation.deleteFile();
+    ASSERT_TRUE (makeFifo (reader.file));
+
+    int taken = -1;
+    EXPECT_TRUE (returnsWithin (2.0, folder, [&] { taken = reader.read(); }));
+    EXPECT_EQ (taken, 0);
+    if (reader.save)
+    {
+        EXPECT_TRUE (returnsWithin (2.0, folder, reader.save));
+        EXPECT_TRUE (isFifo (reader.file.getSiblingFile (reader.file.getFileName() + ".bad")));
+        EXPECT_TRUE (reader.file.existsAsFile());
+    }
+    reader.file.deleteFile();
+}
+
+// Damaged versions of the reader's own file, each read and saved.
+inline void fuzzReader (FileReader& reader, const char* kind, juce::int64 seed, int runs)
+{
+    XmlMutator mutator (seed);
+    FuzzBudget budget (runs);
+    juce::MemoryBlock input;
+    while (budget.more())
+    {
+        if (budget.count() % 4 == 0)
+            input = reader.seed;
+        input = mutator.mutate (input);
+        expectNothingLost (reader, input, "input " + juce::String (budget.count()));
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    reportFuzz (kind, budget.count());
+}
+} // namespace vell::testkit

@@ -1,0 +1,133 @@
+// Opening outside files without ever blocking, and keeping a file the
+// instrument is about to replace in numbered generations beside it.
+#include "processor/OutsideFiles.h"
+#include "tests/OutsideFixtures.h"
+
+#include <gtest/gtest.h>
+
+using Status = vell::OutsideFile::Status;
+
+namespace
+{
+juce::File freshFolder (const char* name)
+{
+    auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+    f.deleteRecursively();
+    f.createDirectory();
+    return f;
+}
+} // namespace
+
+TEST (OutsideFiles, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    const auto dir = freshFolder ("outside-read");
+    const auto file = dir.getChildFile ("a.txt");
+    ASSERT_TRUE (file.replaceWithText ("twelve bytes"));
+    const auto link = dir.getChildFile ("link.txt");
+    ASSERT_TRUE (file.createSymbolicLink (link, true));
+    const auto dangling = dir.getChildFile ("dangling.txt");
+    ASSERT_TRUE (dir.getChildFile ("gone.txt").createSymbolicLink (dangling, true));
+    const auto fifo = dir.getChildFile ("fifo.txt");
+    ASSERT_TRUE (vell::testkit::makeFifo (fifo));
+
+    const struct
+    {
+        juce::File file;
+        juce::int64 bound;
+        Status expected;
+    } cases[] = {
+        { file, 12, Status::read },
+        { link, 12, Status::read },             // a link to a file is that file
+        { file, 11, Status::tooLarge },
+        { dir.getChildFile ("none.txt"), 12, Status::missing },
+        { dangling, 12, Status::missing },
+        { dir, 12, Status::notAFile },
+        { fifo, 12, Status::notAFile },
+        { juce::File ("/dev/zero"), 12, Status::notAFile },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        vell::OutsideFile read;
+        EXPECT_TRUE (vell::testkit::returnsWithin (2.0, dir, [&] { read = vell::readOutsideFile (c.file, c.bound); }));
+        EXPECT_EQ (read.status, c.expected);
+        EXPECT_EQ (read.wasRead() ? read.bytes.toString() : juce::String(), c.expected == Status::read ? "twelve bytes" : "");
+    }
+}
+
+TEST (OutsideFiles, KeptGenerationsNeverReplaceAnOlderOne)
+{
+    const auto dir = freshFolder ("outside-keep");
+    const auto file = dir.getChildFile ("Map.xml");
+
+    for (const char* text : { "first", "second", "third" })
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (vell::keepAside (file, "bad", 1024));
+        EXPECT_FALSE (file.exists());
+    }
+    EXPECT_EQ (dir.getChildFile ("Map.xml.bad").loadFileAsString(), "first");
+    EXPECT_EQ (dir.getChildFile ("Map.xml.bad 2").loadFileAsString(), "second");
+    EXPECT_EQ (dir.getChildFile ("Map.xml.bad 3").loadFileAsString(), "third");
+
+    // Bytes already kept are not kept twice; the path is still cleared.
+    ASSERT_TRUE (file.replaceWithText ("second"));
+    ASSERT_TRUE (vell::keepAside (file, "bad", 1024));
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (vell::testkit::keptGenerations (file, "bad").size(), 3);
+
+    // Another word starts its own line of generations.
+    ASSERT_TRUE (file.replaceWithText ("first"));
+    ASSERT_TRUE (vell::keepAside (file, "bak", 1024));
+    EXPECT_EQ (dir.getChildFile ("Map.xml.bak").loadFileAsString(), "first");
+
+    // A FIFO is moved like a file; a folder never is.
+    ASSERT_TRUE (vell::testkit::makeFifo (file));
+    ASSERT_TRUE (vell::keepAside (file, "bad", 1024));
+    EXPECT_TRUE (vell::testkit::isFifo (dir.getChildFile ("Map.xml.bad 4")));
+    ASSERT_TRUE (file.createDirectory());
+    EXPECT_FALSE (vell::keepAside (file, "bad", 1024));
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_TRUE (vell::keepAside (dir.getChildFile ("nothing.xml"), "bad", 1024)) << "nothing there, nothing to keep";
+}
+
+TEST (OutsideFiles, OnlyWhatCannotBeUsedIsKeptBeforeAWrite)
+{
+    const auto dir = freshFolder ("outside-clear");
+    const auto file = dir.getChildFile ("List.xml");
+    const auto usable = [] (const juce::MemoryBlock& b) { return b.toString().startsWith ("GOOD"); };
+
+    const struct
+    {
+        const char* content; // nullptr: no file
+        bool kept;
+    } cases[] = {
+        { nullptr, false },
+        { "", false },          // nothing to lose
+        { "GOOD list", false }, // read and used: the new file carries it on
+        { "BAD list", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.content == nullptr ? "none" : c.content);
+        dir.deleteRecursively();
+        dir.createDirectory();
+        if (c.content != nullptr)
+        {
+            ASSERT_TRUE (file.replaceWithText (c.content));
+        }
+
+        EXPECT_TRUE (vell::clearForWriting (file, "bad", 1024, usable));
+        EXPECT_EQ (dir.getChildFile ("List.xml.bad").existsAsFile(), c.kept);
+        EXPECT_EQ (file.existsAsFile(), c.content != nullptr && ! c.kept);
+    }
+
+    ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("GOOD", 300)));
+    EXPECT_TRUE (vell::clearForWriting (file, "bad", 1024, usable)) << "too large to read: kept, never judged";
+    EXPECT_FALSE (file.exists());
+
+    ASSERT_TRUE (file.createDirectory());
+    EXPECT_FALSE (vell::clearForWriting (file, "bad", 1024, usable)) << "a folder in the way: no write";
+}

@@ -1,0 +1,86 @@
+#include "ui/editor/SettingsFile.h"
+
+#include "processor/OutsideFiles.h"
+#include "processor/SafeXml.h"
+#include "processor/XmlScan.h"
+
+#include <algorithm>
+
+namespace vell::brisanca::ui
+{
+namespace
+{
+// The framework's own names in a properties file stored as XML.
+const char* const propertiesTag = "PROPERTIES";
+const char* const valueTag = "VALUE";
+
+// The framework parses a UTF-8 file's raw bytes, not the text our reader
+// decodes from them; the two are the same only for valid UTF-8 (or UTF-16,
+// which both decode alike).
+bool decodedAlike (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+        return true;
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+    return juce::CharPointer_UTF8::isValidString (data, (int) size);
+}
+
+// Before it reads the whole file, the framework reads the root's tag alone
+// from the first 8192 bytes, and reads nothing when it does not find it there.
+bool rootTagComesFirst (const juce::MemoryBlock& bytes)
+{
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) std::min (bytes.getSize(), (size_t) 8192));
+    const auto outer = juce::XmlDocument (text).getDocumentElement (true);
+    return outer != nullptr && outer->hasTagName (propertiesTag);
+}
+
+// Every value is parsed again as XML when the file is saved: it must be as
+// safe to parse as the file itself.
+bool safeToParseAgain (const juce::String& value)
+{
+    return ! value.containsIgnoreCase ("<!DOCTYPE") && ! vell::scanXml (value, vell::defaultMaxXmlDepth).refused;
+}
+} // namespace
+
+bool settingsFileUsable (const juce::MemoryBlock& bytes)
+{
+    // A root without attributes (the framework writes none) keeps the reading
+    // of its tag alone free of entities, wherever the 8192 bytes end.
+    const auto root = vell::parseUntrustedXml (bytes.getData(), bytes.getSize());
+    if (root == nullptr || ! root->hasTagName (propertiesTag) || root->getNumAttributes() > 0
+        || ! decodedAlike (bytes) || ! rootTagComesFirst (bytes))
+        return false;
+
+    int entries = 0;
+    for (const auto* value : root->getChildWithTagNameIterator (valueTag))
+    {
+        if (value->getStringAttribute ("name").isEmpty())
+            continue;
+        if (value->getFirstChildElement() == nullptr && ! safeToParseAgain (value->getStringAttribute ("val")))
+            return false;
+        ++entries;
+    }
+    return entries > 0 || ! vell::hasChildElements (*root);
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options)
+{
+    const auto file = options.getDefaultFile();
+    const auto read = vell::readOutsideFile (file, maxSettingsFileBytes);
+
+    const bool fine = read.status == vell::OutsideFile::Status::missing
+                      || (read.wasRead() && (read.bytes.isEmpty() || settingsFileUsable (read.bytes)));
+    const bool folder = file.isDirectory(); // the framework reads nothing from it and cannot save over it
+
+    if (fine || folder || vell::keepAside (file, "bad", maxSettingsFileBytes))
+        return std::make_unique<juce::PropertiesFile> (options);
+
+    return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+}
+} // namespace vell::brisanca::ui

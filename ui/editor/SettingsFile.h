@@ -1,0 +1,29 @@
+#pragma once
+
+// The editor's settings file ("skin", "recent", "random", "reset"), held in
+// the framework's properties file. The framework reads that file whole and
+// unguarded, and writes its values out again through its XML parser on every
+// save, so the file is checked first by the instrument's own reader.
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace vell::brisanca::ui
+{
+// The largest settings file read; the instrument's own stays far below it.
+constexpr juce::int64 maxSettingsFileBytes = 1 << 20;
+
+// True when the bytes are a settings file the framework reads back as written
+// and can save again without harm: whole XML with the properties root, values
+// safe to parse again, and entries (or no children at all, as an empty file
+// of ours has).
+bool settingsFileUsable (const juce::MemoryBlock& bytes);
+
+// Opens the properties file for `options`. Whatever lies at its place and is
+// not usable (unreadable, not XML, another root, nothing but unnamed entries,
+// a FIFO or a device) is first moved aside to the next free "<name>.bad",
+// "<name>.bad 2", ..., so the editor opens with its defaults and the next save
+// loses nothing. When that cannot be done the settings live in memory only.
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options);
+} // namespace vell::brisanca::ui
