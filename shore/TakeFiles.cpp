@@ -42,11 +42,13 @@ juce::File writeTakeFile (const juce::AudioBuffer<float>& buffer, double rate, c
 {
     juce::File file;
     NewFile created;
-    for (int n = 1; created.stream == nullptr; ++n)
+    for (int n = 1;; ++n)
     {
         file = folder.getChildFile (takeFileName (tag, when, n));
         created = createNewFile (file, takeStreamBufferBytes);
-        if (! created.nameTaken && created.stream == nullptr)
+        if (created.stream != nullptr)
+            break;
+        if (! created.nameTaken)
             return {};
     }
 
