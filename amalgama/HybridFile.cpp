@@ -1,6 +1,7 @@
 #include "amalgama/HybridFile.h"
 
 #include "engine/RootSample.h"
+#include "shore/OwnedFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -35,25 +36,23 @@ bool encodeWav (const std::vector<float>& samples, double rate, juce::MemoryBloc
 
 bool holdsExactly (const juce::File& file, const juce::MemoryBlock& wav)
 {
-    if (! file.existsAsFile() || file.getSize() != (juce::int64) wav.getSize())
+    // A link is never taken for the hybrid's own file, whatever it names.
+    if (file.isSymbolicLink() || ! file.existsAsFile() || file.getSize() != (juce::int64) wav.getSize())
         return false;
 
     juce::MemoryBlock existing;
     return file.loadFileAsData (existing) && existing == wav;
 }
 
-bool writeNew (const juce::File& file, const juce::MemoryBlock& wav)
+bool writeNew (const juce::File& file, NewFileStream& out, const juce::MemoryBlock& wav)
 {
-    bool written = false;
-    {
-        juce::FileOutputStream out (file, fileBufferBytes);
-        written = out.openedOk() && out.write (wav.getData(), wav.getSize());
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-    if (! written)
-        file.deleteFile();
-    return written;
+    out.write (wav.getData(), wav.getSize());
+    out.flush();
+    if (! out.failed())
+        return true;
+
+    file.deleteFile();
+    return false;
 }
 } // namespace
 
@@ -91,8 +90,13 @@ juce::File writeSound (const std::vector<float>& samples, double rate, const juc
         const auto file = folder.getChildFile (getNumberedName (legal, n) + ".wav");
         if (holdsExactly (file, wav))
             return file;
-        if (! file.exists())
-            return writeNew (file, wav) ? file : juce::File();
+
+        // Whatever holds a name, a link naming nothing included, passes it on to the next.
+        auto created = createNewFile (file, fileBufferBytes);
+        if (created.stream != nullptr)
+            return writeNew (file, *created.stream, wav) ? file : juce::File();
+        if (! created.nameTaken)
+            return {};
     }
 }
 } // namespace vell::brisanca

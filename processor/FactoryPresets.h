@@ -3,8 +3,11 @@
 // The 150 factory presets: a constant table read by the host's program list,
 // the preset menu and its arrows, MIDI program changes and the preset actions.
 
+#include "engine/BrisancaParams.h"
+
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -32,4 +35,9 @@ inline constexpr int keptRows[] { 0, 19, 20, 72, 73, 74, 94, 95 };
 // The player section, kept unless the preset is a PLAYER preset.
 inline constexpr int firstPlayerRow = 96;
 inline constexpr int lastPlayerRow = 148;
+
+// The values `preset` sets when the parameters hold `current`: its settings
+// laid over the defaults, while the kept rows (and the player section, for a
+// preset that is not a PLAYER preset) keep their current values.
+std::array<float, numParams> factoryPresetValues (const Preset& preset, const std::array<float, numParams>& current);
 } // namespace vell::brisanca

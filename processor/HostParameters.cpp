@@ -21,6 +21,18 @@ juce::String fixed (float v, int decimals)
 {
     return juce::String ((double) v, decimals);
 }
+
+// A switch tells the host what plays. The framework's switch keeps whatever
+// value the host sent (0.44 for one that is off) while its integer and choice
+// parameters report their snapped value; this one reports off or on as well.
+class SwitchParameter final : public juce::AudioParameterBool
+{
+public:
+    using AudioParameterBool::AudioParameterBool;
+
+private:
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
 } // namespace
 
 juce::String formatValueText (const ParamSpec& row, float v)
@@ -66,7 +78,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                 break;
 
             case ParamKind::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue >= 0.5f));
+                layout.add (std::make_unique<SwitchParameter> (id, row.name, row.defaultValue >= 0.5f));
                 break;
 
             case ParamKind::choice:

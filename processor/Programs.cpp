@@ -8,6 +8,29 @@ int VellBrisancaProcessor::getNumPrograms()
     return (int) vell::brisanca::getFactoryPresets().size();
 }
 
+int VellBrisancaProcessor::getCurrentProgram()
+{
+    const juce::ScopedLock sl (hostRequestLock);
+    return hostRequest.program >= 0 ? hostRequest.program : currentProgram.load();
+}
+
+void VellBrisancaProcessor::setCurrentProgram (int index)
+{
+    if (onMessageThread())
+    {
+        carryOutHostRequest(); // what a host thread asked for before comes first
+        loadFactoryPreset (index, false);
+        return;
+    }
+
+    // Carried out by the message thread; until then it is the program a host reads back.
+    if ((size_t) index >= vell::brisanca::getFactoryPresets().size())
+        return;
+    const juce::ScopedLock sl (hostRequestLock);
+    hostRequest.program = index;
+    ++hostRequest.programCall;
+}
+
 const juce::String VellBrisancaProcessor::getProgramName (int index)
 {
     const auto& presets = vell::brisanca::getFactoryPresets();
@@ -28,20 +51,10 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
     const Preset& preset = presets[(size_t) index];
     const auto& rows = specs();
 
-    auto target = defaultValues();
-    for (const auto& [row, value] : preset.values)
-        if (row >= 0 && row < numParams)
-            target[(size_t) row] = value;
-
     std::array<float, numParams> current {};
     for (size_t i = 0; i < (size_t) numParams; ++i)
         current[i] = rawValues[i]->load();
-
-    for (int row : keptRows)
-        target[(size_t) row] = current[(size_t) row];
-    if (preset.category != "PLAYER")
-        for (int row = firstPlayerRow; row <= lastPlayerRow; ++row)
-            target[(size_t) row] = current[(size_t) row];
+    const auto target = factoryPresetValues (preset, current);
 
     recordParameterChanges();
     undoManager.beginNewTransaction ("Preset " + preset.name);
@@ -59,6 +72,22 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
 
     presetName = preset.name;
     currentProgram = index;
+}
+
+std::array<float, vell::brisanca::numParams> vell::brisanca::factoryPresetValues (const Preset& preset,
+                                                                                 const std::array<float, numParams>& current)
+{
+    auto target = defaultValues();
+    for (const auto& [row, value] : preset.values)
+        if (row >= 0 && row < numParams)
+            target[(size_t) row] = value;
+
+    for (int row : keptRows)
+        target[(size_t) row] = current[(size_t) row];
+    if (preset.category != "PLAYER")
+        for (int row = firstPlayerRow; row <= lastPlayerRow; ++row)
+            target[(size_t) row] = current[(size_t) row];
+    return target;
 }
 
 int vell::brisanca::steppedFactoryPreset (int current, int step)

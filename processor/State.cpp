@@ -4,6 +4,7 @@
 // paths and are loaded again on restore.
 
 #include "amalgama/MorphModel.h"
+#include "processor/FactoryPresets.h"
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -11,7 +12,10 @@
 #include "processor/SafeXml.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <map>
+#include <optional>
 
 using namespace vell::brisanca;
 
@@ -24,12 +28,9 @@ constexpr juce::uint32 hostXmlMagic = 0x21324356;
 // that even a state of nothing but PARAM children restores in about a second.
 constexpr juce::int64 maxHostXmlBytes = 4 * 1024 * 1024;
 
-bool onMessageThread()
-{
-    // Without a message manager there is no other thread the members belong to.
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager == nullptr || manager->isThisTheMessageThread();
-}
+// A SHORE take lasts at most a minute and marks a stone at most every 45 ms;
+// marks past this many were not made by a take and are not read.
+constexpr int maxTakeMarks = 4096;
 
 // The host's bytes as an XML element: the magic number, a length, then UTF-8
 // text. Bytes that hold less than their length says, or text that is not one
@@ -46,27 +47,75 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size)
     return vell::parseUntrustedXml (juce::addBytesToPointer (data, 8), (size_t) length);
 }
 
-// Every stored parameter value the parameter store will read: a non-finite or
-// non-numeric value becomes the current one, anything else is clamped to the row.
-void sanitiseParameterValues (juce::ValueTree& tree, const VellBrisancaProcessor& p)
+// The table row of the parameter a stored "id" names.
+std::optional<size_t> rowNamed (const juce::var* id)
 {
-    const auto& rows = specs();
-    for (auto child : tree)
+    static const auto rowOfId = []
     {
-        if (! child.hasProperty (stateIds::value))
-            continue;
+        std::map<juce::String, size_t> map;
+        const auto& rows = specs();
+        for (size_t i = 0; i < rows.size(); ++i)
+            map.emplace (rows[i].id, i);
+        return map;
+    }();
 
-        const auto id = child.getProperty (stateIds::id).toString();
-        const auto row = std::find_if (rows.begin(), rows.end(), [&] (const ParamSpec& r) { return r.id == id; });
-        if (row == rows.end())
-            continue;
+    if (id == nullptr)
+        return std::nullopt;
+    const auto row = rowOfId.find (id->toString());
+    return row != rowOfId.end() ? std::optional<size_t> (row->second) : std::nullopt;
+}
 
-        const auto index = (size_t) std::distance (rows.begin(), row);
-        const auto stored = readFiniteNumber (child.getProperty (stateIds::value));
-        const double value = stored ? std::clamp (*stored, (double) row->min, (double) row->max)
-                                    : (double) p.rawValues[index]->load();
-        child.setProperty (stateIds::value, value, nullptr);
+// The tree the parameter store takes over: for every parameter the given tree
+// names, one PARAM with its value (the first child carrying its id counts, as
+// the store itself would pick it). A value that is not a finite number becomes
+// the current one; any other is clamped to the row. Nothing else is kept: the
+// store holds its tree until the next restore and copies it at every save and
+// every undo step, so a state's other children are read from the given tree
+// and never handed over, however many it carries.
+juce::ValueTree parameterTreeToRestore (const juce::ValueTree& given, const VellBrisancaProcessor& p)
+{
+    std::array<juce::ValueTree, VellBrisancaProcessor::numParams> stored;
+    for (const auto& child : given)
+        if (const auto row = rowNamed (child.getPropertyPointer (stateIds::id)); row && ! stored[*row].isValid())
+            stored[*row] = child;
+
+    const auto& rows = specs();
+    juce::ValueTree tree (stateIds::stateType);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (! stored[i].isValid())
+            continue; // the store gives a parameter without a child its default
+
+        juce::ValueTree param (stateIds::param);
+        param.setProperty (stateIds::id, rows[i].id, nullptr);
+        if (stored[i].hasProperty (stateIds::value))
+        {
+            const auto value = readFiniteNumber (stored[i].getProperty (stateIds::value));
+            param.setProperty (stateIds::value,
+                               value ? std::clamp (*value, (double) rows[i].min, (double) rows[i].max)
+                                     : (double) p.rawValues[i]->load(),
+                               nullptr);
+        }
+        tree.appendChild (param, nullptr);
     }
+    return tree;
+}
+
+// The plain value of every parameter once the store has taken `parameters`
+// (a tree made by parameterTreeToRestore) over: a parameter it leaves out
+// gets its default, as the store gives it.
+std::array<float, VellBrisancaProcessor::numParams> parameterValuesIn (const juce::ValueTree& parameters,
+                                                                        const VellBrisancaProcessor& p)
+{
+    std::array<float, VellBrisancaProcessor::numParams> values {};
+    const auto& rows = specs();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto* param = p.params[i];
+        values[i] = (float) parameters.getChildWithProperty (stateIds::id, rows[i].id)
+                        .getProperty (stateIds::value, param->convertFrom0to1 (param->getDefaultValue()));
+    }
+    return values;
 }
 
 // A parameter tree made from the live values alone, for a save away from the
@@ -159,8 +208,10 @@ void restoreTake (VellBrisancaProcessor& p, const juce::ValueTree& take)
     p.lastTake = std::move (sound);
     p.takeFrom = std::clamp ((int) take.getProperty ("from", 0), 0, 2);
     p.takeMarks.clear();
-    for (const auto& child : take)
+    const int marks = std::min (take.getNumChildren(), maxTakeMarks);
+    for (int i = 0; i < marks; ++i)
     {
+        const auto child = take.getChild (i);
         const auto file = child.getProperty ("file").toString();
         p.takeMarks.push_back ({ (int) child.getProperty ("sample", 0), (int) child.getProperty ("stone", -1),
                                  juce::File::isAbsolutePath (file) ? file : juce::String() });
@@ -181,9 +232,18 @@ void restoreMorph (VellBrisancaProcessor& p, const juce::ValueTree& morph)
         slot.reset();
     p.morphRegions.fill ({ 0.0f, 1.0f });
 
+    // A later child for an index overwrites an earlier one, so only the last
+    // is loaded: however many children MORPH has, eight sounds at most.
+    std::array<juce::ValueTree, 8> lastForSlot;
     for (const auto& child : morph)
+        lastForSlot[(size_t) std::clamp ((int) child.getProperty ("index", 1), 0, 7)] = child;
+
+    for (size_t index = 0; index < lastForSlot.size(); ++index)
     {
-        const auto index = (size_t) std::clamp ((int) child.getProperty ("index", 1), 0, 7);
+        const auto& child = lastForSlot[index];
+        if (! child.isValid())
+            continue;
+
         p.morphSlots[index] = loadRoot (storedSoundFile (child.getProperty ("file").toString()));
         const float start = readFraction (child, "start", 0.0);
         const float end = readFraction (child, "end", 1.0);
@@ -211,6 +271,13 @@ void restoreMorph (VellBrisancaProcessor& p, const juce::ValueTree& morph)
 }
 } // namespace
 
+bool VellBrisancaProcessor::onMessageThread()
+{
+    // Without a message manager there is no other thread the members belong to.
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager == nullptr || manager->isThisTheMessageThread();
+}
+
 juce::ValueTree VellBrisancaProcessor::makeStateTree()
 {
     juce::ValueTree tree;
@@ -229,11 +296,6 @@ juce::ValueTree VellBrisancaProcessor::makeStateTree()
         members = publishedStateMembers;
     }
 
-    // Whatever a restored tree carried besides the parameters is written afresh.
-    for (const auto& type : { stateIds::midiMap, stateIds::take, stateIds::morph, stateIds::midiSettings })
-        for (auto child = tree.getChildWithName (type); child.isValid(); child = tree.getChildWithName (type))
-            tree.removeChild (child, nullptr);
-
     writeStateMembers (tree, members != nullptr ? *members : StateMembers {}, midiMap->toTree());
     return tree;
 }
@@ -245,17 +307,15 @@ void VellBrisancaProcessor::publishStateMembers()
     publishedStateMembers = std::move (members);
 }
 
-void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& given)
+void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& tree)
 {
     hasBeforeRandom = false;
     showingOriginal = false;
 
-    if (! given.hasType (stateIds::stateType))
+    if (! tree.hasType (stateIds::stateType))
         return;
 
-    auto tree = given.createCopy();
-    sanitiseParameterValues (tree, *this);
-    valueTreeState.replaceState (tree); // under the store's lock; clears the undo history
+    valueTreeState.replaceState (parameterTreeToRestore (tree, *this)); // under the store's lock; clears the undo history
 
     presetName = tree.getProperty (stateIds::presetName, "INIT").toString();
 
@@ -294,29 +354,71 @@ void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& given)
 
 void VellBrisancaProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto tree = makeStateTree();
+    if (onMessageThread())
+        carryOutHostRequest();
+    else if (readPendingHostState (destination))
+        return;
 
+    auto tree = makeStateTree();
+    appendMidiSettings (tree);
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, destination);
+}
+
+void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
+{
     juce::ValueTree settings (stateIds::midiSettings);
     settings.setProperty ("channel", midiChannel.load(), nullptr);
     settings.setProperty ("programChange", programChange.load(), nullptr);
     settings.setProperty ("thru", midiThru.load(), nullptr);
     settings.setProperty ("outChannel", midiOutChannel.load(), nullptr);
     tree.appendChild (settings, nullptr);
-
-    if (auto xml = tree.createXml())
-        copyXmlToBinary (*xml, destination);
 }
 
 void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    auto tree = hostStateTree (data, sizeInBytes);
+    if (! tree.isValid())
+        return; // unreadable, or another instrument's state: nothing changes, not even the MIDI settings
+
+    if (! onMessageThread())
+    {
+        // Checked here, carried out by the message thread; until then it is
+        // the state this host reads back. The parameters, which a host may set
+        // from any thread, take its values at once, as automation would.
+        const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (values[i] != rawValues[i]->load())
+                params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
+
+        auto bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
+        const juce::ScopedLock sl (hostRequestLock);
+        hostRequest.state = std::move (bytes);
+        hostRequest.program = -1;
+        return;
+    }
+
+    {
+        // What a host thread asked for earlier is overtaken by this state.
+        const juce::ScopedLock sl (hostRequestLock);
+        hostRequest.state.reset();
+        hostRequest.program = -1;
+    }
+    applyHostState (std::move (tree));
+}
+
+juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int sizeInBytes)
+{
     const auto xml = readHostXml (data, sizeInBytes);
     if (xml == nullptr)
-        return;
+        return {};
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.hasType (stateIds::stateType))
-        return; // another instrument's state changes nothing here, not even the MIDI settings
+    return tree.hasType (stateIds::stateType) ? tree : juce::ValueTree();
+}
 
+void VellBrisancaProcessor::applyHostState (juce::ValueTree tree)
+{
     savedRoot.reset();
     savedRootValid = false;
 
@@ -330,4 +432,79 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     restoreStateTree (tree);
     undoManager.clearUndoHistory();
     publishStateMembers();
+}
+
+void VellBrisancaProcessor::carryOutHostRequest()
+{
+    HostRequest request;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        request = hostRequest;
+    }
+    if (request.state == nullptr && request.program < 0)
+        return;
+
+    if (request.state != nullptr)
+        if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
+            applyHostState (std::move (tree));
+    if (request.program >= 0)
+        loadFactoryPreset (request.program, false);
+    publishStateMembers();
+
+    // Only what was carried out is taken off; a call that came in meanwhile
+    // waits for the next tick. Until here a host thread read the request.
+    const juce::ScopedLock sl (hostRequestLock);
+    if (hostRequest.state == request.state)
+        hostRequest.state.reset();
+    if (hostRequest.programCall == request.programCall)
+        hostRequest.program = -1;
+}
+
+bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination)
+{
+    HostRequest request;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        request = hostRequest;
+    }
+    if (request.program < 0)
+    {
+        if (request.state == nullptr)
+            return false;
+        destination = *request.state; // exactly what the host set
+        return true;
+    }
+
+    // A program asked for after that state, or after the live one: the state
+    // with the values the program will set over the ones it holds.
+    juce::ValueTree base;
+    if (request.state != nullptr)
+        base = hostStateTree (request.state->getData(), (int) request.state->getSize());
+    else
+    {
+        base = makeStateTree();
+        appendMidiSettings (base);
+    }
+
+    const auto& preset = getFactoryPresets()[(size_t) request.program];
+    const auto values = factoryPresetValues (preset, parameterValuesIn (parameterTreeToRestore (base, *this), *this));
+    const auto& rows = specs();
+
+    juce::ValueTree tree (stateIds::stateType);
+    tree.copyPropertiesFrom (base, nullptr);
+    tree.setProperty (stateIds::presetName, preset.name, nullptr);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        juce::ValueTree param (stateIds::param);
+        param.setProperty (stateIds::id, rows[i].id, nullptr);
+        param.setProperty (stateIds::value, values[i], nullptr);
+        tree.appendChild (param, nullptr);
+    }
+    for (const auto& child : base)
+        if (! rowNamed (child.getPropertyPointer (stateIds::id)))
+            tree.appendChild (child.createCopy(), nullptr);
+
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, destination);
+    return true;
 }

@@ -324,6 +324,7 @@ void VellBrisancaProcessor::timerCallback()
 
 void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
 {
+    carryOutHostRequest();
     ensureTimeEffects();
     followShore (nowMs);
     installPendingHybrid();

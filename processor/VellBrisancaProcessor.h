@@ -147,8 +147,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
-    void setCurrentProgram (int index) override { loadFactoryPreset (index, false); }
+    // Programs and state may come from a host's own thread (Programs.cpp, State.cpp):
+    // there a call is checked at once and carried out by the message thread's
+    // next upkeep tick (a state's parameter values are set at once), and until
+    // then it is what the host reads back. On the message thread each call
+    // takes effect before it returns.
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override;
@@ -361,7 +366,7 @@ public:
 
     // Presets.
     juce::String presetName { "INIT" };
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 };
 
     static constexpr int timerIntervalMs = 33;
     static constexpr int morphStopTimeoutMs = 10000;
@@ -405,8 +410,31 @@ private:
     // Copies what the state tree says beyond the parameters, for hosts that save off the message thread.
     void publishStateMembers();
 
+    // Host state and programs (State.cpp, Programs.cpp).
+    static bool onMessageThread();
+    // The state tree in host state bytes; an invalid tree when they are unreadable or another instrument's.
+    static juce::ValueTree hostStateTree (const void* data, int sizeInBytes);
+    void appendMidiSettings (juce::ValueTree& tree) const;
+    // Takes a host's state over: the MIDI settings, then the tree. Message thread.
+    void applyHostState (juce::ValueTree tree);
+    // Carries out what a host asked for from its own thread, in order. Message thread.
+    void carryOutHostRequest();
+    // The state a host gets while its request waits; false when none waits.
+    bool readPendingHostState (juce::MemoryBlock& destination);
+
     juce::CriticalSection stateMembersLock;
     std::shared_ptr<const vell::brisanca::StateMembers> publishedStateMembers;
+
+    // What a host asked for from a thread of its own and the message thread has
+    // not carried out yet: a state, then a program. A later state overtakes both.
+    struct HostRequest
+    {
+        std::shared_ptr<const juce::MemoryBlock> state; // checked host state bytes, as given
+        int program = -1;                               // -1: none
+        juce::uint32 programCall = 0;                   // counts program requests, to tell them apart
+    };
+    juce::CriticalSection hostRequestLock; // held only to copy or replace the request
+    HostRequest hostRequest;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)
 };

@@ -1,6 +1,7 @@
 #include "shore/TakeFiles.h"
 
 #include "engine/RootSample.h"
+#include "shore/OwnedFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -29,38 +30,49 @@ juce::String takeTag (const juce::String& label, int bars, double bpm)
     return label + " " + juce::String (bars) + (bars == 1 ? " BAR " : " BARS ") + tempo + " BPM";
 }
 
-juce::File freeTakeFile (const juce::File& folder, const juce::String& tag, juce::Time when)
+juce::String takeFileName (const juce::String& tag, juce::Time when, int n)
 {
     // An underscore before the count, since the name ends in a digit.
     const auto name = tag + " " + when.formatted ("%Y-%m-%d %H%M%S");
-    auto file = folder.getChildFile (name + ".wav");
-    for (int k = 2; file.exists(); ++k)
-        file = folder.getChildFile (name + "_" + juce::String (k) + ".wav");
-    return file;
+    return (n > 1 ? name + "_" + juce::String (n) : name) + ".wav";
 }
 
-bool writeTakeFile (const juce::AudioBuffer<float>& buffer, double rate, const juce::File& file)
+juce::File writeTakeFile (const juce::AudioBuffer<float>& buffer, double rate, const juce::File& folder,
+                          const juce::String& tag, juce::Time when)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (file, takeStreamBufferBytes);
-    if (! stream->openedOk())
-        return false;
+    juce::File file;
+    NewFile created;
+    for (int n = 1;; ++n)
+    {
+        file = folder.getChildFile (takeFileName (tag, when, n));
+        created = createNewFile (file, takeStreamBufferBytes);
+        if (created.stream != nullptr)
+            break;
+        if (! created.nameTaken)
+            return {};
+    }
 
+    auto* stream = created.stream.get();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), takeBitsPerSample, {}, 0));
+        wav.createWriterFor (stream, rate, (unsigned int) buffer.getNumChannels(), takeBitsPerSample, {}, 0));
     if (writer == nullptr)
     {
-        stream.reset();
+        created.stream.reset();
         file.deleteFile();
-        return false;
+        return {};
     }
-    stream.release(); // the writer owns it now
+    created.stream.release(); // the writer owns it now
 
-    const bool written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    const bool written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush()
+                         && ! stream->failed();
     writer.reset();
     if (! written)
+    {
         file.deleteFile(); // a half-written take helps no one
-    return written;
+        return {};
+    }
+    return file;
 }
 
 std::pair<int, int> soundingRange (const juce::AudioBuffer<float>& buffer, float threshold)
@@ -95,6 +107,6 @@ bool liesInFolder (const juce::String& path, const juce::File& folder)
     if (parts.contains (".") || parts.contains (".."))
         return false;
 
-    return juce::File (path).isAChildOf (folder);
+    return liesReallyInside (juce::File (path), folder);
 }
 } // namespace vell::brisanca

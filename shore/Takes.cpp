@@ -117,11 +117,7 @@ void VellBrisancaProcessor::keepTake (const juce::AudioBuffer<float>& buffer, in
     juce::File file;
     const auto folder = takesFolder();
     if (folder.createDirectory().wasOk())
-    {
-        const auto candidate = freeTakeFile (folder, tag, juce::Time::getCurrentTime());
-        if (writeTakeFile (kept, rate, candidate))
-            file = candidate;
-    }
+        file = writeTakeFile (kept, rate, folder, tag, juce::Time::getCurrentTime());
     const bool saved = file.existsAsFile();
 
     auto sound = makeRoot (kept, length, rate, saved ? file.getFileNameWithoutExtension() : tag, file);

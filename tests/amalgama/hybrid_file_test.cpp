@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 using namespace vell::brisanca;
@@ -57,6 +58,27 @@ TEST (HybridFile, SameNameNextNumberSameHybridSameFile)
 
     // A name the file system cannot take is made legal.
     EXPECT_EQ (writeSound (first, 48000.0, folder, "a/b: c").getFileName(), juce::File::createLegalFileName ("a/b: c") + ".wav");
+}
+
+TEST (HybridFile, ALinkAtTheNameIsPassedOverNeverWrittenThrough)
+{
+    const auto folder = vell::testkit::fixtureFolder ("vell-hybrid-link").getChildFile ("Amalgamas");
+    const auto outside = vell::testkit::fixtureFolder ("vell-hybrid-outside");
+    folder.createDirectory();
+    const std::vector<float> samples (3000, 0.25f);
+
+    // A link naming nothing holds the first name; a link to a file that holds
+    // this very hybrid holds the second: neither is used.
+    std::filesystem::create_symlink (outside.getChildFile ("planted.wav").getFullPathName().toStdString(),
+                                     folder.getChildFile ("rain.wav").getFullPathName().toStdString());
+    const auto same = writeSound (samples, 48000.0, outside, "same");
+    std::filesystem::create_symlink (same.getFullPathName().toStdString(), folder.getChildFile ("rain2.wav").getFullPathName().toStdString());
+
+    const auto file = writeSound (samples, 48000.0, folder, "rain");
+    EXPECT_EQ (file.getFileName(), "rain3.wav");
+    EXPECT_FALSE (file.isSymbolicLink());
+    EXPECT_FALSE (outside.getChildFile ("planted.wav").exists());
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST (HybridFile, WritesMono24BitAndNeverANaN)

@@ -1,5 +1,5 @@
-// Host parameters: the value text of continuous rows and how each row kind
-// becomes a host parameter.
+// Host parameters: the value text of continuous rows, how each row kind
+// becomes a host parameter, and what stepped parameters report to the host.
 #include "processor/HostParameters.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -126,6 +126,44 @@ TEST (ProcessorParams, RowKindsBecomeHostParameters)
                 EXPECT_EQ (param->getText (param->convertTo0to1 (v), 3), formatValueText (spec, param->convertFrom0to1 (param->convertTo0to1 (v))));
                 break;
             }
+        }
+    }
+}
+
+TEST (ProcessorParams, SteppedParametersReportWhatPlaysAndSurviveARoundTrip)
+{
+    // Host values between the steps, as automation lanes send them.
+    const float sent[] = { 0.0f, 0.2f, 0.44f, 0.49f, 0.51f, 0.77f, 1.0f };
+    const auto& rows = specs();
+
+    VellBrisancaProcessor p;
+    int stepped = 0;
+    for (int i = 0; i < numParams; ++i)
+    {
+        if (rows[(size_t) i].kind == ParamKind::continuous)
+            continue;
+        ++stepped;
+        auto* param = p.params[(size_t) i];
+        for (const float x : sent)
+        {
+            param->setValueNotifyingHost (x);
+            // The host reads the step that plays, and reading it back sets the same step.
+            EXPECT_EQ (param->getValue(), param->convertTo0to1 (p.rawValues[(size_t) i]->load())) << rows[(size_t) i].id << " " << x;
+            EXPECT_EQ (param->convertFrom0to1 (param->getValue()), p.rawValues[(size_t) i]->load()) << rows[(size_t) i].id;
+        }
+        param->setValueNotifyingHost (sent[(size_t) i % std::size (sent)]);
+    }
+    ASSERT_GT (stepped, 0);
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    VellBrisancaProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < numParams; ++i)
+    {
+        if (rows[(size_t) i].kind != ParamKind::continuous)
+        {
+            EXPECT_EQ (restored.params[(size_t) i]->getValue(), p.params[(size_t) i]->getValue()) << rows[(size_t) i].id;
         }
     }
 }

@@ -325,6 +325,62 @@ TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)
     EXPECT_EQ (p.root, nullptr);
 }
 
+TEST (ProcessorState, RestoreWorkIsBoundedHoweverManyChildrenAStateCarries)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-bounded");
+    const auto wall = writeToneFile (folder.getChildFile ("Wall.wav")).getFullPathName();
+    const auto take = writeToneFile (folder.getChildFile ("Take.wav"), 330.0).getFullPathName();
+    // A sound that takes a while to load: a load for every SLOT would take a minute.
+    const auto slow = writeToneFile (folder.getChildFile ("Slow.wav"), 440.0, 3.0).getFullPathName();
+    juce::String lastFile[8];
+    for (int i = 0; i < 8; ++i)
+        lastFile[i] = writeToneFile (folder.getChildFile ("Last " + juce::String (i) + ".wav"), 200.0 + 50.0 * i).getFullPathName();
+    lastFile[5] = folder.getChildFile ("Gone.wav").getFullPathName(); // the last word on slot F names no file
+
+    const auto& rows = specs();
+    juce::MemoryOutputStream children; // grows by doubling: a plain String would copy itself at every append
+    children << "<PARAM id=\"" << rows[0].id << "\" value=\"" << rows[0].min << "\"/>";
+    children << "<PARAM id=\"" << rows[0].id << "\" value=\"" << rows[0].max << "\"/>"; // the first one counts
+    for (int k = 0; k < 20000; ++k)
+        children << "<JUNK n=\"" << k << "\"/>";
+    children << "<TAKE file=\"" << take << "\" from=\"1\">";
+    for (int k = 0; k < 20000; ++k)
+        children << "<MARK sample=\"" << k << "\" stone=\"1\" file=\"" << wall << "\"/>";
+    children << "</TAKE><MORPH x=\"0.1\" y=\"0.1\">";
+    for (int k = 0; k < 992; ++k)
+        children << "<SLOT index=\"" << k % 8 << "\" file=\"" << slow << "\" start=\"0.5\"/>";
+    for (int i = 0; i < 8; ++i)
+        children << "<SLOT index=\"" << i << "\" file=\"" << lastFile[i] << "\" start=\"0.0" << i << "\"/>";
+    children << "</MORPH>";
+    const auto bytes = hostBytes (stateXml (wall, children.toString()));
+    ASSERT_GT (bytes.getSize(), 1000000u);
+
+    ClockedProcessor p;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    restoreState (p, bytes);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+
+    // Only the last SLOT for each index counts, so only it is loaded.
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (fileOf (p.morphSlots[i]), i == 5 ? juce::String() : lastFile[i]) << i;
+        if (i != 5)
+        {
+            EXPECT_FLOAT_EQ (p.morphRegions[i].first, 0.01f * (float) i) << i;
+        }
+    }
+    EXPECT_EQ (fileOf (p.lastTake), take);
+    EXPECT_EQ (p.takeMarks.size(), 4096u) << "more marks than a take can make are not read";
+    EXPECT_EQ (p.rawValues[0]->load(), rows[0].min);
+
+    // The parameter store keeps the parameters and nothing else, so later
+    // saves and undo steps never copy what a state dragged in.
+    EXPECT_EQ (p.valueTreeState.state.getNumChildren(), numParams);
+    const auto saved = treeOf (saveState (p));
+    EXPECT_EQ (saved.getNumChildren(), numParams + 4) << "PARAMs, MIDI_MAP, TAKE, MORPH, MIDI_SETTINGS";
+    EXPECT_EQ (countChildren (saved.getChildWithName ("MORPH"), "SLOT"), 7);
+}
+
 TEST (ProcessorState, BadHostDataChangesNothing)
 {
     WatchedProcessor w;

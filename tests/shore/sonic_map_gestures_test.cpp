@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace vell::brisanca;
 using namespace vell::brisanca::ui;
 using vell::testkit::MapRig;
@@ -424,6 +426,11 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
                                 + "/o.wav");
     ASSERT_TRUE (traversal.existsAsFile());
     r.view.deleteChosen (SonicMap::deleteItem, traversal);
+    // A folder in MINE that links elsewhere leads outside too.
+    const auto linked = productFolder().getChildFile ("linked");
+    std::filesystem::create_symlink (outside.getParentDirectory().getFullPathName().toStdString(),
+                                     linked.getFullPathName().toStdString());
+    r.view.deleteChosen (SonicMap::deleteItem, linked.getChildFile ("o.wav"));
     EXPECT_TRUE (one.existsAsFile());
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (r.processorLines.isEmpty());

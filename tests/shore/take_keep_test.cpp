@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <filesystem>
 #include <regex>
 
 using namespace vell::brisanca;
@@ -242,13 +243,25 @@ TEST (TakeKeep, TakeNamesCarryTagAndTimeAndNeverOverwrite)
 
     const auto folder = vell::testkit::fixtureFolder ("takes");
     const juce::Time when (2026, 2, 9, 7, 5, 3, 0, false); // 9 March 2026, 07:05:03 local
-    const auto one = freeTakeFile (folder, "INPUT", when);
-    EXPECT_EQ (one.getFileName(), "INPUT 2026-03-09 070503.wav");
-    one.create();
-    const auto two = freeTakeFile (folder, "INPUT", when);
-    EXPECT_EQ (two.getFileName(), "INPUT 2026-03-09 070503_2.wav");
-    two.create();
-    EXPECT_EQ (freeTakeFile (folder, "INPUT", when).getFileName(), "INPUT 2026-03-09 070503_3.wav");
+    EXPECT_EQ (takeFileName ("INPUT", when, 1), "INPUT 2026-03-09 070503.wav");
+    EXPECT_EQ (takeFileName ("INPUT", when, 2), "INPUT 2026-03-09 070503_2.wav");
+
+    // A name held by a file, or by a link (even one naming nothing), passes to
+    // the next; nothing is replaced and nothing is written through the link.
+    const auto outside = vell::testkit::fixtureFolder ("not-takes");
+    folder.getChildFile (takeFileName ("INPUT", when, 1)).replaceWithText ("an older take");
+    std::filesystem::create_symlink (outside.getChildFile ("target.wav").getFullPathName().toStdString(),
+                                     folder.getChildFile (takeFileName ("INPUT", when, 2)).getFullPathName().toStdString());
+    juce::AudioBuffer<float> take (2, 4800);
+    for (int i = 0; i < take.getNumSamples(); ++i)
+        take.setSample (0, i, 0.5f * (float) std::sin (0.05 * i));
+    const auto written = writeTakeFile (take, 48000.0, folder, "INPUT", when);
+    EXPECT_EQ (written.getFileName(), "INPUT 2026-03-09 070503_3.wav");
+    EXPECT_FALSE (written.isSymbolicLink());
+    EXPECT_NE (loadRoot (written), nullptr);
+    EXPECT_EQ (folder.getChildFile (takeFileName ("INPUT", when, 1)).loadFileAsString(), "an older take");
+    EXPECT_FALSE (outside.getChildFile ("target.wav").exists());
+    EXPECT_EQ (writeTakeFile (take, 48000.0, folder, "INPUT", when).getFileName(), "INPUT 2026-03-09 070503_4.wav");
 }
 
 TEST (TakeKeep, ATakeThatCannotBeWrittenIsStillKeptAndSaysSo)

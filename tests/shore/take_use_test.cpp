@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace vell::brisanca;
 using vell::testkit::TakeFixture;
 using vell::testkit::toneBetweenSilences;
@@ -201,15 +203,31 @@ TEST (TakeUse, DeleteNeverMovesAFileOutsideTheTakesFolder)
         EXPECT_TRUE (f.lastStatus().contains ("NOT IN THE TAKES FOLDER")) << f.lastStatus();
     }
 
+    // A folder inside Takes that is a link to somewhere else: the file through
+    // it is not the user's take, whatever its path says.
+    const auto linked = takesFolder().getChildFile ("linked");
+    std::filesystem::create_symlink (elsewhere.getParentDirectory().getFullPathName().toStdString(),
+                                     linked.getFullPathName().toStdString());
+    const auto throughLink = linked.getChildFile ("precious.wav");
+    f.p.lastTake = loadRoot (throughLink);
+    ASSERT_NE (f.p.lastTake, nullptr);
+    ASSERT_TRUE (f.p.deleteTake());
+    EXPECT_TRUE (elsewhere.existsAsFile());
+    EXPECT_TRUE (f.lastStatus().contains ("NOT IN THE TAKES FOLDER")) << f.lastStatus();
+
     struct Case
     {
         juce::String path;
         bool inside;
     };
     const auto takes = takesFolder().getFullPathName();
+    takesFolder().getChildFile ("INPUT 2026-01-01 000000.wav").replaceWithText ("take");
+    takesFolder().getChildFile ("sub/x.wav").create();
     const Case cases[] = {
         { takes + "/INPUT 2026-01-01 000000.wav", true },
         { takes + "/sub/x.wav", true },
+        { takes + "/missing.wav", false },
+        { throughLink.getFullPathName(), false },
         { takes, false },
         { takes + "/../x.wav", false },
         { takes + "/./x.wav", false },

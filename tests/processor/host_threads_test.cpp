@@ -1,0 +1,241 @@
+// Hosts that set state, ask for programs and save from a thread of their own:
+// the call is checked at once and carried out by the message thread, a host
+// reads back what it asked for meanwhile, and nothing races.
+
+#include "processor/FactoryPresets.h"
+#include "processor/VellBrisancaProcessor.h"
+#include "tests/ClockedProcessor.h"
+#include "tests/StateFixtures.h"
+#include "ui/editor/VellBrisancaEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace vell::brisanca;
+using vell::testkit::ClockedProcessor;
+using vell::testkit::writeToneFile;
+
+namespace
+{
+juce::MemoryBlock saveOn (VellBrisancaProcessor& p, bool hostThread)
+{
+    juce::MemoryBlock block;
+    if (hostThread)
+        std::thread ([&] { p.getStateInformation (block); }).join();
+    else
+        p.getStateInformation (block);
+    return block;
+}
+
+void setFromHostThread (VellBrisancaProcessor& p, const juce::MemoryBlock& bytes)
+{
+    std::thread ([&] { p.setStateInformation (bytes.getData(), (int) bytes.getSize()); }).join();
+}
+
+void programFromHostThread (VellBrisancaProcessor& p, int index)
+{
+    std::thread ([&] { p.setCurrentProgram (index); }).join();
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
+float storedValue (const juce::ValueTree& tree, int index)
+{
+    return (float) tree.getChildWithProperty ("id", specs()[(size_t) index].id).getProperty ("value");
+}
+
+void expectClose (float a, float b, int index)
+{
+    EXPECT_NEAR (a, b, 1.0e-5f * std::max (1.0f, std::abs (b))) << specs()[(size_t) index].id;
+}
+
+std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
+{
+    std::array<float, numParams> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = p.rawValues[i]->load();
+    return values;
+}
+
+// A state made by another instance: other values, a wall sound, a name.
+juce::MemoryBlock otherState (const juce::String& name, const juce::File& wall)
+{
+    ClockedProcessor source;
+    source.setValues (vell::testkit::nonDefaultValues(), false);
+    EXPECT_TRUE (source.loadRootFile (wall, false));
+    source.presetName = name;
+    source.midiChannel = 5;
+    return saveOn (source, false);
+}
+
+// A factory preset that changes the player's rows, and one that does not.
+int presetOfCategory (bool player)
+{
+    const auto& presets = getFactoryPresets();
+    for (size_t i = 1; i < presets.size(); ++i)
+        if ((presets[i].category == "PLAYER") == player)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+TEST (HostThreads, AStateSetFromAHostThreadIsReadBackThenTakenOverAtTheNextTick)
+{
+    const auto folder = vell::testkit::fixtureFolder ("host-thread-state");
+    const auto wall = writeToneFile (folder.getChildFile ("Wall.wav"));
+    const auto bytes = otherState ("FROM HOST", wall);
+
+    ClockedProcessor p;
+    setFromHostThread (p, bytes);
+
+    // The parameters hold the state's values at once, as automation would set
+    // them; nothing the message thread owns has changed yet; the host reads
+    // back what it set.
+    const auto stateValues = vell::testkit::nonDefaultValues();
+    for (int i = 0; i < numParams; ++i)
+        expectClose (p.rawValues[(size_t) i]->load(), stateValues[(size_t) i], i);
+    EXPECT_EQ (p.presetName, "INIT");
+    EXPECT_EQ (p.root, nullptr);
+    EXPECT_EQ (p.midiChannel.load(), 0);
+    EXPECT_EQ (saveOn (p, true), bytes);
+    EXPECT_EQ (treeOf (saveOn (p, false)).getProperty ("presetName").toString(), "FROM HOST")
+        << "a save on the message thread carries the waiting state out first";
+
+    ClockedProcessor q;
+    setFromHostThread (q, bytes);
+    q.tick();
+    EXPECT_EQ (q.presetName, "FROM HOST");
+    ASSERT_NE (q.root, nullptr);
+    EXPECT_EQ (q.root->file, wall);
+    EXPECT_EQ (q.midiChannel.load(), 5);
+    EXPECT_EQ (valuesOf (q), valuesOf (p));
+    EXPECT_EQ (treeOf (saveOn (q, true)).getProperty ("presetName").toString(), "FROM HOST");
+
+    // Bytes a restore would refuse are refused at once: nothing waits.
+    ClockedProcessor r;
+    const auto broken = juce::MemoryBlock (bytes.getData(), 6);
+    setFromHostThread (r, broken);
+    setFromHostThread (r, vell::testkit::hostBytes ("<OTHER_SYNTH/>"));
+    EXPECT_EQ (treeOf (saveOn (r, true)).getProperty ("presetName").toString(), "INIT");
+
+    // A state set on the message thread overtakes one that still waits.
+    setFromHostThread (r, bytes);
+    const auto own = vell::testkit::hostBytes ("<VELL_BRISANCA presetName=\"OWN\"/>");
+    r.setStateInformation (own.getData(), (int) own.getSize());
+    r.tick();
+    EXPECT_EQ (r.presetName, "OWN");
+    EXPECT_EQ (r.root, nullptr);
+}
+
+TEST (HostThreads, ProgramsFromAHostThreadFollowTheStateBeforeThem)
+{
+    const auto folder = vell::testkit::fixtureFolder ("host-thread-program");
+    const auto bytes = otherState ("FROM HOST", writeToneFile (folder.getChildFile ("Wall.wav")));
+    const int plain = presetOfCategory (false), player = presetOfCategory (true);
+    ASSERT_GE (plain, 0);
+    ASSERT_GE (player, 0);
+    const auto& presets = getFactoryPresets();
+
+    // A program alone: read back at once, carried out at the tick, and the
+    // state a host saves meanwhile already holds what the program will set.
+    ClockedProcessor p;
+    programFromHostThread (p, plain);
+    EXPECT_EQ (p.getCurrentProgram(), plain);
+    EXPECT_EQ (p.currentProgram.load(), 0);
+    const auto waiting = treeOf (saveOn (p, true));
+    EXPECT_EQ (waiting.getProperty ("presetName").toString(), presets[(size_t) plain].name);
+    p.tick();
+    EXPECT_EQ (p.currentProgram.load(), plain);
+    EXPECT_EQ (p.presetName, presets[(size_t) plain].name);
+    for (int i = 0; i < numParams; ++i)
+        expectClose (storedValue (waiting, i), p.rawValues[(size_t) i]->load(), i);
+
+    // A state, then a program that keeps the player's rows: the rows come
+    // from the state, in the save made while both wait and after the tick.
+    ClockedProcessor q;
+    setFromHostThread (q, bytes);
+    programFromHostThread (q, plain);
+    const auto both = treeOf (saveOn (q, true));
+    EXPECT_EQ (both.getProperty ("presetName").toString(), presets[(size_t) plain].name);
+    EXPECT_EQ (both.getProperty ("root").toString(), treeOf (bytes).getProperty ("root").toString());
+    q.tick();
+    EXPECT_NE (q.root, nullptr) << "the state came first";
+    EXPECT_EQ (q.presetName, presets[(size_t) plain].name);
+    const auto stateValues = vell::testkit::nonDefaultValues();
+    for (int row = firstPlayerRow; row <= lastPlayerRow; ++row)
+        expectClose (q.rawValues[(size_t) row]->load(), stateValues[(size_t) row], row);
+    for (int i = 0; i < numParams; ++i)
+        expectClose (storedValue (both, i), q.rawValues[(size_t) i]->load(), i);
+
+    // The last program asked for counts; one out of range is refused at once.
+    ClockedProcessor r;
+    programFromHostThread (r, player);
+    programFromHostThread (r, plain);
+    programFromHostThread (r, (int) presets.size());
+    EXPECT_EQ (r.getCurrentProgram(), plain);
+    r.tick();
+    EXPECT_EQ (r.currentProgram.load(), plain);
+
+    // A program asked for on the message thread comes after a state still waiting.
+    ClockedProcessor s;
+    setFromHostThread (s, bytes);
+    s.setCurrentProgram (plain);
+    EXPECT_NE (s.root, nullptr);
+    EXPECT_EQ (s.presetName, presets[(size_t) plain].name);
+    s.tick();
+    EXPECT_EQ (s.presetName, presets[(size_t) plain].name) << "nothing is carried out twice";
+}
+
+TEST (HostThreads, AHostThreadRestoresWhileTheMessageThreadRunsItsTimerAndTheEditor)
+{
+    const auto folder = vell::testkit::fixtureFolder ("host-thread-race");
+    const juce::MemoryBlock states[] = { otherState ("ONE", writeToneFile (folder.getChildFile ("One.wav"), 220.0)),
+                                         otherState ("TWO", writeToneFile (folder.getChildFile ("Two.wav"), 330.0)) };
+
+    VellBrisancaProcessor p;
+    auto editor = std::make_unique<VellBrisancaEditor> (p);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> broken { 0 };
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto& bytes = states[round % 2];
+            p.setStateInformation (bytes.getData(), (int) bytes.getSize());
+            if (round % 7 == 3)
+                p.setCurrentProgram (round % p.getNumPrograms());
+
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            const auto tree = treeOf (saved);
+            broken += tree.hasType ("VELL_BRISANCA") && tree.getNumChildren() >= numParams ? 0 : 1;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        const auto& last = states[1];
+        p.setStateInformation (last.getData(), (int) last.getSize());
+        done = true;
+    });
+
+    auto* messages = juce::MessageManager::getInstance();
+    while (! done.load())
+        messages->runDispatchLoopUntil (20);
+    host.join();
+    messages->runDispatchLoopUntil (4 * VellBrisancaProcessor::timerIntervalMs);
+    for (int wait = 0; wait < 100 && p.presetName != "TWO"; ++wait)
+        messages->runDispatchLoopUntil (20);
+    editor.reset();
+
+    EXPECT_EQ (broken.load(), 0);
+    EXPECT_EQ (p.presetName, "TWO") << "the last state set is the one that stays";
+    ASSERT_NE (p.root, nullptr);
+    EXPECT_EQ (p.root->file.getFileName(), "Two.wav");
+}
