@@ -1,5 +1,6 @@
 #include "amalgama/MorphView.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
 

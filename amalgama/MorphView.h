@@ -12,7 +12,7 @@
 
 #include "amalgama/MorphPrediction.h"
 #include "amalgama/MorphViewLayout.h"
-#include "engine/BrisancaEngine.h"
+#include "engine/EngineTypes.h"
 #include "engine/RootSample.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,6 +2,7 @@
 
 #include "amalgama/MorphView.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <algorithm>

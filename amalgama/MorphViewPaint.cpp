@@ -3,6 +3,7 @@
 
 #include "amalgama/MorphView.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"

@@ -4,6 +4,7 @@
 // stones of every type laid straight into the processor's shore (nothing is
 // listened to), and the map in its busy states.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/SonicMap.h"

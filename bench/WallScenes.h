@@ -5,6 +5,7 @@
 // processor plays, and grains pushed straight into the engine's queue.
 // Header-only, bench programs only.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/Wall.h"
 

@@ -8,6 +8,7 @@
 // a temporary HOME so no user file is read or written.
 
 #include "bench/GalleryFiles.h"
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/Chip.h"

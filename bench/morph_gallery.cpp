@@ -9,6 +9,7 @@
 #include "bench/GalleryFiles.h"
 #include "MorphScenes.h"
 
+#include "engine/BrisancaEngine.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
 

@@ -12,6 +12,7 @@
 
 #include "MorphScenes.h"
 
+#include "engine/BrisancaEngine.h"
 #include "ui/kit/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

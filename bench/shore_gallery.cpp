@@ -12,6 +12,7 @@
 #include "bench/GalleryFiles.h"
 #include "ShoreScenes.h"
 
+#include "engine/BrisancaEngine.h"
 #include "shore/TakeBar.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/LookAndFeel.h"

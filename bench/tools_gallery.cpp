@@ -10,6 +10,7 @@
 // reads its settings file but this program writes nothing to it.
 
 #include "bench/GalleryFiles.h"
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/DipTemplates.h"
 #include "tools/DipTools.h"

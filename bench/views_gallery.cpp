@@ -12,6 +12,7 @@
 #include "bench/GalleryFiles.h"
 #include "ViewsRig.h"
 #include "WallScenes.h"
+#include "engine/BrisancaEngine.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/ChordStrip.h"

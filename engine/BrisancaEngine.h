@@ -10,6 +10,7 @@
 // readers copy without synchronisation.
 
 #include "engine/BrisancaParams.h"
+#include "engine/EngineTypes.h"
 #include "engine/RootSample.h"
 #include "engine/SimdPath.h"
 #include "engine/WarpInfo.h"
@@ -29,53 +30,6 @@
 
 namespace vell::brisanca
 {
-// One grain started, as the wall and morph views draw it.
-struct GrainEvent
-{
-    float position = 0.0f; // start in the sound, 0..1 of its length
-    float pitch = 0.0f;    // transposition in semitones
-    float pan = 0.0f;      // -1..1
-    float gain = 0.0f;     // amplitude factor x max (voice envelope, 0.2)
-};
-
-// Index of a scope ring.
-struct ScopeTap
-{
-    enum Id : int
-    {
-        fx1In = 0,
-        fx1Out = 1,
-        fx2In = 2,
-        fx2Out = 3,
-        echo = 4,
-        space = 5,
-        masterIn = 6,
-        masterOut = 7,
-    };
-};
-
-// Where an INPUT take stands, and where the OUT and SHORE captures stand.
-struct InputTakeState
-{
-    enum Id : int
-    {
-        idle = 0,
-        armed = 1,
-        recording = 2,
-        done = 3,
-    };
-};
-
-struct CaptureState
-{
-    enum Id : int
-    {
-        idle = 0,
-        recording = 1,
-        done = 2,
-    };
-};
-
 class BrisancaEngine
 {
 public:
@@ -87,14 +41,7 @@ public:
     static constexpr int preRollLength = 2048;        // samples kept before a free INPUT take hears sound
     static constexpr float takeSoundThreshold = 0.0079f; // input level that starts a free INPUT take
 
-    // The host position for one sub-block.
-    struct Transport
-    {
-        double bpm = 120.0;
-        double ppqPosition = 0.0;
-        bool isPlaying = false;
-        double quartersPerBar = 4.0;
-    };
+    using Transport = vell::brisanca::Transport;
 
     // A ring of the newest mono samples at one point of the chain. Readers on
     // other threads accept a torn ring, so relaxed atomics are all it needs.

@@ -236,7 +236,7 @@ const ChordClip::Chord* chordAt (const ChordClip* clip, double beat) noexcept
 }
 
 void schedulePlayer (BrisancaPlayer& player, const std::array<float, numParams>& params, juce::MidiBuffer& midi,
-                     int numSamples, const BrisancaEngine::Transport& transport) noexcept
+                     int numSamples, const Transport& transport) noexcept
 {
     const bool chordsOn = on (params[P::chords_on]);
     const bool euclidOn = on (params[P::euclid_on]);

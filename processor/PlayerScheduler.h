@@ -5,7 +5,7 @@
 // the REMOLINO sparks, and ends the ones that are due. Audio thread only; it
 // never allocates.
 
-#include "engine/BrisancaEngine.h"
+#include "engine/EngineTypes.h"
 #include "processor/BrisancaPlayer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,5 +25,5 @@ const ChordClip::Chord* chordAt (const ChordClip* clip, double beat) noexcept;
 
 // One block of the player: adds its note-ons and note-offs to `midi`.
 void schedulePlayer (BrisancaPlayer& player, const std::array<float, numParams>& params, juce::MidiBuffer& midi,
-                     int numSamples, const BrisancaEngine::Transport& transport) noexcept;
+                     int numSamples, const Transport& transport) noexcept;
 } // namespace vell::brisanca

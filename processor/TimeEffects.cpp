@@ -3,6 +3,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 
+#include "engine/BrisancaEngine.h"
 #include "engine/EngineMath.h"
 
 void VellBrisancaProcessor::ensureTimeEffects()

@@ -1,5 +1,6 @@
 #include "processor/VellBrisancaProcessor.h"
 
+#include "engine/BrisancaEngine.h"
 #include "engine/Tempo.h"
 
 #include "processor/HostParameters.h"
@@ -25,7 +26,9 @@ VellBrisancaProcessor::VellBrisancaProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Capture In", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, &undoManager, "VELL_BRISANCA", createLayout())
+      valueTreeState (*this, &undoManager, "VELL_BRISANCA", createLayout()),
+      engineStorage (std::make_unique<vell::brisanca::BrisancaEngine>()),
+      engine (*engineStorage)
 {
     const auto defaults = defaultValues();
     std::copy (defaults.begin(), defaults.end(), std::begin (engine.params));

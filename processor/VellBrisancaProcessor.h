@@ -5,7 +5,7 @@
 // host through parameters, the audio callback, programs and saved state.
 
 #include "amalgama/MorphModel.h"
-#include "engine/BrisancaEngine.h"
+#include "engine/EngineTypes.h"
 #include "engine/BrisancaParams.h"
 #include "engine/RootSample.h"
 #include "engine/WarpInfo.h"
@@ -17,7 +17,6 @@
 #include "shore/Shore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
@@ -30,6 +29,7 @@
 
 namespace vell::brisanca
 {
+class BrisancaEngine;
 struct StateMembers;
 }
 
@@ -40,7 +40,7 @@ class VellBrisancaProcessor : public juce::AudioProcessor,
 public:
     using RootSample = vell::brisanca::RootSample;
     using RootPtr = std::shared_ptr<const RootSample>;
-    using Transport = vell::brisanca::BrisancaEngine::Transport;
+    using Transport = vell::brisanca::Transport;
     static constexpr int numParams = vell::brisanca::numParams;
 
     // What a MIDI action controller does (target code 100000 + k).
@@ -267,7 +267,8 @@ public:
     std::array<float, numParams> snapshot {};
 
     // Engine, keyboard and audio work buffers.
-    vell::brisanca::BrisancaEngine engine;
+    std::unique_ptr<vell::brisanca::BrisancaEngine> engineStorage; // behind a pointer, so its header stays with its users
+    vell::brisanca::BrisancaEngine& engine;
     juce::MidiKeyboardState keyboardState;
     int maxBlock = 512;
     juce::AudioBuffer<float> inputBuffer;

@@ -3,6 +3,7 @@
 // pointer before the processor lets go of the old one, which then waits in
 // `retiredRoots` until the audio thread can no longer reach it.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // carry it to, are loaded ahead by the shore's pool, so the change of sound
 // never reads a file here. Turning CURRENT off gives back the wall from before.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <algorithm>

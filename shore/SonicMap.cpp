@@ -2,6 +2,7 @@
 
 #include "shore/SonicMap.h"
 
+#include "engine/BrisancaEngine.h"
 #include "shore/HuellaStones.h"
 #include "shore/ShoreMapGeometry.h"
 #include "ui/views/ViewSupport.h"

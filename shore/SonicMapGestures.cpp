@@ -4,6 +4,7 @@
 #include "shore/SonicMap.h"
 
 #include "amalgama/MorphView.h"
+#include "engine/BrisancaEngine.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"

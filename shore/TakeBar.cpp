@@ -1,5 +1,6 @@
 #include "shore/TakeBar.h"
 
+#include "engine/BrisancaEngine.h"
 #include "shore/TakeBarLayout.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"

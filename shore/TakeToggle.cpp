@@ -1,5 +1,6 @@
 // TAKE: starting and stopping a take from the processor's side.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <algorithm>

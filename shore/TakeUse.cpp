@@ -1,6 +1,7 @@
 // What the user does with the last take: USE it in the wall, DEL it, REPLAY
 // the stones of a SHORE take.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"

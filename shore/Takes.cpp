@@ -1,6 +1,7 @@
 // Takes from the processor's side: collecting what the engine captured,
 // trimming it and keeping it as a file and as the last take.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/TakeFiles.h"
 

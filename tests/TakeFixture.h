@@ -4,8 +4,9 @@
 // and helpers that feed its audio callback or lay finished captures into the
 // engine as the audio thread leaves them.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/ClockedProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

@@ -20,16 +20,6 @@ inline void setPlain (VellBrisancaProcessor& processor, int index, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-// Fills the whole of scope ring `ring` with `sample(i)`, i = 0 the oldest, and
-// leaves its write index at 0.
-inline void fillRing (VellBrisancaProcessor& processor, int ring, const std::function<float (int)>& sample)
-{
-    auto& r = processor.engine.scopes[ring];
-    for (int i = 0; i < 2048; ++i)
-        r.data[i].store (sample (i));
-    r.writeIndex.store (0);
-}
-
 inline std::function<float (int)> sine (double cyclesPerSample, float amplitude)
 {
     return [=] (int i) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * cyclesPerSample * i); };

@@ -1,5 +1,6 @@
 #include "tools/RampMeter.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"

@@ -2,7 +2,7 @@
 // source plays at a time of the hybrid, and the bounds for restored values.
 
 #include "amalgama/MorphModel.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the hybrid's name.
 
 #include "amalgama/MorphRender.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "amalgama/MorphRender.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // double clicks and the drag-out of the hybrid.
 
 #include "amalgama/HybridFile.h"
+#include "engine/BrisancaEngine.h"
 #include "tests/MorphViewTestKit.h"
 
 #include <gtest/gtest.h>

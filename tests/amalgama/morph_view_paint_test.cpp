@@ -3,6 +3,7 @@
 // spokes, the sparks, a running render and the drop highlight.
 
 #include "amalgama/MorphViewLayout.h"
+#include "engine/BrisancaEngine.h"
 #include "tests/MorphViewTestKit.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"

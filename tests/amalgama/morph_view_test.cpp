@@ -1,6 +1,7 @@
 // The AMALGAMA view's layout and its buttons: the rows, take-out, USE and LISTEN.
 
 #include "amalgama/MorphViewLayout.h"
+#include "engine/BrisancaEngine.h"
 #include "tests/MorphViewTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The AMALGAMA view's timer: the eased point, the sparks from the grain queue,
 // the output level, and which pictures a tick rebuilds.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/MorphViewTestKit.h"
 
 #include <gtest/gtest.h>

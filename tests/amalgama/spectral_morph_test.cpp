@@ -2,7 +2,7 @@
 // ends, a mixture that keeps both sources' partials, and cancelling.
 
 #include "amalgama/SpectralMorph.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // restart it, sounds play at their own pitch at any engine rate, scrub grain
 // timing, and a preparation forgets every sound the players held.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // the rules alone: one voice in LIGHT with the RANDOM wind moving POSITION,
 // FIFTHS jumps, reverse, spray, LOOSE spacing and the gust all drawing from
 // one generator. A draw taken out of turn changes every grain after it.
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

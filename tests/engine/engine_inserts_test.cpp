@@ -1,6 +1,7 @@
 // FX 1 and FX 2 in the engine's chain: a slot changes the voices only while
 // its type is set and its mix and fade let it; the on/off fade is 20 ms.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 #include "tests/FxTestSignals.h"
 

@@ -1,6 +1,7 @@
 // Block processing: a played chord, determinism, event timing, the sends and
 // their fades, the insert fades and the output safety.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // READ SAMPLE: the timeline speed under WARP, REVERSE, ONE SHOT, the loop seam
 // at any pitch, and BEATS heads at onsets.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

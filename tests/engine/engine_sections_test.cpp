@@ -3,6 +3,7 @@
 // the on/off switches fade the sections out over 20 ms without ever fading a
 // section in that was off when the engine was prepared.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

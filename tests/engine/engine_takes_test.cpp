@@ -1,6 +1,7 @@
 // The engine's take captures driven with synthetic input and a transport:
 // INPUT (free with pre-roll, synced to bar lines), OUT and SHORE, and the
 // message thread's start, cancel and stop requests as the processor makes them.
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

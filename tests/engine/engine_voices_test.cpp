@@ -1,6 +1,7 @@
 // Voices and grains: how keys find voices, the play modes, CHOP KEYS, grain
 // lengths and counts, the envelope and the end of a voice.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 #include "tests/GrainReference.h"
 

@@ -2,6 +2,7 @@
 // the wheel through the parameter ranges, SCAN and FREEZE, and the voices'
 // own travel in PASS.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>

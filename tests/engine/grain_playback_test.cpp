@@ -2,6 +2,7 @@
 // sample playback against a one-sample-at-a-time rendering in double, and the
 // paths against each other.
 
+#include "engine/BrisancaEngine.h"
 #include "engine/GrainPlayback.h"
 #include "tests/EngineTestKit.h"
 #include "tests/GrainReference.h"

@@ -5,6 +5,7 @@
 // library, so also the framework's heap blocks and aligned operator new).
 // Sanitizer builds bring their own allocator, so there the test is skipped.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/AllocationCounter.h"

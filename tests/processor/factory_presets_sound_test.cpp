@@ -2,6 +2,7 @@
 // a PLAYER preset, the player alone with the host running) gives finite
 // output, never above full scale, and never silence.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/FactoryPresets.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"

@@ -3,7 +3,7 @@
 
 #include "processor/FactoryPresets.h"
 #include "tests/ClockedProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

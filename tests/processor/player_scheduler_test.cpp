@@ -1,6 +1,7 @@
 // The built-in player's scheduler: its clock against the host, the Euclid
 // rings, humanising, the layers switched off, and the notes it leaves behind.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/PlayerScheduler.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The audio callback, driven directly: sub-blocks, transport, MIDI filtering,
 // controller links and input routing, as the engine receives them.
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // An insert set to ECHO or SPACE gets its own echo or reverb from the
 // processor's preparation or its next upkeep tick, on the message thread.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Construction, buses, the MIDI map file across processor lives, and a
 // create-play-destroy loop.
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 // AddressSanitizer, so a sanitised build stops at the first read of one; every
 // build also checks after each block that the engine holds no dead sound.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"

@@ -2,6 +2,7 @@
 // clearing within the caller's transaction, the RANDOM roll, MINE, and the
 // retirement of replaced sounds while the audio thread plays them.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"

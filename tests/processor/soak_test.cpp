@@ -7,7 +7,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>

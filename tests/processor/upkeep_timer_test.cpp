@@ -6,7 +6,7 @@
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 
 #include <gtest/gtest.h>
 

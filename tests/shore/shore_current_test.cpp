@@ -1,5 +1,6 @@
 // CURRENT: the wall following the shore point, with stones and cached sounds
 // put straight into the shore and the processor's clock moved by the test.
+#include "engine/BrisancaEngine.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
 #include "tests/SoundFixtures.h"

@@ -2,6 +2,7 @@
 // BACK, HUELLA, GATHER, the CURRENT cursor, the type chips, FOLDER, MINE and
 // DELETE. Menus and the folder chooser are answered through their result
 // handlers, so no test opens one.
+#include "engine/BrisancaEngine.h"
 #include "engine/RootSample.h"
 #include "shore/TakeFiles.h"
 #include "tests/MenuOutline.h"

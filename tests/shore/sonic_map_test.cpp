@@ -1,6 +1,7 @@
 // The SHORE view itself: its buttons, the stones copy and hit test it works
 // on, the timer (snow, copy, pending audition, trail, MINE), the keys, and
 // where the HUELLA marks lie on the map.
+#include "engine/BrisancaEngine.h"
 #include "shore/HuellaStones.h"
 #include "tests/SonicMapTestKit.h"
 #include "tests/ViewTestKit.h"

@@ -1,5 +1,6 @@
 // The take bar: its geometry and picture maths, DEL arming on the bar's clock,
 // TAKE with the SHORE source, the level history, the picture and the drag.
+#include "engine/BrisancaEngine.h"
 #include "shore/StoneColours.h"
 #include "shore/TakeBar.h"
 #include "shore/TakeBarLayout.h"

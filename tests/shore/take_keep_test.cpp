@@ -1,5 +1,6 @@
 // Starting, collecting, trimming and keeping takes: status lines, the file in
 // the Takes folder and its 24-bit contents, the take's name and marks.
+#include "engine/BrisancaEngine.h"
 #include "shore/TakeFiles.h"
 #include "tests/SoundFixtures.h"
 #include "tests/TakeFixture.h"

@@ -2,6 +2,7 @@
 // while the audio callback runs, with device restarts in between: nothing
 // crashes, every take that recorded ends in a status line, and a cancelled take
 // never records.
+#include "engine/BrisancaEngine.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
 

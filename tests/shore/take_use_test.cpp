@@ -1,6 +1,7 @@
 // What happens to a kept take: USE with undo, DEL to the trash (and what DEL
 // refuses), REPLAY of a SHORE take's marks on the test's clock, RESET and a
 // device restart while a take runs.
+#include "engine/BrisancaEngine.h"
 #include "shore/TakeFiles.h"
 #include "tests/SoundFixtures.h"
 #include "tests/TakeFixture.h"

@@ -1,6 +1,7 @@
 // The DIPS page's tools on a real processor: the TEMPLATES menu and its
 // handler, the save dialog, CLEAR, and the wind meter's paint.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/KitTestKit.h"
 #include "tools/DipTools.h"

@@ -2,7 +2,7 @@
 // RANDOM, the AMALGAMA move and its note, and the MIDI roll.
 
 #include "processor/VellBrisancaProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 #include "tools/RandomDockHandlers.h"
 #include "tools/RandomParts.h"
 #include "tools/RandomRoll.h"

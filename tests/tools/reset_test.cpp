@@ -2,7 +2,7 @@
 // the panel's ticks, layout, keys, clicks and paint.
 
 #include "processor/VellBrisancaProcessor.h"
-#include "tests/EngineTestKit.h"
+#include "tests/TestSounds.h"
 #include "tests/KitTestKit.h"
 #include "tests/TakeFixture.h"
 #include "tools/ResetPanel.h"

@@ -2,6 +2,7 @@
 // plain press opens and how it is named, including changes that reach the
 // parameter store only after the release.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EditorTestKit.h"
 #include "tests/PageTestKit.h"
 #include "tests/WallTestKit.h"

@@ -1,6 +1,7 @@
 // The editor's tick: MIDI RANDOM from the stored choice or the open dock, the
 // recent sounds, the modulation marks, and the MIDI, UNDO and REDO buttons.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EditorTestKit.h"
 #include "tests/SoundFixtures.h"
 #include "tools/RandomParts.h"

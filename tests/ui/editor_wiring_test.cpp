@@ -1,6 +1,7 @@
 // The header's controls and the callbacks the editor installs on its views,
 // the processor and the take bar.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EditorTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/BrisancaEngine.h"
 #include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
 #include "ui/kit/LookAndFeel.h"

@@ -1,3 +1,4 @@
+#include "engine/BrisancaEngine.h"
 #include "tests/AllocationCounter.h"
 #include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
@@ -13,6 +14,16 @@ using namespace vell::testkit;
 
 namespace
 {
+// Fills the whole of scope ring `ring` with `sample(i)`, i = 0 the oldest, and
+// leaves its write index at 0.
+void fillRing (VellBrisancaProcessor& processor, int ring, const std::function<float (int)>& sample)
+{
+    auto& r = processor.engine.scopes[ring];
+    for (int i = 0; i < 2048; ++i)
+        r.data[i].store (sample (i));
+    r.writeIndex.store (0);
+}
+
 std::unique_ptr<FxScope> visibleScope (VellBrisancaProcessor& p, FxScope::Kind kind, int w = 360, int h = 120)
 {
     auto scope = std::make_unique<FxScope> (p, kind);

@@ -3,6 +3,7 @@
 // vortex turns on its own clock, the meters follow their readings. Views on a
 // page not shown run no timer at all.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/RepaintRecorder.h"
 #include "tests/ViewTestKit.h"
 #include "tools/RampMeter.h"

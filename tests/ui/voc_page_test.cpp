@@ -1,6 +1,7 @@
 // The VOC page: its sections and cells, and the input meter's scale, text and
 // bar.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/EditorTestKit.h"
 #include "tests/PageTestKit.h"
 #include "ui/kit/Skin.h"

@@ -1,3 +1,4 @@
+#include "engine/BrisancaEngine.h"
 #include "tests/ViewTestKit.h"
 #include "tests/WallTestKit.h"
 #include "ui/kit/Skin.h"

@@ -2,6 +2,7 @@
 // each, the read head and the START/END handles, MIDI learn, FREEZE, the
 // wheel, and a wall without a sound.
 
+#include "engine/BrisancaEngine.h"
 #include "tests/ViewTestKit.h"
 #include "tests/WallTestKit.h"
 

@@ -1,5 +1,6 @@
 // The editor's 33 ms tick: it brings into view what changed behind its back.
 
+#include "engine/BrisancaEngine.h"
 #include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
 #include "ui/editor/EditorCanvas.h"

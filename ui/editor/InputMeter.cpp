@@ -1,5 +1,6 @@
 #include "ui/editor/InputMeter.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"

@@ -1,5 +1,6 @@
 #include "ui/editor/VellBrisancaEditor.h"
 
+#include "engine/BrisancaEngine.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"

@@ -1,5 +1,6 @@
 #include "ui/views/EnvelopeView.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/views/Aurora.h"

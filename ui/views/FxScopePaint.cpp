@@ -2,6 +2,7 @@
 // inserts, taps and a loudness history for ECHO, the reverb's decay for SPACE,
 // meters, tape curve and tilt for MASTER, and the VOCODER's band levels.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"

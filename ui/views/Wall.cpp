@@ -1,5 +1,6 @@
 #include "ui/views/Wall.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
 

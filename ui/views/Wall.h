@@ -9,7 +9,8 @@
 // Wall.cpp builds and lays out the view, WallStep.cpp is the frame step,
 // WallPointer.cpp the zones and the mouse, WallPaint.cpp the painting.
 
-#include "engine/BrisancaEngine.h"
+#include "engine/BrisancaParams.h"
+#include "engine/EngineTypes.h"
 #include "engine/RootSample.h"
 #include "ui/views/Light.h"
 #include "ui/views/ScreenWatch.h"

@@ -1,6 +1,7 @@
 // The WALL's night scene (sky, light pass, water line, outline and take
 // feedback) and its strip.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/ViewSupport.h"

@@ -1,6 +1,7 @@
 // The wall's painting: the scene and the strip, then the live information
 // laid over them; and the pictures it paints from.
 
+#include "engine/BrisancaEngine.h"
 #include "processor/PlayerScheduler.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/Skin.h"

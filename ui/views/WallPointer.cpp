@@ -3,6 +3,7 @@
 
 #include "ui/views/Wall.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/MidiMenu.h"
 

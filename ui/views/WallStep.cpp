@@ -4,6 +4,7 @@
 
 #include "ui/views/Wall.h"
 
+#include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
 #include "ui/views/WallPacing.h"
