@@ -119,25 +119,26 @@ inline Whole join (Half low, Half high) noexcept
         return __builtin_shufflevector (low, high, 0, 1, 2, 3);
 }
 
+// A read takes its lanes' indices and gives its samples by address: a whole
+// register passed by value would cross from code built without AVX into code
+// built with it.
 struct LoadOneByOne
 {
-    template <typename F, typename I>
-    F read (const float* rings, I at) const noexcept
+    template <typename F>
+    void read (const float* rings, const int* at, F& v) const noexcept
     {
-        F v;
         for (int k = 0; k < (int) (sizeof (F) / sizeof (float)); ++k)
             v[k] = rings[at[k]];
-        return v;
     }
 };
 
 #if VELL_HAS_AVX2_PATH
 struct Gather
 {
-    template <typename F, typename I>
-    [[gnu::target ("avx2")]] F read (const float* rings, I at) const noexcept
+    template <typename F>
+    [[gnu::target ("avx2")]] void read (const float* rings, const int* at, F& v) const noexcept
     {
-        return (F) _mm256_i32gather_ps (rings, (__m256i) at, 4);
+        v = (F) _mm256_i32gather_ps (rings, _mm256_loadu_si256 ((const __m256i*) at), 4);
     }
 };
 #endif
@@ -309,7 +310,6 @@ inline float playReads (State& s, float* rings, const ReverbLines::Settings& set
 {
     using Lanes = Vectors<width>;
     using F = typename Lanes::F;
-    using I = typename Lanes::I;
     constexpr int perF = Lanes::floats, numF = lanes / perF;
 
     F lowState[numF];
@@ -323,8 +323,9 @@ inline float playReads (State& s, float* rings, const ReverbLines::Settings& set
         F out[numF];
         for (int g = 0; g < numF; ++g)
         {
-            const F a = reads.template read<F> (rings, loadLanes<I> (&plan.at[n][g * perF]));
-            const F b = reads.template read<F> (rings, loadLanes<I> (&plan.next[n][g * perF]));
+            F a, b;
+            reads.read (rings, &plan.at[n][g * perF], a);
+            reads.read (rings, &plan.next[n][g * perF], b);
             const F o = a + (b - a) * loadLanes<F> (&plan.fraction[n][g * perF]);
             lowState[g] += (o - lowState[g]) * low;
             out[g] = lowState[g] * loadLanes<F> (&plan.gain[n][g * perF]);
