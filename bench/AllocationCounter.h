@@ -1,41 +1,67 @@
 #pragma once
 
-// Counts heap allocations: every operator new of the program goes through
+// Counts heap allocations: every malloc, calloc and realloc of the program
+// (operator new included, and the framework's own heap blocks) goes through
 // here, and those made while `countAllocations` is set are counted in
-// `allocationsInProcess`. It replaces the global operators, so include it in
-// exactly one source file of a benchmark program.
+// `allocationsInProcess`. It replaces the global allocation functions, so
+// include it in exactly one source file of a benchmark program.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+}
+
 namespace
 {
 std::atomic<bool> countAllocations { false };
 std::atomic<long> allocationsInProcess { 0 };
 
-void* allocate (std::size_t size, std::size_t alignment = 0)
+void count()
 {
     if (countAllocations.load (std::memory_order_relaxed))
         allocationsInProcess.fetch_add (1, std::memory_order_relaxed);
+}
 
+void* allocate (std::size_t size, std::size_t alignment = 0)
+{
     if (size == 0)
         size = 1;
 
-    void* p = nullptr;
     if (alignment > alignof (std::max_align_t))
     {
-        if (posix_memalign (&p, alignment, size) != 0)
-            p = nullptr;
+        count();
+        void* p = nullptr;
+        return posix_memalign (&p, alignment, size) == 0 ? p : nullptr;
     }
-    else
-    {
-        p = std::malloc (size);
-    }
-    return p;
+    return std::malloc (size);
 }
 } // namespace
+
+extern "C"
+{
+void* malloc (std::size_t size)
+{
+    count();
+    return __libc_malloc (size);
+}
+void* calloc (std::size_t n, std::size_t size)
+{
+    count();
+    return __libc_calloc (n, size);
+}
+void* realloc (void* p, std::size_t size)
+{
+    count();
+    return __libc_realloc (p, size);
+}
+}
 
 void* operator new (std::size_t size)
 {
