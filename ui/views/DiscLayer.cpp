@@ -1,5 +1,7 @@
 #include "ui/views/DiscLayer.h"
 
+#include "ui/views/DevicePixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -112,18 +114,16 @@ void DiscLayer::prepare (std::span<const float> wanted, float pixelScale)
 
 void DiscLayer::begin (const juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const int x0 = (int) std::floor (area.getX() * scale), y0 = (int) std::floor (area.getY() * scale);
-    const int w = std::max (1, (int) std::ceil (area.getRight() * scale) - x0);
-    const int h = std::max (1, (int) std::ceil (area.getBottom() * scale) - y0);
-    layerOrigin = { x0, y0 };
-    const auto clip = g.getClipBounds().toFloat();
-    visible = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (clip.getX() * scale) - x0, (int) std::floor (clip.getY() * scale) - y0,
-                                                        (int) std::ceil (clip.getRight() * scale) - x0, (int) std::ceil (clip.getBottom() * scale) - y0)
-                  .getIntersection ({ w, h });
+    const auto covered = devicePixels (area, scale);
+    const int w = covered.getWidth(), h = covered.getHeight();
+    layerOrigin = covered.getPosition();
+    const auto clip = g.getClipBounds();
+    visible = clip.isEmpty() ? juce::Rectangle<int>() : devicePixels (clip.toFloat(), scale).translated (-layerOrigin.x, -layerOrigin.y).getIntersection ({ w, h });
 
     if (layer.getWidth() != w || layer.getHeight() != h)
     {
         layer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        rowStrength.assign ((size_t) w, 0);
         lit = {};
         return;
     }
@@ -168,10 +168,58 @@ void DiscLayer::disc (int diameter, juce::Point<float> centre, juce::Colour colo
     }
 }
 
+void DiscLayer::glow (juce::Point<float> centre, float radius, juce::Colour colour)
+{
+    const float r = radius * scale;
+    if (! (r > 0.0f) || colour.isTransparent())
+        return;
+
+    const float cx = centre.x * scale - (float) layerOrigin.x, cy = centre.y * scale - (float) layerOrigin.y;
+    const auto square = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (cx - r), (int) std::floor (cy - r),
+                                                                  (int) std::ceil (cx + r) + 1, (int) std::ceil (cy + r) + 1);
+    const auto area = square.getIntersection (visible);
+    if (area.isEmpty())
+        return;
+    lit = lit.isEmpty() ? area : lit.getUnion (area);
+
+    const auto source = colour.getPixelARGB();
+    const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        // Measured from the pixels' centres.
+        const float dy = (float) y + 0.5f - cy;
+        if (std::abs (dy) >= r)
+            continue;
+        const float reach = std::sqrt (r * r - dy * dy);
+        const int first = std::max (area.getX(), (int) std::floor (cx - reach));
+        const int end = std::min (area.getRight(), (int) std::ceil (cx + reach) + 1);
+        for (int x = first; x < end; ++x)
+        {
+            const float dx = (float) x + 0.5f - cx;
+            const float fade = 1.0f - std::sqrt (dx * dx + dy * dy) / r;
+            rowStrength[(size_t) x] = (juce::uint16) (fade > 0.0f ? juce::roundToInt (256.0f * fade) : 0);
+        }
+        if (first < end)
+            blendRow (reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)) + first, rowStrength.data() + first, end - first,
+                      source);
+    }
+}
+
 void DiscLayer::draw (juce::Graphics& g) const
 {
     if (lit.isEmpty())
         return;
-    g.drawImageTransformed (layer, juce::AffineTransform::translation ((float) layerOrigin.x, (float) layerOrigin.y).scaled (1.0f / scale));
+
+    if (lit.getWidth() * lit.getHeight() * 2 > layer.getWidth() * layer.getHeight())
+    {
+        drawDevicePicture (g, layer, layerOrigin, scale);
+        return;
+    }
+
+    // Mostly clear: only what was lit is copied.
+    const auto litInView = (lit + layerOrigin).toFloat().transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (litInView);
+    drawDevicePicture (g, layer, layerOrigin, scale);
 }
 } // namespace vell::brisanca::ui

@@ -4,7 +4,8 @@
 // coverage mask into a layer at the context's device resolution, and the
 // layer is drawn in one blit: no path, edge table or allocation per disc.
 // The masks are made for a fixed set of diameters, each at sixteen
-// quarter-pixel offsets, whenever the set or the pixel scale changes.
+// quarter-pixel offsets, whenever the set or the pixel scale changes. Soft
+// glows of any radius are worked out pixel by pixel into the same layer.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -37,7 +38,12 @@ public:
     // colour would be.
     void disc (int diameter, juce::Point<float> centre, juce::Colour colour);
 
-    // Draws the layer where it belongs in the view.
+    // Blends a disc of `radius` (view units) around `centre` that fades
+    // evenly from `colour` at the centre to clear at the rim, as a radial
+    // gradient from that colour to clear fills it.
+    void glow (juce::Point<float> centre, float radius, juce::Colour colour);
+
+    // Draws the layer where it belongs in the view: the part lit this frame.
     void draw (juce::Graphics&) const;
 
     float pixelScale() const { return scale; }
@@ -71,5 +77,6 @@ private:
     juce::Point<int> layerOrigin;
     juce::Rectangle<int> lit;     // in layer pixels
     juce::Rectangle<int> visible; // the part of the layer inside the clip
+    std::vector<juce::uint16> rowStrength; // a glow's row, one per layer column
 };
 } // namespace vell::brisanca::ui
