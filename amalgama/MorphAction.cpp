@@ -28,10 +28,12 @@ VellBrisancaProcessor::MorphAction::State VellBrisancaProcessor::currentMorphSta
     return { morphSlots, morphRegions, morphPoint, morphMode, morphCurve, morphAlign };
 }
 
-void VellBrisancaProcessor::clearMorph()
+void VellBrisancaProcessor::clearMorph() { clearMorph (root); }
+
+void VellBrisancaProcessor::clearMorph (RootPtr slotA)
 {
     MorphAction::State cleared;
-    cleared.slots[0] = root;
+    cleared.slots[0] = std::move (slotA);
     cleared.regions.fill ({ 0.0f, 1.0f });
     cleared.point = { 0.0f, -0.82f };
     undoManager.perform (new MorphAction (*this, currentMorphState(), std::move (cleared)));

@@ -30,14 +30,22 @@ void renderHybrid (VellBrisancaProcessor& p, int generation, bool announce, cons
 
     const auto name = getMorphHybridName (settings);
     const double rate = settings.slots[0].sound->sampleRate;
-    const auto file = announce ? writeSound (samples, rate, getMorphFolder(), name.substring (0, hybridNameLength))
-                               : juce::File();
 
     float* channels[] = { samples.data() };
     const juce::AudioBuffer<float> buffer (channels, 1, (int) samples.size());
-    auto sound = makeRoot (buffer, buffer.getNumSamples(), rate, name, file);
+    auto sound = makeRoot (buffer, buffer.getNumSamples(), rate, name, {});
     if (sound == nullptr)
         return;
+
+    // The file holds the hybrid as LISTEN and the wall play it: normalised.
+    if (announce)
+        if (const auto file = writeSound (sound->samples, rate, getMorphFolder(), name.substring (0, hybridNameLength));
+            file != juce::File())
+        {
+            auto withFile = std::make_shared<RootSample> (*sound);
+            withFile->file = file;
+            sound = std::move (withFile);
+        }
 
     const juce::ScopedLock sl (p.morphLock);
     p.pendingGeneration = generation;

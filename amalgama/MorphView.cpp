@@ -1,6 +1,7 @@
 #include "amalgama/MorphView.h"
 
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/views/ViewSupport.h"
 
 #include <algorithm>
 
@@ -80,6 +81,7 @@ MorphView::MorphView (VellBrisancaProcessor& owner) : processor (owner)
     listenButton.setTooltip ("LISTEN: hear the hybrid as it is (your sound stays in the wall)");
     listenButton.onClick = [this] { listen(); };
     addAndMakeVisible (listenButton);
+    keepChildPictures (*this);
 
     sparks.ensureStorageAllocated (maxSparks);
     startTimer (tickMs);

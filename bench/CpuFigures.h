@@ -1,8 +1,10 @@
 #pragma once
 
 // The median and worst CPU time and the median and largest heap allocations
-// of repeated work on the calling thread. Include it, after AllocationCounter.h, in the one
-// source file of a benchmark program.
+// of repeated work on the calling thread. Include it in the one source file
+// of a benchmark program.
+
+#include "tests/AllocationCounter.h"
 
 #include <algorithm>
 #include <ctime>
@@ -34,14 +36,12 @@ Figures measure (int runs, const std::function<void()>& work, const std::functio
     {
         if (before)
             before();
-        allocationsInProcess.store (0);
-        countAllocations.store (true);
+        vell::testkit::startCounting (vell::testkit::Counted::everyThread);
         const double start = threadCpuMs();
         work();
         const double end = threadCpuMs();
-        countAllocations.store (false);
+        allocations.push_back (vell::testkit::stopCounting());
         ms.push_back (end - start);
-        allocations.push_back (allocationsInProcess.load());
     }
     std::sort (ms.begin(), ms.end());
     std::sort (allocations.begin(), allocations.end());

@@ -124,6 +124,13 @@ const View views[] {
           p.randomRequested = true;
           e.timerCallback();
       } },
+    { "take-running",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          p.engine.inputTakeState = InputTakeState::recording;
+          p.engine.inputTakeSamples = (int) (1.5 * p.engine.sampleRate);
+          e.setVisible (true); // the take bar follows the take only while it shows
+          e.takeBar.timerCallback();
+      } },
     { "keys",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
           e.computerKeys = true;

@@ -25,23 +25,23 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/AllocationCounter.h"
 
 //==============================================================================
 namespace
 {
 using namespace vell::brisanca;
+using vell::testkit::allocationsDuring;
+using vell::testkit::Counted;
 
 constexpr double rate = 44100.0;
 constexpr int block = 512;
@@ -110,16 +110,14 @@ Result runOnce (const Scenario& scenario, const RootSample& sound, double second
     double cpu = 0.0;
     double grainSamples = 0.0;
 
-    allocationsInProcess.store (0);
+    long allocations = 0;
     for (int b = 0; b < blocks; ++b)
     {
         const auto& midi = b == 0 ? firstBlock : empty;
         const double cpuStart = threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
 
-        countAllocations.store (true);
-        engine->process (out, nullptr, 0, midi, transport);
-        countAllocations.store (false);
+        allocations += allocationsDuring ([&] { engine->process (out, nullptr, 0, midi, transport); }, Counted::everyThread);
 
         const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
         cpu += threadCpuSeconds() - cpuStart;
@@ -131,7 +129,7 @@ Result runOnce (const Scenario& scenario, const RootSample& sound, double second
                 grainSamples += g.active ? block : 0;
     }
 
-    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load(),
+    return { blocks * budget / cpu, 100.0 * worst / budget, allocations,
              grainSamples > 0.0 ? cpu * 1.0e9 / grainSamples : 0.0 };
 }
 
@@ -190,7 +188,7 @@ Result runInsertOnce (int type, double seconds)
     const int blocks = (int) (seconds * rate / block);
     const double budget = block / rate;
     double worst = 0.0, cpu = 0.0;
-    allocationsInProcess.store (0);
+    long allocations = 0;
     for (int b = 0; b < blocks; ++b)
     {
         left = noiseLeft;
@@ -198,15 +196,13 @@ Result runInsertOnce (int type, double seconds)
         const double cpuStart = threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
 
-        countAllocations.store (true);
-        slot.process (left.data(), right.data(), block, p);
-        countAllocations.store (false);
+        allocations += allocationsDuring ([&] { slot.process (left.data(), right.data(), block, p); }, Counted::everyThread);
 
         const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
         cpu += threadCpuSeconds() - cpuStart;
         worst = std::max (worst, wall);
     }
-    return { blocks * budget / cpu, 100.0 * worst / budget, allocationsInProcess.load() };
+    return { blocks * budget / cpu, 100.0 * worst / budget, allocations };
 }
 
 // Runs `once` `runs` times and prints the medians as one row (and the grain

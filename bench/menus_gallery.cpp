@@ -7,8 +7,10 @@
 // 0.3, 1 and 3 s after showing, hovered, and scrolled (on a shorter page,
 // since the list fits the canvas), and at 2x; <skin>-editor-<step>.png: the
 // editor's canvas in each skin after DETECT, a preset pick, SAVE and a MIDI
-// setting, and with the page shown over it; menu-<name>.txt: the LOAD, preset
-// and MIDI menus as text outlines. The editor needs a display (Xvfb will do).
+// setting, and with the page shown over it; <skin>-menu-<name>.png: the editor
+// with one of its menus open, the menu as its own window draws it; and
+// menu-<name>.txt: the LOAD, preset and MIDI menus as text outlines. The
+// editor and its menus need a display (Xvfb will do).
 // Every user file goes under FOLDER/home, never into the real user folders.
 
 #include "bench/GalleryFiles.h"
@@ -21,9 +23,12 @@
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/ThanksPage.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/Chip.h"
+#include "ui/kit/MidiMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
@@ -119,6 +124,86 @@ void writeEditor (const juce::File& folder)
     }
 }
 
+// A left press on `c`, as the window would deliver it.
+juce::MouseEvent pressOn (juce::Component& c)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> at { 4.0f, 4.0f };
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
+}
+
+// The first component under `root` of type W for which `is` holds.
+template <typename W, typename Is>
+W* findIn (juce::Component& root, Is is)
+{
+    if (auto* w = dynamic_cast<W*> (&root); w != nullptr && is (*w))
+        return w;
+    for (auto* child : root.getChildren())
+        if (auto* found = findIn<W> (*child, is))
+            return found;
+    return nullptr;
+}
+
+// The editor with each kind of its menus open: the editor's picture, and over
+// it the menu's own window captured where it opened.
+int writeOpenMenus (const juce::File& folder)
+{
+    int failures = 0;
+    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    {
+        VellBrisancaProcessor processor;
+        VellBrisancaEditor editor (processor);
+        editor.clock = [] { return 100000.0; };
+        editor.applySkin (skin, false);
+        editor.timerCallback();
+
+        auto* readChip = findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
+        auto* attack = *std::find_if (editor.knobs.begin(), editor.knobs.end(), [] (ui::Knob* k) { return k->param == P::attack; });
+        auto* fx1 = findIn<ui::Section> (editor.pages[2], [] (ui::Section& s) { return s.title == "FX 1"; });
+        const std::pair<const char*, std::function<void()>> menus[] {
+            { "presets", [&] { editor.presetDisplay.onClick(); } },
+            { "load", [&] { editor.loadButton.onClick(); } },
+            { "midi", [&] { editor.midiButton.onClick(); } },
+            { "midi-learn", [&] { ui::showMidiMenu (processor, attack->param, *attack, {}); } },
+            { "read-chip", [&] { readChip->mouseDown (pressOn (*readChip)); } },
+            { "fx-section",
+              [&] {
+                  editor.showPage (VellBrisancaEditor::PageId::fx);
+                  editor.showSectionMenu (*fx1);
+              } },
+        };
+        for (const auto& [name, open] : menus)
+        {
+            open();
+            auto* window = vell::testkit::openMenuWindow();
+            const auto file = folder.getChildFile (juce::String (skinName) + "-menu-" + name + ".png");
+            if (window == nullptr)
+            {
+                std::cerr << "no menu window for " << file.getFileName() << "\n";
+                ++failures;
+                continue;
+            }
+
+            const auto at = window->getScreenPosition() - editor.getScreenPosition();
+            const auto area = editor.getLocalBounds().getUnion (window->getBounds().withPosition (at));
+            juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+            {
+                juce::Graphics g (image);
+                editor.paintEntireComponent (g, false);
+                g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), at.x, at.y);
+            }
+            writePng (image, file);
+            juce::PopupMenu::dismissAllActiveMenus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+    }
+    return failures;
+}
+
 void writeMenus (const juce::File& folder)
 {
     VellBrisancaProcessor processor;
@@ -170,6 +255,7 @@ int main (int argc, char** argv)
     writeThanks (folder);
     writeMenus (folder);
     writeEditor (folder);
+    const int failures = writeOpenMenus (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 using namespace vell::brisanca;

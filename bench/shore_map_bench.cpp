@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 using namespace vell::brisanca;

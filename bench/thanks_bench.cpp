@@ -7,6 +7,7 @@
 //
 // Usage: thanks_bench [--frames N]
 
+#include "tests/AllocationCounter.h"
 #include "ui/editor/ThanksPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 namespace

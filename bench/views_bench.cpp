@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "CpuFigures.h"
 
 using namespace vell::brisanca;

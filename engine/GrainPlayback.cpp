@@ -115,8 +115,11 @@ inline void loadNeighbours (const float* s, const int* index, Float8 (&y)[4]) no
 // With AVX2, a chunk whose reads all lie within 16 samples of the sound takes
 // them from two plain loads, each lane picking its four neighbours with a
 // permute: no index leaves the vector unit. `first` is where the 16 start;
-// `offset` holds each lane's index - 1 counted from there (0..12).
-[[gnu::target ("avx2")]] inline void loadNeighboursNear (const float* first, Int8 offset, Float8 (&y)[4]) noexcept
+// `offset` holds each lane's index - 1 counted from there (0..12); it comes by
+// reference, as the caller is built for the baseline instruction set until it
+// is inlined into the AVX2 loop, and an AVX2 value passed by value there would
+// need an ABI the two do not share.
+[[gnu::target ("avx2")]] inline void loadNeighboursNear (const float* first, const Int8& offset, Float8 (&y)[4]) noexcept
 {
     const __m256 low = _mm256_loadu_ps (first);
     const __m256 high = _mm256_loadu_ps (first + 8);

@@ -4,6 +4,7 @@
 #include "padgen/Modes.h"
 #include "padgen/Styles.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace vell::brisanca
@@ -289,11 +290,60 @@ namespace
         return t;
     }
     // clang-format on
+
+    // Output levels (VOLUME, in dB) that bring programs towards the loudness
+    // of their category, and the categories towards each other, measured on
+    // one phrase (a held chord, then single notes across three octaves, on a
+    // real sound: bench/program_levels_bench). A program is raised by at most
+    // 6 dB (VOLUME 2) and never so far that its peak passes -1 dBFS. The
+    // presets whose settings are given in full keep them as they are.
+    struct LevelTrim
+    {
+        const char* name;
+        float db;
+    };
+    // clang-format off
+    constexpr LevelTrim levelTrims[] = {
+        { "Glass Needles", 1.8f }, { "Kelp Dark", -2.7f }, { "Neblina", 1.2f }, { "Bruma", 1.1f },
+        { "Llovizna", -2.1f }, { "Cloud Over Ice", 4.5f }, { "White Breath", 3.4f }, { "Silver Haze", 1.1f },
+        { "Penumbra", -1.2f }, { "Slow Weather", 2.6f }, { "Snow Blind", 1.1f }, { "Madrugada", 2.5f },
+        { "Frozen Breath", 3.0f }, { "Glacier Floor", -4.4f }, { "Organ Of Ice", 4.2f }, { "Lumbre", 3.1f },
+        { "Hollow Peak", 6.0f }, { "Underground River", 1.4f }, { "Ceniza", -4.8f }, { "Polar Hum", -1.5f },
+        { "Veladora", 2.8f }, { "Granizo", 1.1f }, { "Stone Bell", 2.4f }, { "Little Frost", 2.2f },
+        { "Glass Step", 1.8f }, { "Night Spark", 2.2f }, { "Brasa", 1.8f }, { "Snow Harp", 2.7f },
+        { "Cold Coin", 1.5f }, { "Warm Ice", 4.0f }, { "Soft Mallet", -2.7f }, { "Wide Breath", 1.5f },
+        { "Hollow Flute", -2.4f }, { "Dim Room Keys", -2.2f }, { "Choir Of One", 4.2f }, { "Faint Bells", 1.6f },
+        { "Salitre", -1.2f }, { "Barro", -5.8f }, { "Splinters", -1.5f }, { "Ash Fall", -3.9f },
+        { "Cracked Lacquer", -3.9f }, { "Under The Ice", -4.2f }, { "Rust Wind", -3.9f }, { "Ritual", -2.5f },
+        { "Long Shadow", -3.6f }, { "Tidal Hum", 3.2f }, { "Desvelo", -1.3f }, { "Pulse Of Ice", -4.1f },
+        { "Breathing Wall", 1.2f }, { "Scattered Light", 6.0f }, { "Remolino", -2.0f }, { "Stutter Snow", -1.3f },
+        { "Ocaso", -2.1f }, { "Soft To Hard", 1.2f }, { "Every Beat A Stone", -3.4f }, { "Driftline Drone", 3.4f },
+        { "Polvareda", -1.3f }, { "Folded Ice", -1.1f }, { "Chorus Of Wells", 3.8f }, { "Bell Metal", 2.5f },
+        { "Shifted Frost", 2.0f }, { "Swept Night", 1.7f }, { "Grit And Glass", -1.7f }, { "Echo In The Slot", -1.2f },
+        { "Left And Right", 2.3f }, { "Dust Devil", -3.0f }, { "Resolana", 1.5f }, { "Dry Plain", -1.5f },
+        { "Hot Wind Cold Wall", -1.2f }, { "Adobe", -4.1f }, { "Grit Choir", -2.7f }, { "Swirl Of Sparks", -1.1f },
+        { "Remolino Lento", 1.5f }, { "Mirage", 3.8f }, { "Whispering Wall", 6.0f }, { "Small Spirits", -2.2f },
+        { "Hard Frost", 3.6f }, { "Long Vowels", -3.8f }, { "Voice In The Dust", 6.0f }, { "Night Radio", -3.1f },
+        { "Speaking Stone", -1.6f }, { "Sound Says Snow", 6.0f }, { "Echoed Sermon", 1.9f }, { "Night Ferry", -2.8f },
+        { "Brass Moths", -2.1f }, { "Abyss Choir", -2.3f }, { "Seven Herons", 2.6f }, { "Copper Rain", 2.2f },
+        { "Lantern Moths", 2.1f }, { "Orbit Of Salt", -1.7f }, { "Broken Ice", 4.7f }, { "Glass Splinters", 3.4f },
+        { "Rewind Dust", 2.9f }, { "Cathedral Of Ice", 2.6f },
+    };
+    // clang-format on
+
+    std::vector<Preset> withLevelTrims (std::vector<Preset> table)
+    {
+        for (const auto& trim : levelTrims)
+            for (auto& preset : table)
+                if (preset.name == trim.name)
+                    preset.values.emplace_back (P::master_volume, std::pow (10.0f, trim.db / 20.0f));
+        return table;
+    }
 } // namespace
 
 const std::vector<Preset>& getFactoryPresets()
 {
-    static const std::vector<Preset> presets = build();
+    static const std::vector<Preset> presets = withLevelTrims (build());
     return presets;
 }
 } // namespace vell::brisanca

@@ -6,7 +6,6 @@
 #include "processor/KeyTable.h"
 #include "processor/PlayerScheduler.h"
 #include "processor/TempoAnalysis.h"
-#include "ui/editor/VellBrisancaEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,11 +129,6 @@ bool VellBrisancaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
     const auto in = layouts.getMainInputChannelSet();
     return in.isDisabled() || in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
-}
-
-juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
-{
-    return new VellBrisancaEditor (*this);
 }
 
 //==============================================================================

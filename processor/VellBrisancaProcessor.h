@@ -11,6 +11,7 @@
 #include "engine/WarpInfo.h"
 #include "processor/BrisancaPlayer.h"
 #include "processor/ChordClip.h"
+#include "processor/ControlPort.h"
 #include "processor/MidiMap.h"
 #include "processor/Retired.h"
 #include "shore/Shore.h"
@@ -33,6 +34,7 @@ struct StateMembers;
 }
 
 class VellBrisancaProcessor : public juce::AudioProcessor,
+                              public vell::brisanca::ControlPort,
                               public juce::Timer
 {
 public:
@@ -176,7 +178,12 @@ public:
     // so that each of its actions is one undo step.
     void recordParameterChanges();
 
-    juce::String describeMidiTarget (int target) const;
+    // What the kit's controls reach the processor through.
+    juce::AudioProcessorValueTreeState& parameterStore() override { return valueTreeState; }
+    juce::RangedAudioParameter& parameter (int index) const override { return *params[(size_t) index]; }
+    juce::UndoManager& undo() override { return undoManager; }
+    vell::MidiMap& midiLinks() const override { return *midiMap; }
+    juce::String describeMidiTarget (int target) const override;
     static juce::String getMidiActionName (int action);
 
     // The sounds the audio thread plays. Message thread.
@@ -221,6 +228,8 @@ public:
 
     // Puts the AMALGAMA back to the WALL sound in slot A, within the open transaction.
     void clearMorph();
+    // The same with `slotA` in slot A.
+    void clearMorph (RootPtr slotA);
     MorphAction::State currentMorphState() const;
 
     // AMALGAMA. Message thread.

@@ -129,10 +129,13 @@ void VellBrisancaProcessor::clearSounds()
     engine.previewTrigger.store (true);
 
     // No transaction of its own: these join the caller's, so one UNDO brings all back.
+    // The AMALGAMA empties before the wall does: UNDO runs backwards, so the wall
+    // comes back first (which sends the point to A, as every new wall sound does)
+    // and the AMALGAMA after it, its point where it was.
+    clearMorph (nullptr);
+
     if (root != nullptr)
         undoManager.perform (new RootAction (*this, root, nullptr));
-
-    clearMorph();
 
     if (lastTake != nullptr)
         undoManager.perform (new TakeAction (*this, { lastTake, takeFrom, takeMarks }, { nullptr, TakeSource::input, {} }));

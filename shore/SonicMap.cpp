@@ -4,6 +4,7 @@
 
 #include "shore/HuellaStones.h"
 #include "shore/ShoreMapGeometry.h"
+#include "ui/views/ViewSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@ SonicMap::SonicMap (VellBrisancaProcessor& p) : processor (p)
 
     for (auto* button : { &folderButton, &mineButton, &currentButton })
         addAndMakeVisible (button);
+    keepChildPictures (*this);
 
     folderButton.setTooltip ("Choose the folder of sounds to lay on the shore");
     mineButton.setTooltip ("MINE: the shore shows everything you made here (TAKES, AMALGAMAS); right-click a stone to "
@@ -143,7 +145,7 @@ void SonicMap::timerCallback()
     mineButton.setToggleState (processor.shoreMine, juce::dontSendNotification);
     refreshHuellaStones();
 
-    if (isShowing())
+    if (screen.at (msClock() * 0.001).showing)
         repaint();
 }
 

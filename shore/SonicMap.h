@@ -16,6 +16,7 @@
 #include "shore/Shore.h"
 #include "shore/SonicMapDrawing.h"
 #include "shore/ViewClock.h"
+#include "ui/views/ScreenWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -153,6 +154,7 @@ private:
     int huellaCopy = -1;
     int huellaVersion = -1;
     int copies = 0; // raised whenever the timer refreshes the copy
+    ScreenWatch screen { *this }; // whether the view is on screen, without asking on every tick
 
     // What paint keeps from frame to frame.
     ShoreMapPaintCache paintCache;

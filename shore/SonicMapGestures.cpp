@@ -6,7 +6,9 @@
 #include "amalgama/MorphView.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/TakeFiles.h"
+#include "shore/Trash.h"
 #include "shore/TypeChips.h"
+#include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca::ui
 {
@@ -372,12 +374,12 @@ juce::PopupMenu SonicMap::deleteMenu (const juce::File& file)
 void SonicMap::showDeleteMenu (const juce::File& file)
 {
     const auto at = juce::Desktop::getMousePosition();
-    deleteMenu (file).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }),
-                        [view = juce::Component::SafePointer<SonicMap> (this), file] (int result)
-                        {
-                            if (view != nullptr)
-                                view->deleteChosen (result, file);
-                        });
+    showMenu (deleteMenu (file), juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 1, 1 }), *this,
+              [view = juce::Component::SafePointer<SonicMap> (this), file] (int result)
+              {
+                  if (view != nullptr)
+                      view->deleteChosen (result, file);
+              });
 }
 
 void SonicMap::deleteChosen (int result, const juce::File& file)
@@ -398,7 +400,7 @@ void SonicMap::deleteChosen (int result, const juce::File& file)
 
     stopAuditionSound();
     const auto name = nameOf (file);
-    if (! file.moveToTrash())
+    if (! moveToTrash (file))
     {
         postFromProcessor ("MINE  |  COULDN'T MOVE " + name + " TO THE TRASH");
         return;
@@ -406,7 +408,7 @@ void SonicMap::deleteChosen (int result, const juce::File& file)
 
     const auto side = file.getSiblingFile (file.getFileName() + ".asd");
     if (side.existsAsFile())
-        side.moveToTrash();
+        moveToTrash (side);
 
     bool inUse = holdsFile (processor.root, file);
     for (const auto& slot : processor.morphSlots)

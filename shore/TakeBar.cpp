@@ -120,7 +120,11 @@ const std::vector<VellBrisancaProcessor::HuellaMark>& TakeBar::marksInEffect() c
                                                                              : processor.takeMarks;
 }
 
-void TakeBar::mouseDown (const juce::MouseEvent&) {}
+// Each press may drag the last take out once (the picture arms it too).
+void TakeBar::mouseDown (const juce::MouseEvent&)
+{
+    dragArmed = ! processor.takeRuns() && processor.lastTake != nullptr && processor.lastTake->file.existsAsFile();
+}
 
 void TakeBar::mouseDrag (const juce::MouseEvent& e)
 {
@@ -242,7 +246,12 @@ void TakeBar::timerCallback()
     replayButton.setEnabled (hasTake && processor.takeFrom == Source::shore && ! marksInEffect().empty());
     replayButton.setToggleState (processor.retracing, juce::dontSendNotification);
 
-    repaint (waveArea);
+    const Still still { processor.lastTake.get(), processor.takeFrom, processor.takeMarks.size(), shownVersion };
+    if (running || still != shownStill)
+    {
+        shownStill = running ? std::nullopt : std::optional<Still> (still);
+        repaint (waveArea);
+    }
 }
 
 void TakeBar::paint (juce::Graphics& g)

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace vell::brisanca::ui
 {
@@ -46,6 +47,18 @@ public:
     bool dragArmed = false;
 
 private:
+    // What the picture shows while no take runs: it is drawn anew only when
+    // this changes, and on every tick while a take runs.
+    struct Still
+    {
+        const RootSample* take = nullptr;
+        int from = 0;
+        size_t marks = 0;
+        int version = -1;
+        bool operator== (const Still&) const = default;
+    };
+    std::optional<Still> shownStill;
+
     void takeClicked();
     void delClicked();
     void rebuildOverview();

@@ -3,6 +3,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/TakeFiles.h"
+#include "shore/Trash.h"
 
 using namespace vell::brisanca;
 
@@ -40,7 +41,7 @@ bool VellBrisancaProcessor::deleteTake()
     const bool foreign = ! ours && file.exists();
     if (ours && file.existsAsFile())
     {
-        if (! file.moveToTrash())
+        if (! moveToTrash (file))
         {
             postStatus ("TAKE  |  COULDN'T MOVE " + name + " TO THE TRASH");
             return false;
@@ -48,7 +49,7 @@ bool VellBrisancaProcessor::deleteTake()
 
         const auto side = file.getSiblingFile (file.getFileName() + ".asd");
         if (side.existsAsFile())
-            side.moveToTrash();
+            moveToTrash (side);
     }
 
     bool inUse = sameFile (file, root);

@@ -68,6 +68,31 @@ inline double energy (const std::vector<float>& x, size_t from, size_t to)
     return e;
 }
 
+// The DC in x over [from, to): its mean under a Hann window, which keeps the
+// ends of the stretch (where a signal that has no DC may stand anywhere) from
+// passing for DC.
+inline double dcLevel (const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0, weights = 0.0;
+    const double n = (double) (to - from);
+    for (size_t i = from; i < to && i < x.size(); ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (6.283185307179586 * ((double) (i - from) + 0.5) / n);
+        sum += w * x[i];
+        weights += w;
+    }
+    return sum / weights;
+}
+
+// The largest step from one sample to the next of x over [from, to).
+inline float largestStep (const std::vector<float>& x, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (size_t i = std::max<size_t> (from, 1); i < to && i < x.size(); ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+    return largest;
+}
+
 inline bool allFinite (const Stereo& s)
 {
     for (size_t i = 0; i < s.size(); ++i)

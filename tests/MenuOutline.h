@@ -1,7 +1,8 @@
 #pragma once
 
 // Popup menus read back as plain lines: one per item, submenus indented under
-// their title, for tests and for the gallery's text outlines.
+// their title, for tests and for the gallery's text outlines; and the window
+// of the menu open now.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,5 +62,15 @@ inline juce::String outline (const juce::PopupMenu& menu)
         text << "\n";
     }
     return text;
+}
+
+// The window of the menu open now (the newest, when a submenu is open too), or null.
+inline juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
 }
 } // namespace vell::testkit

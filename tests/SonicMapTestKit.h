@@ -109,12 +109,4 @@ struct MapRig
 };
 
 inline const juce::ModifierKeys shiftClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
-
-// The Trash of the test's HOME, made so that files can be moved there.
-inline juce::File madeTrash()
-{
-    auto trash = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash/files");
-    trash.createDirectory();
-    return trash;
-}
 } // namespace vell::testkit

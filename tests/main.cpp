@@ -1,6 +1,10 @@
-// Test entry point: every test process gets its own temporary HOME (so no test
-// ever reads or writes the real user's Music folder or settings) and one
-// framework initialiser for the whole run.
+// Test entry point: every test gets its own temporary HOME, made before it
+// starts and removed after it ends (so no test ever reads or writes the real
+// user's Music folder or settings, nor what an earlier test left there), and
+// starts in the skin a new process starts in, whether the tests run one process
+// each or all in one; one framework initialiser serves the whole run.
+#include "ui/kit/Skin.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -23,30 +27,54 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
 
-std::string makeTemporaryHome()
+// A new temporary folder made HOME, with the XDG folders inside it.
+std::string enterNewHome()
 {
-    auto base = std::filesystem::temp_directory_path() / "vell-test-home-XXXXXX";
-    std::string pattern = base.string();
+    auto pattern = (std::filesystem::temp_directory_path() / "vell-test-home-XXXXXX").string();
     if (mkdtemp (pattern.data()) == nullptr)
         std::abort();
+    setenv ("HOME", pattern.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+    setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
+    unsetenv ("XDG_MUSIC_DIR");
     return pattern;
 }
-} // namespace
 
-int main (int argc, char** argv)
+void removeHome (const std::string& home)
 {
-    const auto home = makeTemporaryHome();
-    setenv ("HOME", home.c_str(), 1);
-    unsetenv ("XDG_MUSIC_DIR");
-    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    XSetErrorHandler (ignoreXErrors);
-
-    ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    const int result = RUN_ALL_TESTS();
     // Desktop libraries may still be writing their caches into HOME: a folder
     // that cannot be removed at once is left to the system's temp cleaning.
     std::error_code ignored;
     std::filesystem::remove_all (home, ignored);
+}
+
+class FreshStartPerTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart (const ::testing::TestInfo&) override { home = enterNewHome(); }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        removeHome (home);
+        vell::brisanca::currentSkin() = firstSkin;
+    }
+
+private:
+    std::string home;
+    const vell::brisanca::Skin firstSkin = vell::brisanca::currentSkin();
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The framework starts up in a HOME of the run's own, before the first test.
+    const auto runHome = enterNewHome();
+    XSetErrorHandler (ignoreXErrors);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshStartPerTest());
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    const int result = RUN_ALL_TESTS();
+    removeHome (runHome);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/UndoStepNames.h"
+#include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca
 {
@@ -119,15 +120,15 @@ void showTemplateMenu (juce::Component& owner, VellBrisancaProcessor& processor,
 {
     user = loadUserDipTemplates();
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    templateMenu (currentValues (processor), user)
-        .showMenuAsync ({}, [safeOwner, &processor, &user, status] (int id) {
-            if (safeOwner == nullptr)
-                return;
-            handleTemplateMenu (id, processor, user, status, [safeOwner, &processor, &user, status] {
-                if (safeOwner != nullptr)
-                    showSaveDialog (*safeOwner, processor, user, status);
-            });
-        });
+    ui::showMenu (templateMenu (currentValues (processor), user), {}, owner,
+                  [safeOwner, &processor, &user, status] (int id) {
+                      if (safeOwner == nullptr)
+                          return;
+                      handleTemplateMenu (id, processor, user, status, [safeOwner, &processor, &user, status] {
+                          if (safeOwner != nullptr)
+                              showSaveDialog (*safeOwner, processor, user, status);
+                      });
+                  });
 }
 
 void showSaveDialog (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,

@@ -14,9 +14,24 @@ juce::Rectangle<float> rampTrack (int w, int h)
 
 float rampBarEnd (juce::Rectangle<float> track, float rampValue) { return 4.0f + rampValue * track.getWidth(); }
 
-RampMeter::RampMeter (VellBrisancaProcessor& owner) : processor (owner) { startTimer (33); }
+int rampMeterStep (juce::Rectangle<float> track, bool windMoves, float rampValue)
+{
+    return windMoves ? juce::roundToInt (2.0f * rampBarEnd (track, rampValue)) : -1;
+}
+
+RampMeter::RampMeter (VellBrisancaProcessor& owner) : processor (owner) {}
 
 RampMeter::~RampMeter() { stopTimer(); }
+
+void RampMeter::timerCallback()
+{
+    const int step = rampMeterStep (rampTrack (getWidth(), getHeight()), processor.rawValues[P::ramp_shape]->load() >= 0.5f,
+                                    processor.engine.rampValue.load());
+    if (step == shownStep)
+        return;
+    shownStep = step;
+    repaint();
+}
 
 void RampMeter::paint (juce::Graphics& g)
 {

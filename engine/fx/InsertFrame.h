@@ -7,6 +7,7 @@
 #include "engine/fx/Shaping.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vell
 {
@@ -20,7 +21,44 @@ constexpr float matchDryFloor = 1.0e-7f;
 constexpr float matchWetFloor = 1.0e-9f;
 constexpr float matchMinGain = 0.125f;
 constexpr float matchMaxGain = 4.0f;
+
+// A gliding knob closer to its value than this takes it.
+constexpr float knobSettled = 1.0e-5f;
+
+// The weight of what fades in, a fraction t (0..1) of the way through a
+// crossfade: a raised cosine, which bends two reads of one sine into each
+// other more gently than a straight line.
+inline float fadeCurve (float t) noexcept
+{
+    return 0.5f - 0.5f * std::cos (3.14159265f * t);
+}
+
+// The same at sample k (0..n-1) of an n-sample crossfade.
+inline float crossfadeIn (int k, int n) noexcept
+{
+    return fadeCurve ((float) (k + 1) / (float) (n + 1));
+}
 } // namespace insert
+
+inline void InsertFx::glideKnobs (const Block& block) noexcept
+{
+    knobsMoved = knobA != block.a || knobB != block.b;
+    if (! knobsMoved)
+        return;
+
+    if (knobA < 0.0f)
+    {
+        knobA = block.a;
+        knobB = block.b;
+        return;
+    }
+    for (auto [knob, target] : { std::pair { &knobA, block.a }, std::pair { &knobB, block.b } })
+    {
+        smooth (*knob, target, knobGlide);
+        if (std::abs (target - *knob) < insert::knobSettled)
+            *knob = target;
+    }
+}
 
 template <bool matched, typename Wet>
 void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
@@ -35,6 +73,7 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
         if (! (mix > 0.0f))
             continue; // nothing runs and nothing moves
 
+        glideKnobs (block);
         const float dL = left[i], dR = right[i];
         float wL = dL, wR = dR;
         wet (i, dL, dR, wL, wR);
@@ -71,7 +110,8 @@ template <typename Render>
 void InsertFx::runAdded (const Block& block, Render&& render) noexcept
 {
     // The effect runs on whole stretches of samples that are mixed in, a
-    // chunk at a time, so its own settings are worked out once per chunk.
+    // chunk at a time, so its own settings are worked out once per chunk;
+    // while the knobs glide, a sample at a time.
     constexpr int chunk = 128;
     float dryL[chunk], dryR[chunk], outL[chunk], outR[chunk];
 
@@ -84,8 +124,11 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
             continue;
         }
 
+        if (knobA < 0.0f)
+            glideKnobs (block);
+        const bool gliding = knobA != block.a || knobB != block.b;
         int end = i + 1;
-        while (end < block.numSamples && end - i < chunk && block.mixAt (end) > 0.0f)
+        while (! gliding && end < block.numSamples && end - i < chunk && block.mixAt (end) > 0.0f)
             ++end;
         const int n = end - i;
 

@@ -6,11 +6,23 @@
 
 namespace vell
 {
+namespace
+{
+// How fast the knobs glide (time constant), and how long the short
+// crossfades last: STUTTER's joins, TAPE STOP's head changes, DJ FILTER's way
+// into its centre.
+constexpr double knobGlideSeconds = 0.005;
+constexpr double joinFadeSeconds = 0.005;
+} // namespace
+
 void InsertFx::prepare (double rate)
 {
     sampleRate = effectRate (rate);
     matchCoefficient = onePoleTime (0.3, sampleRate);
     filterGlide = onePoleTime (0.008, sampleRate);
+    knobGlide = onePoleTime (knobGlideSeconds, sampleRate);
+    dcPole = DcBlocker::poleFor (sampleRate);
+    joinFade = (int) std::lround (joinFadeSeconds * sampleRate);
 
     if (ownedEcho != nullptr)
         ownedEcho->prepare (sampleRate);
@@ -21,6 +33,8 @@ void InsertFx::prepare (double rate)
     shortRight.assign (shortLeft.size(), 0.0f);
     longLeft.assign ((size_t) std::ceil (0.75 * sampleRate) + 8, 0.0f);
     longRight.assign (longLeft.size(), 0.0f);
+    stutterTailLeft.assign ((size_t) joinFade, 0.0f);
+    stutterTailRight.assign ((size_t) joinFade, 0.0f);
     reset();
 }
 
@@ -43,18 +57,29 @@ void InsertFx::clearState() noexcept
     writeIndex = 0;
     flangerLast = phaserLast = {};
     phaserStates = {};
-    for (auto* line : { &shortLeft, &shortRight, &longLeft, &longRight })
+    for (auto* line : { &shortLeft, &shortRight, &longLeft, &longRight, &stutterTailLeft, &stutterTailRight })
         std::fill (line->begin(), line->end(), 0.0f);
     stutterPos = stutterSlice = stutterTotal = 0;
+    stutterFade = stutterHandOver = 0;
     tapeWrite = 0;
     tapeRead = 0.0;
     tapeSpeed = 1.0;
+    tapeFadeFrom = 0.0;
+    tapeFadeLeft = 0;
+    tapeCaughtUp = true;
     svfBand = svfLow = {};
     filterLogCutoff = -1.0f;
+    djWet = -1.0f;
+    djHighPass = false;
     resonatorLow = {};
+    resonatorDc = {};
+    chorusDepth = -1.0;
+    resonatorPeriod = { -1.0, -1.0 };
     shiftStates = {};
     shiftDelayed = shiftLast = {};
     shiftPhase = 0.0;
+    knobA = knobB = -1.0f;
+    knobsMoved = false;
 }
 
 void InsertFx::ensureTimeEffects (int type)
@@ -126,6 +151,8 @@ void InsertFx::clearIfNotFinite() noexcept
     for (const auto* pair : { &toneLow, &foldIn, &foldOut, &heldSample, &flangerLast, &phaserLast, &svfBand, &svfLow,
                               &resonatorLow, &shiftDelayed, &shiftLast })
         sum += (*pair)[0] + (*pair)[1];
+    for (const auto& dc : resonatorDc)
+        sum += dc.in + dc.out;
     for (const auto& channel : phaserStates)
         for (float s : channel)
             sum += s;
@@ -133,9 +160,10 @@ void InsertFx::clearIfNotFinite() noexcept
         for (const auto& chain : channel)
             for (const auto& s : chain)
                 sum += s.x1 + s.x2 + s.y1 + s.y2;
-    sum += filterLogCutoff;
+    sum += filterLogCutoff + djWet;
 
-    const double phases = lfoPhase + ringPhase + shiftPhase + tapeRead + tapeSpeed;
+    const double phases = lfoPhase + ringPhase + shiftPhase + tapeRead + tapeSpeed + tapeFadeFrom + chorusDepth
+                          + resonatorPeriod[0] + resonatorPeriod[1];
 
     if (! std::isfinite (filterDamping))
         filterDamping = 0.5f;

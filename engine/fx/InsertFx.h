@@ -5,7 +5,8 @@
 //
 // Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
 // RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
-// dry pair. Every type keeps its own state, so switching types does not reset
+// dry pair. The knobs glide over a few milliseconds towards each block's
+// values. Every type keeps its own state, so switching types does not reset
 // anything; the LFO phase, the short lines' write index and the match gain are
 // shared.
 //
@@ -16,6 +17,7 @@
 //
 // prepare() sizes every line; process() never allocates, locks or waits.
 
+#include "engine/fx/Shaping.h"
 #include "engine/fx/SpaceReverb.h"
 #include "engine/fx/TapeEcho.h"
 
@@ -164,8 +166,53 @@ private:
     float filterGlide = 0.0f; // per-sample coefficient of the cutoff glide (8 ms)
     float guard = 0.0f;       // sums what enters the lines during a block, so one check finds a NaN
 
+    // Knobs A and B as the types read them: each glides towards the block's
+    // value, so a knob that jumps moves every setting it drives smoothly. -1
+    // until the first sample after a reset, which takes the block's values at once.
+    float knobA = -1.0f, knobB = -1.0f;
+    float knobGlide = 1.0f;  // per-sample coefficient of the knob glide
+    bool knobsMoved = false; // the knobs moved on the sample being processed
+
+    // STUTTER: what the input went on with after the slice, recorded during
+    // the first repeat. Every join crossfades from the read that ends (the live
+    // input, or this continuation of the slice) into the one that starts.
+    std::vector<float> stutterTailLeft, stutterTailRight;
+    int stutterFade = 0;     // crossfade length of the current cycle, in samples
+    int stutterHandOver = 0; // crossfade from the last cycle's continuation into the recording; 0: none
+
+    // The length of the short crossfades (STUTTER's joins, TAPE STOP's heads,
+    // DJ FILTER into and out of its centre), in samples.
+    int joinFade = 1;
+
+    // TAPE STOP: a head given up (at a lap, or once the tape has caught up
+    // with the input) plays on, fading out over joinFade samples, while the
+    // new read fades in.
+    double tapeFadeFrom = 0.0;
+    int tapeFadeLeft = 0;
+    bool tapeCaughtUp = true; // the dry signal passes
+
+    // CHORUS's depth and RESONATOR's line lengths, in samples, move by at most
+    // a fifth of a sample per sample, so a knob that moves them bends the pitch
+    // of what the lines give by at most a fifth. -1: not set yet.
+    double chorusDepth = -1.0;
+    std::array<double, 2> resonatorPeriod { -1.0, -1.0 };
+
+    // RESONATOR: the DC blocker in each side's loop.
+    std::array<DcBlocker, 2> resonatorDc {};
+    float dcPole = 0.0f;
+
+    // DJ FILTER: how much of the filter is heard against the dry signal (0..1,
+    // moving by 1 / joinFade per sample; -1 until the first sample after a
+    // reset) and the side it runs as. Crossing the centre, the side left fades
+    // out at its last cutoff before the other side fades in.
+    float djWet = -1.0f;
+    bool djHighPass = false;
+
     void clearState() noexcept;
     void clearIfNotFinite() noexcept;
+
+    // Moves knobs A and B one sample towards the block's values and sets knobsMoved.
+    void glideKnobs (const Block& block) noexcept;
 
     // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
     // gives the type's wet pair, then the loudness match (when `matched`) and
@@ -190,11 +237,13 @@ private:
     void runSpace (const Block& block, SpaceReverb& effect) noexcept;
 
     // ECHO and SPACE: the effect's output for the dry signal, added to it.
-    // `render` (dryL, dryR, outL, outR, n) adds the effect's output for n samples.
+    // `render` (dryL, dryR, outL, outR, n) adds the effect's output for n
+    // samples, its settings from the knobs as they stand.
     template <typename Render>
     void runAdded (const Block& block, Render&& render) noexcept;
 
     const FilterCoefficients& currentFilter() noexcept;
+    void runSvf (const float (&x)[2], bool highPass, float (&out)[2]) noexcept;
     float readShort (const std::vector<float>& line, double delay) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (InsertFx)

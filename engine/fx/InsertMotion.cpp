@@ -17,24 +17,37 @@ constexpr float shiftCoefficients[2][4] = {
     { 0.161758497f, 0.733028889f, 0.945349634f, 0.990599155f },
     { 0.479400903f, 0.876218498f, 0.976597548f, 0.997499228f },
 };
+
+// A delay in samples that follows a knob: it takes its first value at once,
+// then moves by at most a fifth of a sample per sample.
+inline void slewTowards (double& delay, double target) noexcept
+{
+    constexpr double slew = 0.2;
+    delay = delay < 0.0 ? target : delay + std::clamp (target - delay, -slew, slew);
+}
 } // namespace
 
 // CHORUS: the fully delayed signal, its delay swinging around 14 ms (right a
 // quarter cycle after left).
 void InsertFx::runChorus (const Block& block) noexcept
 {
-    const double step = 0.05 * std::pow (100.0, (double) block.a) / sampleRate;
-    const float depthMs = 0.3f + 7.0f * block.b;
-    const auto samplesPerMs = (float) (sampleRate / 1000.0);
+    const auto stepNow = [this] { return 0.05 * std::pow (100.0, (double) knobA) / sampleRate; };
+    double step = stepNow();
+    const double samplesPerMs = sampleRate / 1000.0;
+    const auto centre = (float) (14.0 * samplesPerMs);
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
+                         if (knobsMoved)
+                             step = stepNow();
+                         slewTowards (chorusDepth, (0.3 + 7.0 * knobB) * samplesPerMs);
+                         const auto depth = (float) chorusDepth;
                          const float theta = twoPiF * (float) lfoPhase;
                          shortLeft[(size_t) writeIndex] = dL;
                          shortRight[(size_t) writeIndex] = dR;
                          guard += dL + dR;
-                         wL = readShort (shortLeft, (14.0f + depthMs * std::sin (theta)) * samplesPerMs);
-                         wR = readShort (shortRight, (14.0f + depthMs * std::cos (theta)) * samplesPerMs);
+                         wL = readShort (shortLeft, centre + depth * std::sin (theta));
+                         wR = readShort (shortRight, centre + depth * std::cos (theta));
                          lfoPhase = fraction (lfoPhase + step);
                      });
 }
@@ -42,14 +55,17 @@ void InsertFx::runChorus (const Block& block) noexcept
 // PHASER: six first-order all-passes per side swept over 200..4000 Hz, with feedback up to 0.8.
 void InsertFx::runPhaser (const Block& block) noexcept
 {
-    const double step = 0.03 * std::pow (100.0, (double) block.a) / sampleRate;
-    const float feedback = 0.8f * block.b;
+    const auto stepNow = [this] { return 0.03 * std::pow (100.0, (double) knobA) / sampleRate; };
+    double step = stepNow();
     const float log20 = std::log (20.0f);
     const auto highest = (float) (0.45 * sampleRate);
     const auto piOverRate = (float) (twoPi * 0.5 / sampleRate);
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
+                        if (knobsMoved)
+                            step = stepNow();
+                        const float feedback = 0.8f * knobB;
                         const float theta = twoPiF * (float) lfoPhase;
                         const float sweep[2] = { 0.5f + 0.5f * std::sin (theta), 0.5f + 0.5f * std::sin (theta + 0.7f) };
                         const float in[2] = { dL, dR };
@@ -78,12 +94,15 @@ void InsertFx::runPhaser (const Block& block) noexcept
 // FLANGER: a 0.6..7.6 ms swept delay with feedback up to 0.88, mixed with the dry signal.
 void InsertFx::runFlanger (const Block& block) noexcept
 {
-    const double step = 0.02 * std::pow (50.0, (double) block.a) / sampleRate;
-    const float feedback = 0.88f * block.b;
+    const auto stepNow = [this] { return 0.02 * std::pow (50.0, (double) knobA) / sampleRate; };
+    double step = stepNow();
     const auto samplesPerMs = (float) (sampleRate / 1000.0);
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
+                        if (knobsMoved)
+                            step = stepNow();
+                        const float feedback = 0.88f * knobB;
                         const float theta = twoPiF * (float) lfoPhase;
                         const float in[2] = { dL, dR };
                         const float offset[2] = { 0.0f, 0.5f };
@@ -105,29 +124,38 @@ void InsertFx::runFlanger (const Block& block) noexcept
 }
 
 // RESONATOR: a tuned feedback line per side (C1..C7 by A, the right side 0.12
-// semitone higher), damped in its loop and saturated where it is written.
+// semitone higher), damped in its loop and saturated where it is written. A DC
+// blocker in the loop keeps it from ringing at 0 Hz (where a feedback line
+// also resonates) and takes the input's DC out.
 void InsertFx::runResonator (const Block& block) noexcept
 {
-    const float note = 24.0f + 72.0f * block.a;
     const double longest = (double) shortLeft.size() - 4.0;
     double period[2];
-    for (int c = 0; c < 2; ++c)
+    const auto tune = [&]
     {
-        const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
-        period[c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
-    }
-    const float feedback = 0.5f + 0.49f * block.b;
+        const float note = 24.0f + 72.0f * knobA;
+        for (int c = 0; c < 2; ++c)
+        {
+            const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
+            period[c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
+        }
+    };
+    tune();
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
+                        if (knobsMoved)
+                            tune();
+                        const float feedback = 0.5f + 0.49f * knobB;
                         const float in[2] = { dL, dR };
                         std::vector<float>* lines[2] = { &shortLeft, &shortRight };
                         float out[2];
                         for (int c = 0; c < 2; ++c)
                         {
-                            const float read = readShort (*lines[c], period[c]);
+                            slewTowards (resonatorPeriod[(size_t) c], period[c]);
+                            const float read = readShort (*lines[c], resonatorPeriod[(size_t) c]);
                             resonatorLow[c] += (read - resonatorLow[c]) * 0.55f;
-                            const float v = in[c] + feedback * resonatorLow[c];
+                            const float v = resonatorDc[(size_t) c].process (in[c] + feedback * resonatorLow[c], dcPole);
                             const float written = sat (v);
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;
@@ -139,14 +167,13 @@ void InsertFx::runResonator (const Block& block) noexcept
 }
 
 // FREQ SHIFT: single-sideband shift by -1000..+1000 Hz through a 90-degree
-// all-pass pair, with feedback up to 0.75.
+// all-pass pair (chain B delayed by one sample), with feedback up to 0.75.
 void InsertFx::runFreqShift (const Block& block) noexcept
 {
-    const double step = (block.a - 0.5) * 2000.0 / sampleRate;
-    const float feedback = 0.75f * block.b;
-
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
+                        const double step = (knobA - 0.5) * 2000.0 / sampleRate;
+                        const float feedback = 0.75f * knobB;
                         const float angle = twoPiF * (float) shiftPhase;
                         const float cosine = std::cos (angle), sine = std::sin (angle);
                         const float in[2] = { dL, dR };
@@ -170,10 +197,11 @@ void InsertFx::runFreqShift (const Block& block) noexcept
                                 }
                                 chain[k] = y;
                             }
-                            // The delayed chain A leads chain B by a quarter cycle, so
-                            // adding its sine part moves the signal up by the shift.
-                            out[c] = cosine * chain[1] + sine * shiftDelayed[c];
-                            shiftDelayed[c] = chain[0];
+                            // Chain B, one sample late, lags chain A by a quarter cycle
+                            // across the band: taking its sine part away moves the
+                            // signal up by the shift and leaves no image below.
+                            out[c] = cosine * chain[0] - sine * shiftDelayed[c];
+                            shiftDelayed[c] = chain[1];
                             shiftLast[c] = out[c];
                         }
                         wL = out[0];

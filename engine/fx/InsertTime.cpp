@@ -27,8 +27,11 @@ inline int knobIndex (float knob, int last) noexcept
 } // namespace
 
 // STUTTER: records a slice (the dry signal passes meanwhile), then plays it
-// REPEAT + 1 times with short fades at its edges; the knobs and the tempo are
-// read again at the start of each cycle.
+// REPEAT + 1 times; the knobs and the tempo are read again at the start of
+// each cycle. Each join crossfades over a few milliseconds from the read that
+// ends into the one that starts: into the first repeat from the live input,
+// into the later repeats and back into the live input from what the input
+// went on with after the slice.
 void InsertFx::runStutter (const Block& block) noexcept
 {
     const int longest = std::max ((int) longLeft.size() - 4, 1);
@@ -37,31 +40,56 @@ void InsertFx::runStutter (const Block& block) noexcept
                      {
                          if (stutterTotal <= 0 || stutterPos >= stutterTotal)
                          {
-                             const double n = std::round (block.samplesPerBeat * stutterBeats[knobIndex (block.a, 4)]);
+                             const bool playedBack = stutterTotal > 0;
+                             const double n = std::round (block.samplesPerBeat * stutterBeats[knobIndex (knobA, 4)]);
                              stutterSlice = n >= shortestSlice ? (int) std::min (n, (double) longest)
                                                                : std::min (shortestSlice, longest);
-                             const int repeats = knobIndex (block.b, 7);
+                             const int repeats = knobIndex (knobB, 7);
                              stutterTotal = (repeats + 2) * stutterSlice;
                              stutterPos = 0;
+                             // The continuation recorded last cycle holds stutterFade samples.
+                             stutterHandOver = playedBack ? std::min (stutterFade, stutterSlice / 2) : 0;
+                             stutterFade = std::min (joinFade, stutterSlice / 2);
                          }
 
                          if (stutterPos < stutterSlice)
                          {
-                             longLeft[(size_t) stutterPos] = dL;
-                             longRight[(size_t) stutterPos] = dR;
+                             const int k = stutterPos;
+                             longLeft[(size_t) k] = dL;
+                             longRight[(size_t) k] = dR;
                              guard += dL + dR;
+                             if (k < stutterHandOver)
+                             {
+                                 const float g = insert::crossfadeIn (k, stutterHandOver);
+                                 wL = dL * g + stutterTailLeft[(size_t) k] * (1.0f - g);
+                                 wR = dR * g + stutterTailRight[(size_t) k] * (1.0f - g);
+                             }
                          }
                          else
                          {
                              const int k = stutterPos % stutterSlice;
-                             const int edge = std::min (stutterSlice / 4, 64);
-                             float gain = 1.0f;
-                             if (k > stutterSlice - edge)
-                                 gain = (float) (stutterSlice - k) / (float) edge;
-                             else if (k < edge)
-                                 gain = (float) k / (float) edge;
-                             wL = longLeft[(size_t) k] * gain;
-                             wR = longRight[(size_t) k] * gain;
+                             wL = longLeft[(size_t) k];
+                             wR = longRight[(size_t) k];
+                             if (k < stutterFade)
+                             {
+                                 float fromL, fromR;
+                                 if (stutterPos < 2 * stutterSlice)
+                                 {
+                                     // The first repeat: the live input ends, and is
+                                     // kept as the slice's continuation.
+                                     fromL = stutterTailLeft[(size_t) k] = dL;
+                                     fromR = stutterTailRight[(size_t) k] = dR;
+                                     guard += dL + dR;
+                                 }
+                                 else
+                                 {
+                                     fromL = stutterTailLeft[(size_t) k];
+                                     fromR = stutterTailRight[(size_t) k];
+                                 }
+                                 const float g = insert::crossfadeIn (k, stutterFade);
+                                 wL = wL * g + fromL * (1.0f - g);
+                                 wR = wR * g + fromR * (1.0f - g);
+                             }
                          }
                          ++stutterPos;
                      });
@@ -69,48 +97,97 @@ void InsertFx::runStutter (const Block& block) noexcept
 
 // TAPE STOP: the tape slows to a stop (or to any speed below 1) over 0.05..2 s;
 // back at full speed it catches up with the input at up to 1.5x, then lets the
-// dry signal through.
+// dry signal through. A head slower than the tape is lapped by the writer
+// every line's length: before that it gives up for the newest tape. Where the
+// read moves so (and where the dry signal takes over), the old head plays on
+// for a few milliseconds, fading out as the new read fades in.
 void InsertFx::runTapeStop (const Block& block) noexcept
 {
     const int size = (int) longLeft.size();
-    const double target = 1.0 - block.b;
-    const double maxStep = 1.0 / ((0.05 + 1.95 * block.a) * sampleRate);
     const double catchUp = 1.0 / (0.15 * sampleRate);
-    const bool released = target >= 0.999;
+    const int fade = joinFade;
+    const double lapDistance = size - 8.0 - fade;
+    double target = 0.0, maxStep = 0.0;
+    const auto settingsNow = [&]
+    {
+        target = 1.0 - knobB;
+        maxStep = 1.0 / ((0.05 + 1.95 * knobA) * sampleRate);
+    };
+    settingsNow();
+
+    // The distance of a position behind the writer, and the cubic read there.
+    const auto behind = [&] (double position)
+    {
+        const double distance = tapeWrite - position;
+        return distance < 0.0 ? distance + size : distance;
+    };
+    const auto readAt = [&] (double distance, float& l, float& r)
+    {
+        double position = tapeWrite - std::max (distance, 1.0);
+        if (position < 0.0)
+            position += size;
+        l = brisanca::enginemath::cubicRead (longLeft.data(), size, position);
+        r = brisanca::enginemath::cubicRead (longRight.data(), size, position);
+    };
+    const auto advance = [size] (double& position, double rate)
+    {
+        position += rate;
+        if (position >= size)
+            position -= size;
+    };
+    const auto leaveHead = [&]
+    {
+        tapeFadeFrom = tapeRead;
+        tapeFadeLeft = fade;
+    };
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
+                         if (knobsMoved)
+                             settingsNow();
+                         const bool released = target >= 0.999;
                          tapeSpeed += std::clamp (target - tapeSpeed, -maxStep, maxStep);
                          longLeft[(size_t) tapeWrite] = dL;
                          longRight[(size_t) tapeWrite] = dR;
                          guard += dL + dR;
 
-                         double distance = tapeWrite - tapeRead;
-                         if (distance < 0.0)
-                             distance += size;
+                         double distance = behind (tapeRead);
                          double rate = tapeSpeed;
                          if (released && tapeSpeed >= 0.999)
                              rate = std::min (1.5, 1.0 + distance * catchUp);
+                         const auto gain = (float) std::min (1.0, 4.0 * std::abs (rate));
 
                          if (released && distance < 2.0)
                          {
+                             if (! tapeCaughtUp)
+                                 leaveHead();
+                             tapeCaughtUp = true;
                              tapeRead = tapeWrite;
-                         }
-                         else if (distance > size - 8.0)
-                         {
-                             wL = wR = 0.0f;
                          }
                          else
                          {
-                             const auto gain = (float) std::min (1.0, 4.0 * std::abs (rate));
-                             double position = tapeWrite - std::max (distance, 1.0);
-                             if (position < 0.0)
-                                 position += size;
-                             wL = brisanca::enginemath::cubicRead (longLeft.data(), size, position) * gain;
-                             wR = brisanca::enginemath::cubicRead (longRight.data(), size, position) * gain;
-                             tapeRead += rate;
-                             if (tapeRead >= size)
-                                 tapeRead -= size;
+                             tapeCaughtUp = false;
+                             if (distance > lapDistance)
+                             {
+                                 leaveHead();
+                                 tapeRead = tapeWrite;
+                                 distance = 0.0;
+                             }
+                             readAt (distance, wL, wR);
+                             wL *= gain;
+                             wR *= gain;
+                             advance (tapeRead, rate);
+                         }
+
+                         if (tapeFadeLeft > 0)
+                         {
+                             const float old = 1.0f - insert::crossfadeIn (fade - tapeFadeLeft, fade);
+                             float oldL, oldR;
+                             readAt (behind (tapeFadeFrom), oldL, oldR);
+                             wL = wL * (1.0f - old) + oldL * gain * old;
+                             wR = wR * (1.0f - old) + oldR * gain * old;
+                             advance (tapeFadeFrom, rate);
+                             --tapeFadeLeft;
                          }
                          tapeWrite = tapeWrite + 1 >= size ? 0 : tapeWrite + 1;
                      });
@@ -120,8 +197,6 @@ void InsertFx::runTapeStop (const Block& block) noexcept
 void InsertFx::runEcho (const Block& block, TapeEcho& effect) noexcept
 {
     TapeEcho::Params p;
-    p.delay = echoBeats[knobIndex (block.a, 8)] * block.samplesPerBeat;
-    p.feedback = block.b;
     p.tone = 6000.0f;
     p.wow = 0.15f;
     p.pingPong = true;
@@ -129,21 +204,27 @@ void InsertFx::runEcho (const Block& block, TapeEcho& effect) noexcept
     p.type = (int) EchoType::tape;
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
-              { effect.process (inL, inR, outL, outR, n, p); });
+              {
+                  p.delay = echoBeats[knobIndex (knobA, 8)] * block.samplesPerBeat;
+                  p.feedback = knobB;
+                  effect.process (inL, inR, outL, outR, n, p);
+              });
 }
 
 // SPACE: the slot's own hall, 0.3..20 s, its level eased as the decay grows.
 void InsertFx::runSpace (const Block& block, SpaceReverb& effect) noexcept
 {
     SpaceReverb::Params p;
-    p.size = block.a;
-    p.decay = 0.3f * std::pow (66.7f, block.b);
     p.damp = 0.4f;
     p.preDelayMs = 10.0f;
-    p.wet = 1.0f / std::sqrt (1.0f + p.decay / 4.0f);
     p.type = (int) SpaceType::hall;
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
-              { effect.process (inL, inR, outL, outR, n, p); });
+              {
+                  p.size = knobA;
+                  p.decay = 0.3f * std::pow (66.7f, knobB);
+                  p.wet = 1.0f / std::sqrt (1.0f + p.decay / 4.0f);
+                  effect.process (inL, inR, outL, outR, n, p);
+              });
 }
 } // namespace vell

@@ -176,12 +176,12 @@ inline void butterfly (const Vectors<32>::F (&o)[1], float din, Vectors<32>::F (
 {
     using F = Vectors<32>::F;
     using I = Vectors<32>::I;
-    const F pairs = __builtin_shuffle (o[0], I { 0, 0, 2, 2, 4, 4, 6, 6 })
-                    + flip (__builtin_shuffle (o[0], I { 1, 1, 3, 3, 5, 5, 7, 7 }), I { 0, -1, 0, -1, 0, -1, 0, -1 });
-    const F sum = __builtin_shuffle (pairs, I { 0, 1, 0, 1, 0, 1, 0, 1 })
-                  + flip (__builtin_shuffle (pairs, I { 2, 3, 2, 3, 2, 3, 2, 3 }), I { 0, 0, -1, -1, 0, 0, -1, -1 })
-                  + flip (__builtin_shuffle (pairs, I { 4, 5, 4, 5, 4, 5, 4, 5 }), I { 0, 0, 0, 0, -1, -1, -1, -1 })
-                  + flip (__builtin_shuffle (pairs, I { 6, 7, 6, 7, 6, 7, 6, 7 }), I { 0, 0, -1, -1, -1, -1, 0, 0 });
+    const F pairs = __builtin_shufflevector (o[0], o[0], 0, 0, 2, 2, 4, 4, 6, 6)
+                    + flip (__builtin_shufflevector (o[0], o[0], 1, 1, 3, 3, 5, 5, 7, 7), I { 0, -1, 0, -1, 0, -1, 0, -1 });
+    const F sum = __builtin_shufflevector (pairs, pairs, 0, 1, 0, 1, 0, 1, 0, 1)
+                  + flip (__builtin_shufflevector (pairs, pairs, 2, 3, 2, 3, 2, 3, 2, 3), I { 0, 0, -1, -1, 0, 0, -1, -1 })
+                  + flip (__builtin_shufflevector (pairs, pairs, 4, 5, 4, 5, 4, 5, 4, 5), I { 0, 0, 0, 0, -1, -1, -1, -1 })
+                  + flip (__builtin_shufflevector (pairs, pairs, 6, 7, 6, 7, 6, 7, 6, 7), I { 0, 0, -1, -1, -1, -1, 0, 0 });
     writes[0] = sum * hadamardScale + flip (F {} + din, I { 0, -1, 0, -1, 0, -1, 0, -1 });
 }
 
@@ -192,10 +192,10 @@ inline void butterfly (const Vectors<16>::F (&o)[2], float din, Vectors<16>::F (
     const I odd = { 0, -1, 0, -1 }, high = { 0, 0, -1, -1 };
     F pairs[2];
     for (int h = 0; h < 2; ++h)
-        pairs[h] = __builtin_shuffle (o[h], I { 0, 0, 2, 2 }) + flip (__builtin_shuffle (o[h], I { 1, 1, 3, 3 }), odd);
-    const F su = __builtin_shuffle (pairs[0], I { 0, 1, 0, 1 }) + flip (__builtin_shuffle (pairs[0], I { 2, 3, 2, 3 }), high);
-    const F v = __builtin_shuffle (pairs[1], I { 0, 1, 0, 1 });
-    const F w = __builtin_shuffle (pairs[1], I { 2, 3, 2, 3 });
+        pairs[h] = __builtin_shufflevector (o[h], o[h], 0, 0, 2, 2) + flip (__builtin_shufflevector (o[h], o[h], 1, 1, 3, 3), odd);
+    const F su = __builtin_shufflevector (pairs[0], pairs[0], 0, 1, 0, 1) + flip (__builtin_shufflevector (pairs[0], pairs[0], 2, 3, 2, 3), high);
+    const F v = __builtin_shufflevector (pairs[1], pairs[1], 0, 1, 0, 1);
+    const F w = __builtin_shufflevector (pairs[1], pairs[1], 2, 3, 2, 3);
     const F input = flip (F {} + din, odd);
     writes[0] = (su + v + flip (w, high)) * hadamardScale + input;
     writes[1] = (su + flip (v, I { -1, -1, -1, -1 }) + flip (w, ~high)) * hadamardScale + input;

@@ -2,8 +2,8 @@
 
 // Small shaping helpers every effect shares: the soft clipper that keeps
 // feedback loops and the master bus musical when they are pushed, the one-pole
-// smoother behind every glide and simple filter, and a NaN-safe limit for
-// values that end up as delay lengths or table indexes.
+// smoother behind every glide and simple filter, a DC blocker, and a NaN-safe
+// limit for values that end up as delay lengths or table indexes.
 
 #include <cmath>
 
@@ -44,6 +44,28 @@ inline void smooth (T& state, T target, T coefficient) noexcept
 {
     state += (target - state) * coefficient;
 }
+
+// A one-pole high-pass a few hertz above 0 that takes DC out of a signal:
+// y = x - previous x + pole x previous y.
+struct DcBlocker
+{
+    static constexpr double cornerHz = 5.0;
+
+    float in = 0.0f, out = 0.0f;
+
+    // The pole for a rate.
+    static float poleFor (double sampleRate) noexcept
+    {
+        return (float) std::exp (-twoPi * cornerHz / sampleRate);
+    }
+
+    float process (float x, float pole) noexcept
+    {
+        out = x - in + pole * out;
+        in = x;
+        return out;
+    }
+};
 
 // Limits v to lo..hi; NaN goes to lo. Anything that becomes a read offset or an
 // index passes through here so that a bad value can never address outside a buffer.

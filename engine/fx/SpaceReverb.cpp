@@ -72,6 +72,7 @@ void SpaceReverb::prepare (double rate)
     lines.prepare (sampleRate, largestScale);
 
     shimmerLine.assign ((size_t) (0.1 * sampleRate) + 8, 0.0f);
+    dcPole = DcBlocker::poleFor (sampleRate);
     reset();
 }
 
@@ -93,6 +94,8 @@ void SpaceReverb::reset() noexcept
     lastOutput = 0.0f;
     shimmerLow = 0.0f;
     shimmerSignal = 0.0f;
+    inputDc = {};
+    outputDc = {};
 }
 
 float SpaceReverb::effectiveDecay (int type, float decay) noexcept
@@ -196,7 +199,8 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             smoothedSize += (sizeTarget - smoothedSize) * sizeGlide;
             scale[t] = std::min ((double) smoothedSize * shape.sizeScale + shape.sizeBase, largestScale);
 
-            float x = ((inLeft != nullptr ? inLeft[n] : 0.0f) + (inRight != nullptr ? inRight[n] : 0.0f)) * 0.5f;
+            float x = inputDc.process (((inLeft != nullptr ? inLeft[n] : 0.0f) + (inRight != nullptr ? inRight[n] : 0.0f)) * 0.5f,
+                                       dcPole);
             if (spring)
             {
                 for (int k = 0; k < numSpringStages; ++k)
@@ -298,6 +302,8 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
                     R += 0.7f * octaveUp[t];
                 }
             }
+            L = outputDc[0].process (L, dcPole);
+            R = outputDc[1].process (R, dcPole);
             guard += L + R;
 
             outLeft[n] += wet * L;
@@ -310,6 +316,9 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
     for (int k = 0; k < numSpringStages; ++k)
         guard += springIn[(size_t) k] + springOut[(size_t) k];
     guard += springLow + springLow2 + shimmerLow + shimmerSignal + lastOutput;
+    guard += inputDc.in + inputDc.out;
+    for (const auto& dc : outputDc)
+        guard += dc.in + dc.out;
     if (! std::isfinite (guard))
         reset();
     if (! std::isfinite (smoothedSize))

@@ -1,15 +1,17 @@
 #pragma once
 
 // A reverb in six characters built on one mono-input feedback delay network:
-// input -> (SPRING: chirping all-pass chain; SHIMMER: plus an octave-up copy
+// input (DC blocked) -> (SPRING: chirping all-pass chain; SHIMMER: plus an octave-up copy
 // of its own output) -> pre-delay -> four series all-pass diffusers -> eight
 // modulated lines, each damped by a low-pass and scaled for the reverb time,
 // mixed back through an eight-way butterfly -> even lines left, odd lines
-// right (SPRING: band-limited) -> times `wet`, added to the outputs.
+// right (SPRING: band-limited) -> DC blocked -> times `wet`, added to the
+// outputs.
 //
 // prepare() sizes every buffer; process() never allocates.
 
 #include "engine/fx/ReverbLines.h"
+#include "engine/fx/Shaping.h"
 
 #include <array>
 #include <vector>
@@ -86,5 +88,11 @@ private:
     float shimmerLow = 0.0f;
     float shimmerSignal = 0.0f;
     int lastType = 0;
+    // The network rings at 0 Hz as long as it rings anywhere (the damping
+    // low-passes keep DC): DC is taken out of the input before it reaches the
+    // lines, and out of both outputs.
+    DcBlocker inputDc;
+    std::array<DcBlocker, 2> outputDc {};
+    float dcPole = DcBlocker::poleFor (44100.0);
 };
 } // namespace vell

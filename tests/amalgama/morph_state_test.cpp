@@ -113,6 +113,37 @@ TEST (MorphState, AFinalRenderIsWrittenInstalledAndAnnounced)
     EXPECT_EQ (status, juce::StringArray ("AMALGAMA  |  THE HYBRID IS READY: LISTEN, DRAG IT OUT, OR USE (INTO THE WALL)"));
 }
 
+// The file holds the hybrid as LISTEN and the wall play it: a BLEND of two
+// tones comes out of the render well under full scale, and both the file and
+// the installed hybrid peak where makeRoot puts every sound.
+TEST (MorphState, AHybridFileIsWrittenAtTheLevelHeard)
+{
+    ClockedProcessor p;
+    startRender (p);
+    waitForRender (p);
+    p.tick();
+    ASSERT_NE (p.hybrid, nullptr);
+    ASSERT_TRUE (p.hybrid->file.existsAsFile());
+
+    const auto peakOf = [] (const float* x, int n)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        return peak;
+    };
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (p.hybrid->file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> written (1, (int) reader->lengthInSamples);
+    reader->read (&written, 0, written.getNumSamples(), 0, true, false);
+
+    const float heard = peakOf (p.hybrid->samples.data(), (int) p.hybrid->samples.size());
+    const float inFile = peakOf (written.getReadPointer (0), written.getNumSamples());
+    EXPECT_NEAR (20.0 * std::log10 (inFile / heard), 0.0, 0.5);
+    EXPECT_EQ (written.getNumSamples(), (int) p.hybrid->samples.size());
+}
+
 TEST (MorphState, MovingThePoint)
 {
     ClockedProcessor p;

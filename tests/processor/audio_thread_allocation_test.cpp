@@ -1,66 +1,22 @@
 // The audio thread's first rule as a test: the whole audio callback, over the
 // benchmark's patches and with MIDI learn, controllers, program changes, knob
 // sweeps, the built-in player and takes from every source, makes no heap
-// allocation. Every malloc,
-// calloc and realloc of the process (operator new and the framework's heap
-// blocks end in them) is counted while the calling thread is inside
-// processBlock. Sanitizer builds bring their own allocator, so there the test
-// is skipped.
+// allocation of any kind (the allocation counter sees every allocator of the C
+// library, so also the framework's heap blocks and aligned operator new).
+// Sanitizer builds bring their own allocator, so there the test is skipped.
 
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/AllocationCounter.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-
-namespace
-{
-thread_local bool countingHere = false;
-std::atomic<long> allocationsCounted { 0 };
-
-[[maybe_unused]] inline void countOne() noexcept
-{
-    if (countingHere)
-        allocationsCounted.fetch_add (1, std::memory_order_relaxed);
-}
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool countsAllocations = false;
-#else
-constexpr bool countsAllocations = true;
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-
-void* malloc (size_t size)
-{
-    countOne();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    countOne();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, size_t size)
-{
-    countOne();
-    return __libc_realloc (p, size);
-}
-}
-#endif
+#include <new>
 
 using namespace vell::brisanca;
 using vell::testkit::ClockedProcessor;
@@ -107,11 +63,7 @@ struct Rig
             if (events)
                 events (b, midi);
 
-            allocationsCounted.store (0);
-            countingHere = true;
-            p.processBlock (buffer, midi);
-            countingHere = false;
-            counted += allocationsCounted.load();
+            counted += vell::testkit::allocationsDuring ([&] { p.processBlock (buffer, midi); });
 
             head.info.setPpqPosition (*head.info.getPpqPosition() + block / rate * 2.0);
             if (b % 3 == 2)
@@ -138,15 +90,29 @@ void chordOnOff (int b, juce::MidiBuffer& midi)
 
 TEST (AudioThreadAllocation, NoCallbackAllocates)
 {
-    if (! countsAllocations)
+    if (! vell::testkit::countsEveryAllocator())
         GTEST_SKIP() << "a sanitizer's allocator is in place";
 
-    // The counter sees what it must: a plain allocation inside the window.
-    countingHere = true;
-    allocationsCounted.store (0);
-    std::free (std::malloc (16));
-    countingHere = false;
-    ASSERT_EQ (allocationsCounted.load(), 1);
+    // The counter sees what it must: plain and aligned allocations of the C
+    // library and of operator new (kept through a volatile pointer, so the
+    // compiler cannot drop a pair of allocation and release).
+    using vell::testkit::allocationsDuring;
+    void* volatile kept = nullptr;
+    ASSERT_EQ (allocationsDuring ([&] { kept = std::malloc (16); }), 1);
+    std::free (kept);
+    ASSERT_EQ (allocationsDuring ([&] { kept = std::aligned_alloc (64, 64); }), 1);
+    std::free (kept);
+    ASSERT_EQ (allocationsDuring ([&] {
+                   void* p = nullptr;
+                   EXPECT_EQ (posix_memalign (&p, 64, 64), 0);
+                   kept = p;
+               }),
+               1);
+    std::free (kept);
+    ASSERT_EQ (allocationsDuring ([&] { kept = ::operator new (24); }), 1);
+    ::operator delete (kept);
+    ASSERT_EQ (allocationsDuring ([&] { kept = ::operator new (64, std::align_val_t { 64 }); }), 1);
+    ::operator delete (kept, std::align_val_t { 64 });
 
     const int perScenario = 200; // a little over two seconds
     const auto& specRows = specs();

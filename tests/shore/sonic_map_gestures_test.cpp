@@ -6,6 +6,7 @@
 #include "shore/TakeFiles.h"
 #include "tests/MenuOutline.h"
 #include "tests/SonicMapTestKit.h"
+#include "tests/TrashFixture.h"
 #include "tests/ViewTestKit.h"
 
 #include <gtest/gtest.h>
@@ -427,12 +428,14 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (r.processorLines.isEmpty());
 
-    // No Trash to move it to.
+    // No Trash can be made.
+    vell::testkit::blockTrash();
     r.view.deleteChosen (SonicMap::deleteItem, one);
     EXPECT_EQ (r.processorLines, juce::StringArray ({ "MINE  |  COULDN'T MOVE ONE TO THE TRASH" }));
     EXPECT_TRUE (one.existsAsFile());
 
-    const auto trash = vell::testkit::madeTrash();
+    vell::testkit::removeTrash();
+    const auto trash = homeTrashFolder().getChildFile ("files");
     p.shore.folder = productFolder();
     p.applyRoot (loadRoot (one));
     const int generation = p.shore.generation.load();
@@ -441,6 +444,7 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
     EXPECT_FALSE (side.exists());
     EXPECT_TRUE (trash.getChildFile ("one.wav").existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("one.wav.asd").existsAsFile());
+    EXPECT_TRUE (homeTrashFolder().getChildFile ("info/one.wav.asd.trashinfo").existsAsFile());
     EXPECT_EQ (r.processorLines[1],
                "MINE  |  ONE IN THE TRASH (FINDER CAN PUT IT BACK)   THE WALL KEEPS PLAYING IT UNTIL YOU CHANGE THE SOUND");
     EXPECT_GT (p.shore.generation.load(), generation) << "the shore listens again";
@@ -458,7 +462,6 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
 
 TEST (SonicMapGestures, DeletingTheLastTakesStoneDeletesTheTake)
 {
-    vell::testkit::madeTrash();
     RowRig r (takesFolder());
     auto& p = r.processor;
     p.shoreMine = true;

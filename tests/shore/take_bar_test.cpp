@@ -4,6 +4,7 @@
 #include "shore/TakeBar.h"
 #include "shore/TakeBarLayout.h"
 #include "tests/EditorTestKit.h"
+#include "tests/RepaintRecorder.h"
 #include "tests/SoundFixtures.h"
 #include "tests/TakeFixture.h"
 #include "ui/kit/Skin.h"
@@ -180,7 +181,6 @@ juce::Image paintBar (TakeBar& bar)
 
 TEST (TakeBar, DelArmsConfirmsWithinThreeSecondsAndFallsBackAfter)
 {
-    juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash/files").createDirectory();
     BarFixture b;
     b.keepInputTake();
     ASSERT_TRUE (b.f.p.lastTake->file.existsAsFile());
@@ -356,4 +356,44 @@ TEST (TakeBar, AShoreTakesPictureTakesItsStonesColoursFromTheShore)
     const auto image = paintBar (b.bar);
     const auto bar = image.getPixelAt (229 + 85, 6 + 15 + 12);
     EXPECT_GT (bar.getBrightness(), 0.5f) << "a frost bar is drawn across the middle";
+}
+
+TEST (TakeBar, ThePictureIsDrawnAnewWhileATakeRunsAndWhenTheTakeChanges)
+{
+    BarFixture b;
+    vell::testkit::RepaintRecorder repaints (b.bar);
+    const auto tick = [&]
+    {
+        repaints.clear();
+        b.bar.timerCallback();
+        return repaints.anyWithin (b.bar.waveArea);
+    };
+    tick();
+    EXPECT_FALSE (tick()) << "no take";
+
+    b.f.p.takeSource = Source::out;
+    b.f.p.engine.outTakeState.store (CaptureState::recording);
+    EXPECT_TRUE (tick());
+    EXPECT_TRUE (tick()) << "the level moves on every tick";
+    b.f.p.engine.outTakeState.store (CaptureState::idle);
+    EXPECT_TRUE (tick()) << "it ended";
+    EXPECT_FALSE (tick());
+
+    b.keepInputTake();
+    EXPECT_TRUE (tick()) << "a new take";
+    EXPECT_FALSE (tick());
+}
+
+TEST (TakeBar, EachPressMayDragTheSavedTakeOnce)
+{
+    BarFixture b;
+    b.keepInputTake();
+    b.bar.timerCallback();
+    b.bar.dragArmed = false; // a drag of the last press
+    b.bar.mouseDown (vell::testkit::mouseAt (b.bar, { 300.0f, 30.0f }, vell::testkit::leftClick));
+    EXPECT_TRUE (b.bar.dragArmed);
+
+    b.f.p.lastTake->file.deleteFile();
+    b.bar.mouseDown (vell::testkit::mouseAt (b.bar, { 300.0f, 30.0f }, vell::testkit::leftClick));
+    EXPECT_FALSE (b.bar.dragArmed) << "its file is gone";
 }

@@ -4,6 +4,7 @@
 #include "shore/TakeFiles.h"
 #include "tests/SoundFixtures.h"
 #include "tests/TakeFixture.h"
+#include "tests/TrashFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,14 @@ using Source = VellBrisancaProcessor::TakeSource;
 
 namespace
 {
-juce::File trashFolder()
+// The "Path" line of the trash info of the trashed file named `name`.
+juce::String trashedPath (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash/files");
+    const auto lines = juce::StringArray::fromLines (homeTrashFolder().getChildFile ("info/" + name + ".trashinfo").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("Path="))
+            return line.fromFirstOccurrenceOf ("Path=", false, false);
+    return {};
 }
 
 // Keeps an INPUT take of 0.1 s as the timer would; the wall gets a sound first
@@ -148,7 +154,7 @@ TEST (TakeUse, ADeviceRestartDuringATakeKeepsWhatItRecorded)
 TEST (TakeUse, DeleteMovesTheFileAndItsSideFileToTheTrash)
 {
     TakeFixture f;
-    trashFolder().createDirectory();
+    vell::testkit::removeTrash();
     keepInputTake (f, false); // the take is the wall sound too
     const auto file = f.p.lastTake->file;
     const auto side = file.getSiblingFile (file.getFileName() + ".asd");
@@ -165,8 +171,11 @@ TEST (TakeUse, DeleteMovesTheFileAndItsSideFileToTheTrash)
     ASSERT_TRUE (f.p.deleteTake());
     EXPECT_FALSE (file.exists());
     EXPECT_FALSE (side.exists());
-    EXPECT_TRUE (trashFolder().getChildFile (file.getFileName()).existsAsFile());
-    EXPECT_TRUE (trashFolder().getChildFile (side.getFileName()).existsAsFile());
+    const auto trashed = homeTrashFolder().getChildFile ("files");
+    EXPECT_TRUE (trashed.getChildFile (file.getFileName()).existsAsFile());
+    EXPECT_TRUE (trashed.getChildFile (side.getFileName()).existsAsFile());
+    EXPECT_EQ (juce::URL::removeEscapeChars (trashedPath (file.getFileName())), file.getFullPathName());
+    EXPECT_EQ (juce::URL::removeEscapeChars (trashedPath (side.getFileName())), side.getFullPathName());
     EXPECT_EQ (f.p.lastTake, nullptr);
     EXPECT_EQ (f.p.takeFrom, (int) Source::out) << "the source is left as it was";
     EXPECT_EQ (f.lastStatus(), "TAKE  |  " + name
@@ -177,7 +186,6 @@ TEST (TakeUse, DeleteMovesTheFileAndItsSideFileToTheTrash)
 TEST (TakeUse, DeleteNeverMovesAFileOutsideTheTakesFolder)
 {
     TakeFixture f;
-    trashFolder().createDirectory();
     const auto elsewhere = stoneFile ("precious.wav", 330.0);
     takesFolder().createDirectory();
     stoneFile ("x.wav", 330.0).copyFileTo (productFolder().getChildFile ("precious.wav"));
@@ -217,9 +225,9 @@ TEST (TakeUse, DeleteNeverMovesAFileOutsideTheTakesFolder)
 
 TEST (TakeUse, DeleteFailuresAndVanishedFiles)
 {
-    // No trash to move to: refused, the take and its file stay.
+    // No Trash can be made: refused, the take and its file stay.
     TakeFixture f;
-    trashFolder().getParentDirectory().getParentDirectory().deleteRecursively(); // the test HOME's ~/.local/share
+    vell::testkit::blockTrash();
     keepInputTake (f, true);
     const auto file = f.p.lastTake->file;
     const auto name = f.p.lastTake->name.toUpperCase();
@@ -233,6 +241,7 @@ TEST (TakeUse, DeleteFailuresAndVanishedFiles)
     EXPECT_TRUE (f.p.deleteTake());
     EXPECT_EQ (f.p.lastTake, nullptr);
     EXPECT_EQ (f.lastStatus(), "TAKE  |  " + name + " IN THE TRASH (FINDER CAN PUT IT BACK)");
+    vell::testkit::removeTrash();
 }
 
 TEST (TakeUse, ReplayAuditionsTheMarksAtTheirTimesAndEndsAfterTheTakeLength)

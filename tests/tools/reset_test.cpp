@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using namespace vell::brisanca;
 using vell::brisanca::ui::ResetPanel;
 
@@ -119,6 +122,51 @@ TEST (ResetParts, EverythingIsACleanStartThatOneUndoBringsBack)
     EXPECT_NE (p.morphSlots[1], nullptr);
     EXPECT_EQ (p.morphMode, 2);
     EXPECT_EQ (p.presetName, "INIT") << "the preset name is not part of the undo";
+}
+
+TEST (ResetParts, OneUndoAfterEachWayOfClearingTheSoundsBringsTheAmalgamaBackWhole)
+{
+    const std::pair<const char*, std::function<void (VellBrisancaProcessor&)>> clearings[] {
+        { "RESET SAMPLES", [] (VellBrisancaProcessor& p) { applyReset (p, { "SAMPLES" }); } },
+        { "RESET everything", [] (VellBrisancaProcessor& p) { applyReset (p, allParts()); } },
+        { "INIT from the menu", [] (VellBrisancaProcessor& p) { p.loadFactoryPreset (0, true); } },
+    };
+    for (const auto& [name, clear] : clearings)
+    {
+        VellBrisancaProcessor p;
+        p.placeRoot (sound ("wall"), true);
+        p.morphSlots[1] = sound ("b");
+        p.morphSlots[6] = sound ("g");
+        p.morphRegions[1] = { 0.25f, 0.5f };
+        p.morphPoint = { 0.3f, 0.2f };
+        p.morphMode = 2;
+        p.morphCurve = 1;
+        p.morphAlign = 1;
+        p.lastTake = sound ("take");
+        const auto before = p.currentMorphState();
+        const auto wall = p.root;
+        const auto take = p.lastTake;
+
+        clear (p);
+        ASSERT_EQ (p.root, nullptr) << name;
+        ASSERT_EQ (p.morphPoint, juce::Point<float> (0.0f, -0.82f)) << name;
+
+        ASSERT_TRUE (p.undoManager.undo()) << name;
+        EXPECT_EQ (p.root, wall) << name;
+        EXPECT_EQ (p.lastTake, take) << name;
+        const auto after = p.currentMorphState();
+        EXPECT_EQ (after.point, before.point) << name;
+        EXPECT_EQ (after.slots, before.slots) << name;
+        EXPECT_EQ (after.regions, before.regions) << name;
+        EXPECT_EQ (std::tuple (after.mode, after.curve, after.align), std::tuple (2, 1, 1)) << name;
+
+        // And REDO clears it all again.
+        ASSERT_TRUE (p.undoManager.redo()) << name;
+        EXPECT_EQ (p.root, nullptr) << name;
+        EXPECT_EQ (p.morphSlots[0], nullptr) << name;
+        EXPECT_EQ (p.morphSlots[1], nullptr) << name;
+        EXPECT_EQ (p.morphPoint, juce::Point<float> (0.0f, -0.82f)) << name;
+    }
 }
 
 TEST (ResetParts, EverythingMidTakeLeavesNoTakeAfterTheNextTicks)

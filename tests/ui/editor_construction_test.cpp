@@ -23,11 +23,13 @@ juce::File buildFolder()
 }
 } // namespace
 
-TEST (EditorConstruction, OpensAndClosesOnTheDisplayWithOpenGlTenTimes)
+TEST (EditorConstruction, OpensAndClosesOnTheDisplayTenTimes)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the test run's X server";
     const SkinScope keep (currentSkin());
+    const auto driverBefore = ui::knownOpenGlDriver();
+    ui::knownOpenGlDriver() = ui::OpenGlDriver::unknown;
     VellBrisancaProcessor processor;
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto before = filesUnder (home);
@@ -40,11 +42,17 @@ TEST (EditorConstruction, OpensAndClosesOnTheDisplayWithOpenGlTenTimes)
         editor->addToDesktop (0);
         editor->setVisible (true);
         pumpMessages (20);
-        EXPECT_TRUE (editor->openGLContext.isAttached());
+        // The first editor learns the driver once its context is made (a
+        // software one drops the context); the others start from that.
+        for (int wait = 0; i == 0 && wait < 100 && ui::knownOpenGlDriver() == ui::OpenGlDriver::unknown; ++wait)
+            pumpMessages (20);
+        EXPECT_EQ (editor->openGLContext.getTargetComponent() != nullptr,
+                   ui::knownOpenGlDriver() != ui::OpenGlDriver::software);
         EXPECT_TRUE (processor.onStatus != nullptr);
         opened.reset();
         EXPECT_TRUE (processor.onStatus == nullptr);
     }
+    ui::knownOpenGlDriver() = driverBefore;
     juce::StringArray written;
     for (const auto& f : filesUnder (home))
         if (! before.contains (f) && ! f.isAChildOf (home.getChildFile (".cache"))

@@ -4,6 +4,7 @@
 
 #include "tests/EditorTestKit.h"
 #include "tests/PageTestKit.h"
+#include "tests/WallTestKit.h"
 #include "ui/editor/GestureRules.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Free.h"
@@ -369,4 +370,63 @@ TEST (EditorGestures, UndoTakesBackAChangeStillWaitingInTheStore)
     p.recordParameterChanges();
     EXPECT_TRUE (p.undoManager.canRedo());
     EXPECT_EQ (stepLabels (p).size(), 1);
+}
+
+TEST (EditorGestures, AWallOrStripPressIsItsOwnStepAfterTheOneBefore)
+{
+    // The wall moves its read head at the press itself, before the editor hears of it.
+    const std::pair<const char*, std::function<void (VellBrisancaEditor&, Hands&)>> before[] {
+        { "a knob drag",
+          [] (VellBrisancaEditor& e, Hands& hands) {
+              auto& pitch = knobFor (e, P::grain_pitch);
+              hands.press (pitch.slider, { 20.0f, 20.0f }, leftClick, false);
+              pitch.slider.setValue (9.0, juce::sendNotificationSync);
+              hands.release (pitch.slider, { 20.0f, 20.0f }, false);
+          } },
+        { "a drag in the snow",
+          [] (VellBrisancaEditor& e, Hands& hands) {
+              const juce::Point<float> inSnow { e.wall.wallArea.getCentreX(), e.wall.wallArea.getY() - 8.0f };
+              hands.press (e.wall, inSnow);
+              for (int k = 1; k <= 4; ++k)
+                  e.wall.mouseDrag (dragEvent (e.wall, inSnow, inSnow + juce::Point<float> (0.0f, -12.0f * (float) k)));
+              hands.release (e.wall, inSnow + juce::Point<float> (0.0f, -48.0f));
+          } },
+    };
+    for (const auto& [what, gesture] : before)
+    {
+        for (const bool onStrip : { false, true })
+        {
+            const auto context = juce::String (what) + (onStrip ? ", then the strip" : ", then the wall");
+            EditorRig rig;
+            auto& p = rig.processor;
+            auto& e = *rig.editor;
+            Hands hands { e };
+            p.applyRoot (wallSound());
+            e.setVisible (true); // the wall follows its sound only while it shows
+            e.wall.step (1000.0);
+            p.engine.headPosition = 0.1f; // the crack lies well above the presses below
+
+            gesture (e, hands);
+            const auto first = stepLabels (p);
+            ASSERT_EQ (first.size(), 1) << context;
+            const auto pitch = p.rawValues[P::grain_pitch]->load();
+            ASSERT_NE (pitch, specs()[P::grain_pitch].defaultValue) << context;
+
+            const auto& strip = e.wall.stripArea;
+            const auto& wallArea = e.wall.wallArea;
+            const auto at = onStrip ? juce::Point<float> (strip.getCentreX(), strip.getY() + 0.6f * strip.getHeight())
+                                    : juce::Point<float> (wallArea.getCentreX(), wallArea.getY() + 0.7f * wallArea.getHeight());
+            const auto headBefore = p.params[P::position]->getCurrentValueAsText();
+            hands.press (e.wall, at);
+            hands.release (e.wall, at);
+            const auto headAfter = p.params[P::position]->getCurrentValueAsText();
+            ASSERT_NE (headAfter, headBefore) << context;
+
+            EXPECT_EQ (stepLabels (p), juce::StringArray ("POSITION  " + headBefore + " > " + headAfter, first[0])) << context;
+            ASSERT_TRUE (p.undoManager.undo());
+            EXPECT_EQ (p.params[P::position]->getCurrentValueAsText(), headBefore) << context;
+            EXPECT_EQ (p.rawValues[P::grain_pitch]->load(), pitch) << context;
+            EXPECT_EQ (stepLabels (p), first) << context;
+        }
+    }
 }

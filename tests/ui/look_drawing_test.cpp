@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
@@ -18,6 +19,31 @@ juce::TextButton& styled (juce::TextButton& b, const char* style, int w = 120, i
     b.getProperties().set ("style", style);
     b.setSize (w, h);
     return b;
+}
+
+// The boxes of what is drawn, one per run of columns holding a mostly opaque
+// pixel, left to right: glyphs that do not touch each other.
+std::vector<juce::Rectangle<int>> inkRuns (const juce::Image& image)
+{
+    std::vector<juce::Rectangle<int>> runs;
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+            {
+                top = std::min (top, y);
+                bottom = y;
+            }
+        if (bottom < 0)
+            continue;
+        const juce::Rectangle<int> column (x, top, 1, bottom - top + 1);
+        if (! runs.empty() && runs.back().getRight() == x)
+            runs.back() = runs.back().getUnion (column);
+        else
+            runs.push_back (column);
+    }
+    return runs;
 }
 
 // A 100 x 100 rotary slider: centre (50, 50), value arc on radius 44.
@@ -263,4 +289,29 @@ TEST (LookDrawing, PopupMenuHeadersUseTheBodyFace)
     for (int y = 0; y < header.getHeight(); ++y)
         for (int x = 0; x < header.getWidth(); ++x)
             ASSERT_EQ (header.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
+}
+
+TEST (LookDrawing, TheRecordingMarkIsADotAsTallAsTheCapitals)
+{
+    // Neither face holds the mark: the look draws it.
+    LookAndFeel look;
+    for (const auto skin : bothSkins)
+    {
+        SkinScope scope (skin);
+        juce::TextButton take (juce::String::fromUTF8 ("\xe2\x97\x8f 1.5 S"));
+        styled (take, "acid", 64, 24).setToggleState (true, juce::dontSendNotification);
+        const auto text = drawn (64, 24, [&] (juce::Graphics& g) { look.drawButtonText (g, take, false, false); }, 4.0f);
+
+        const auto runs = inkRuns (text);
+        ASSERT_EQ (runs.size(), 5u) << "the dot, 1, the point, 5 and S";
+        const auto dot = runs.front(), capital = runs.back();
+        EXPECT_NEAR (dot.getWidth(), dot.getHeight(), 2);
+        EXPECT_NEAR (dot.getHeight(), capital.getHeight(), 4);
+        EXPECT_NEAR (dot.getCentreY(), capital.getCentreY(), 2);
+        int filled = 0;
+        for (int y = dot.getY(); y < dot.getBottom(); ++y)
+            for (int x = dot.getX(); x < dot.getRight(); ++x)
+                filled += text.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        EXPECT_NEAR ((double) filled / (double) (dot.getWidth() * dot.getHeight()), juce::MathConstants<double>::pi / 4.0, 0.08);
+    }
 }

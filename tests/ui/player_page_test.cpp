@@ -139,6 +139,31 @@ TEST (PlayerPage, TickLightsTabsAndCaptionsNew)
     EXPECT_EQ (e.newButton->getButtonText(), "NEW   #" + juce::String (before));
 }
 
+TEST (PlayerPage, LayerTabLampsShowTheirLayersFromTheFirstFrame)
+{
+    for (const auto skin : bothSkins)
+    {
+        SkinScope scope (skin);
+        EditorRig rig;
+        auto& e = *rig.editor;
+        e.applySkin (skin, false);
+        e.showPage (VellBrisancaEditor::PageId::player);
+        const auto accent = palette().accent;
+        const auto lampPixels = [&e, accent] (size_t tab) { return count (drawn (e.playerPage.layerTabs[tab]), accent); };
+
+        // Every layer is off in a fresh editor; CHORDS is the tab shown.
+        ASSERT_TRUE (e.playerPage.layerTabs[0].getToggleState());
+        for (size_t tab = 0; tab < 3; ++tab)
+            EXPECT_EQ (lampPixels (tab), 0) << "tab " << tab;
+
+        rig.processor.params[P::euclid_on]->setValueNotifyingHost (1.0f);
+        e.timerCallback();
+        EXPECT_EQ (lampPixels (0), 0);
+        EXPECT_GT (lampPixels (1), 0);
+        EXPECT_EQ (lampPixels (2), 0);
+    }
+}
+
 TEST (PlayerPage, StyleMovesOnlyItsParametersInOneStep)
 {
     EditorRig rig;

@@ -9,6 +9,7 @@
 #include "ui/editor/SectionMenu.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/MidiMenu.h"
+#include "ui/kit/ShowMenu.h"
 #include "ui/views/ViewSupport.h"
 
 using namespace vell::brisanca;
@@ -28,7 +29,7 @@ void VellBrisancaEditor::mouseDown (const juce::MouseEvent& e)
         const auto press = ui::menuPressFor (hit, this);
         if (press.target >= 0)
         {
-            ui::showMidiMenu (processor, press.target, &hit,
+            ui::showMidiMenu (processor, press.target, hit,
                               [safe = SafeEditor (this)] (const juce::String& text) {
                                   if (safe != nullptr)
                                       safe->setStatus (text);
@@ -128,14 +129,11 @@ juce::String VellBrisancaEditor::describeChange (const std::array<float, numPara
 void VellBrisancaEditor::showSectionMenu (ui::Section& section)
 {
     const bool isOn = ui::sectionIsOn (processor, section);
-    ui::sectionMenu (section, isOn)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&section),
-                        [safe = SafeEditor (this),
-                         safeSection = juce::Component::SafePointer<ui::Section> (&section), isOn] (int id) {
-                            if (safe != nullptr)
-                                ui::handleSectionMenu (safe->processor, safeSection.getComponent(), isOn, id,
-                                                       [&editor = *safe] (const juce::String& text) {
-                                                           editor.setStatus (text);
-                                                       });
-                        });
+    ui::showMenu (ui::sectionMenu (section, isOn), juce::PopupMenu::Options().withTargetComponent (&section), section,
+                  [safe = SafeEditor (this), safeSection = juce::Component::SafePointer<ui::Section> (&section),
+                   isOn] (int id) {
+                      if (safe != nullptr)
+                          ui::handleSectionMenu (safe->processor, safeSection.getComponent(), isOn, id,
+                                                 [&editor = *safe] (const juce::String& text) { editor.setStatus (text); });
+                  });
 }

@@ -102,10 +102,15 @@ void VellBrisancaEditor::applySkin (Skin skin, bool store)
     keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonBackgroundColourId, p.panel);
     keyboard.setColour (juce::MidiKeyboardComponent::upDownButtonArrowColourId, p.dim);
 
-    content.repaint();
-    for (auto* child : content.getChildren())
-        child->repaint();
-    repaint();
+    // Every component, down to those drawn from a picture of their own, which
+    // a repaint of their parent leaves as it is.
+    const std::function<void (juce::Component&)> repaintAll = [&repaintAll] (juce::Component& c)
+    {
+        c.repaint();
+        for (auto* child : c.getChildren())
+            repaintAll (*child);
+    };
+    repaintAll (*this);
 }
 
 void VellBrisancaEditor::Bezel::paint (juce::Graphics& g)

@@ -10,6 +10,7 @@
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
 
@@ -17,14 +18,18 @@ namespace
 {
 using SafeEditor = juce::Component::SafePointer<VellBrisancaEditor>;
 
-juce::PopupMenu::Options below (juce::Component& target) { return juce::PopupMenu::Options().withTargetComponent (&target); }
+// Shows `menu` below `target`, in the editor's look.
+void showBelow (juce::Component& target, juce::PopupMenu menu, std::function<void (int)> chosen)
+{
+    ui::showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&target), target, std::move (chosen));
+}
 } // namespace
 
 //==============================================================================
 void VellBrisancaEditor::showLoadMenu()
 {
     auto built = ui::loadMenu (settings.get(), processor.root != nullptr);
-    built.menu.showMenuAsync (below (loadButton), [safe = SafeEditor (this), paths = built.paths] (int id) {
+    showBelow (loadButton, built.menu, [safe = SafeEditor (this), paths = built.paths] (int id) {
         if (safe != nullptr)
             safe->loadMenuChosen (id, paths);
     });
@@ -46,7 +51,7 @@ void VellBrisancaEditor::loadMenuChosen (int id, const juce::StringArray& recent
 void VellBrisancaEditor::showPresetMenu()
 {
     auto built = ui::presetMenu (processor.presetName, VellBrisancaProcessor::getUserPresetFolder());
-    built.menu.showMenuAsync (below (presetDisplay), [safe = SafeEditor (this), files = built.files] (int id) {
+    showBelow (presetDisplay, built.menu, [safe = SafeEditor (this), files = built.files] (int id) {
         if (safe != nullptr)
             safe->presetMenuChosen (id, files);
     });
@@ -136,11 +141,10 @@ void VellBrisancaEditor::stepPreset (int step)
 //==============================================================================
 void VellBrisancaEditor::showMidiLinks()
 {
-    ui::midiLinksMenu (processor, ui::runsStandalone())
-        .showMenuAsync (below (midiButton), [safe = SafeEditor (this)] (int id) {
-            if (safe != nullptr)
-                safe->midiLinksChosen (id);
-        });
+    showBelow (midiButton, ui::midiLinksMenu (processor, ui::runsStandalone()), [safe = SafeEditor (this)] (int id) {
+        if (safe != nullptr)
+            safe->midiLinksChosen (id);
+    });
 }
 
 void VellBrisancaEditor::midiLinksChosen (int id)

@@ -29,6 +29,10 @@ juce::String withRecent (const juce::String& stored, const juce::String& path)
     return lines.joinIntoString ("\n");
 }
 
+// The knob property the look-and-feel draws the modulation mark from; made
+// once, as making an identifier looks its text up in the string pool.
+const juce::Identifier modPosProperty { "modPos" };
+
 // The on switch of DIP `slot` (0..17): the first sixteen and the last two lie in two runs.
 int dipOnParam (int slot) { return slot < 16 ? P::dip1_on + 2 * slot : P::dip17_on + 2 * (slot - 16); }
 } // namespace
@@ -54,7 +58,7 @@ void VellBrisancaEditor::timerCallback()
     const auto name = processor.presetName.toUpperCase();
     if (name != presetDisplay.getButtonText())
         presetDisplay.setButtonText (name);
-    content.repaint (presetDisplay.getBounds().expanded (4).getIntersection (content.getLocalBounds()));
+    showPresetDisplay();
 
     if (playerTick != nullptr)
         playerTick();
@@ -89,6 +93,20 @@ void VellBrisancaEditor::timerCallback()
     }
 }
 
+// The preset display is drawn anew when what it shows changes: a knob's
+// readout appears or gives way to the preset name, the name changes, or the
+// pointer enters or leaves it.
+void VellBrisancaEditor::showPresetDisplay()
+{
+    const auto shown = ui::presetShown (ui::readoutFor (processor), processor.presetName, clock());
+    const bool over = presetDisplay.isMouseOver (false);
+    if (shown.text == presetShownLast.text && shown.value == presetShownLast.value && over == presetOverLast)
+        return;
+    presetShownLast = shown;
+    presetOverLast = over;
+    content.repaint (presetDisplay.getBounds().expanded (4).getIntersection (content.getLocalBounds()));
+}
+
 // A newly laid WALL sound read from a file goes to the front of "recent".
 void VellBrisancaEditor::rememberRecentSound()
 {
@@ -119,10 +137,10 @@ void VellBrisancaEditor::showModulation()
             pos = getRange (knob->param).convertTo0to1 (processor.engine.modulatedNow (knob->param));
 
         auto& marks = knob->slider.getProperties();
-        const double shown = marks.getWithDefault ("modPos", -1.0);
+        const double shown = marks.getWithDefault (modPosProperty, -1.0);
         if (std::abs (shown - pos) > markStep)
         {
-            marks.set ("modPos", pos);
+            marks.set (modPosProperty, pos);
             knob->slider.repaint();
         }
     }

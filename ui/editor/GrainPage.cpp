@@ -15,13 +15,14 @@ void VellBrisancaEditor::buildGrain()
 {
     using Rule = std::function<bool (ReadMode::Id)>;
 
-    // Names the READ modes its section plays in, or says it is silent now.
+    // Names the READ modes its section plays in, or says it is silent now;
+    // drawn anew when that changes.
     class ReadNote : public juce::Component,
                      public juce::Timer
     {
     public:
         ReadNote (VellBrisancaProcessor& owner, Rule rule, const juce::String& noteText)
-            : processor (owner), playing (std::move (rule)), text (noteText)
+            : processor (owner), playing (std::move (rule)), text (noteText), shownPlaying (playsNow())
         {
             setInterceptsMouseClicks (false, false);
             startTimer (250);
@@ -30,20 +31,29 @@ void VellBrisancaEditor::buildGrain()
 
         void paint (juce::Graphics& g) override
         {
-            const auto mode = (ReadMode::Id) juce::roundToInt (processor.rawValues[P::read]->load());
-            const bool plays = playing (mode);
+            const bool plays = playsNow();
             g.setFont (LookAndFeel::font (12.0f));
             g.setColour (plays ? vell::legible::reach (palette().dim, palette().panel, 5.0f) : palette().accent);
             g.drawText (plays ? text : "NOT PLAYING NOW: " + text, getLocalBounds(),
                         juce::Justification::centredRight, true);
         }
 
-        void timerCallback() override { repaint(); }
+        void timerCallback() override
+        {
+            const bool plays = playsNow();
+            if (plays == shownPlaying)
+                return;
+            shownPlaying = plays;
+            repaint();
+        }
 
     private:
+        bool playsNow() const { return playing ((ReadMode::Id) juce::roundToInt (processor.rawValues[P::read]->load())); }
+
         VellBrisancaProcessor& processor;
         Rule playing;
         juce::String text;
+        bool shownPlaying;
     };
 
     auto& p = processor;

@@ -15,13 +15,23 @@ float inputFill (float db) { return juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.
 
 juce::String inputLevelText (float db) { return db <= -59.0f ? "SILENCE" : juce::String (db, 1) + " dB"; }
 
+int inputMeterStep (float db) { return juce::roundToInt (db * 10.0f); }
+
 InputMeter::InputMeter (VellBrisancaProcessor& owner) : processor (owner)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (33);
 }
 
 InputMeter::~InputMeter() { stopTimer(); }
+
+void InputMeter::timerCallback()
+{
+    const int step = inputMeterStep (inputDb (processor.engine.inputLevel.load()));
+    if (step == shownStep)
+        return;
+    shownStep = step;
+    repaint();
+}
 
 void InputMeter::paint (juce::Graphics& g)
 {

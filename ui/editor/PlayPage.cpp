@@ -14,12 +14,13 @@ using namespace vell::brisanca::ui;
 
 namespace
 {
-// The sound's length and tempo under WARP, refreshed four times a second.
+// The sound's length and tempo under WARP, looked at four times a second and
+// drawn anew when its text changes.
 class WarpNote : public juce::Component,
                  public juce::Timer
 {
 public:
-    explicit WarpNote (VellBrisancaProcessor& owner) : processor (owner)
+    explicit WarpNote (VellBrisancaProcessor& owner) : processor (owner), shown (noteText())
     {
         setInterceptsMouseClicks (false, false);
         startTimer (250);
@@ -28,14 +29,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        if (processor.rawValues[P::warp_on]->load() < 0.5f)
-            return;
-        const auto sound = processor.root;
-        if (sound == nullptr || sound->samples.empty() || ! (sound->sampleRate > 0.0))
-            return;
-        const double seconds = (double) sound->samples.size() / sound->sampleRate;
-        const auto text = warpNoteText (warpBeats (processor.rawValues[P::warp_bars]->load(), processor.warpInfo.get()),
-                                        seconds);
+        const auto text = noteText();
         if (text.isEmpty())
             return;
         g.setFont (LookAndFeel::font (12.0f));
@@ -43,10 +37,30 @@ public:
         g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1, 0.8f);
     }
 
-    void timerCallback() override { repaint(); }
+    void timerCallback() override
+    {
+        auto text = noteText();
+        if (text == shown)
+            return;
+        shown = std::move (text);
+        repaint();
+    }
 
 private:
+    // Empty while WARP is off or there is no sound to measure.
+    juce::String noteText() const
+    {
+        if (processor.rawValues[P::warp_on]->load() < 0.5f)
+            return {};
+        const auto sound = processor.root;
+        if (sound == nullptr || sound->samples.empty() || ! (sound->sampleRate > 0.0))
+            return {};
+        const double seconds = (double) sound->samples.size() / sound->sampleRate;
+        return warpNoteText (warpBeats (processor.rawValues[P::warp_bars]->load(), processor.warpInfo.get()), seconds);
+    }
+
     VellBrisancaProcessor& processor;
+    juce::String shown;
 };
 
 template <typename Control>

@@ -243,7 +243,9 @@ void VellBrisancaEditor::buildPlayer()
         {
             auto& tab = playerPage.layerTabs[i];
             const bool lit = processor.rawValues[(size_t) layerOn[i]]->load() >= 0.5f;
-            if ((bool) tab.getProperties().getWithDefault ("led", false) != lit)
+            // A tab without "led" would light its lamp for being the one shown.
+            const auto* led = tab.getProperties().getVarPointer ("led");
+            if (led == nullptr || (bool) *led != lit)
             {
                 tab.getProperties().set ("led", lit);
                 tab.repaint();

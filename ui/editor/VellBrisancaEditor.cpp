@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
 namespace geometry = vell::brisanca::ui::editorgeometry;
@@ -121,8 +122,13 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     content.onPaintOver = [this] (juce::Graphics& g) { paintDropOverlay (g); };
     addMouseListener (this, true);
 
-    openGLContext.setComponentPaintingEnabled (true);
-    openGLContext.attachTo (*this);
+    if (ui::knownOpenGlDriver() != ui::OpenGlDriver::software)
+    {
+        if (ui::knownOpenGlDriver() == ui::OpenGlDriver::unknown)
+            openGLContext.setRenderer (&rendererProbe);
+        openGLContext.setComponentPaintingEnabled (true);
+        openGLContext.attachTo (*this);
+    }
     repaint();
 
     if (computerKeys)
@@ -147,10 +153,22 @@ VellBrisancaEditor::~VellBrisancaEditor()
 {
     processor.onStatus = nullptr;
     openGLContext.detach();
+    ui::dismissMenusOf (lookAndFeel);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();
     randomDock.reset();
+}
+
+void VellBrisancaEditor::chooseRenderer (const juce::String& glRenderer)
+{
+    const bool software = ui::isSoftwareRenderer (glRenderer);
+    ui::knownOpenGlDriver() = software ? ui::OpenGlDriver::software : ui::OpenGlDriver::hardware;
+    if (software && openGLContext.getTargetComponent() != nullptr)
+    {
+        openGLContext.detach();
+        repaint();
+    }
 }
 
 void VellBrisancaEditor::installCallbacks()
@@ -223,4 +241,10 @@ void VellBrisancaEditor::onTakeYourVoice()
         processor.toggleTake();
     }
     setStatus (takeYourVoiceStatus);
+}
+
+// The processor's editor is made here, in the layer that knows the editor.
+juce::AudioProcessorEditor* VellBrisancaProcessor::createEditor()
+{
+    return new VellBrisancaEditor (*this);
 }

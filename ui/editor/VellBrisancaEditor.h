@@ -14,8 +14,10 @@
 #include "tools/RandomDock.h"
 #include "tools/ResetPanel.h"
 #include "ui/editor/AudioInMenu.h"
+#include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorKeys.h"
 #include "ui/editor/NameSpot.h"
+#include "ui/editor/RendererChoice.h"
 #include "ui/editor/ThanksPage.h"
 #include "ui/kit/IconKey.h"
 #include "ui/kit/Knob.h"
@@ -116,6 +118,9 @@ public:
     void showPage (int pageId);
     void showLeft (int leftView);
     void applySkin (vell::brisanca::Skin skin, bool store);
+    // Keeps the OpenGL context when `glRenderer` names a hardware driver, and
+    // paints with the software renderer when it names a software rasteriser.
+    void chooseRenderer (const juce::String& glRenderer);
     void setStatus (const juce::String& text);
     void openRootChooser();
     // What the root chooser does with its result: a file acts as a drop.
@@ -190,6 +195,8 @@ public:
     VellBrisancaProcessor& processor;
     vell::brisanca::LookAndFeel lookAndFeel;
     juce::OpenGLContext openGLContext;
+    // Learns which OpenGL the context got, and keeps it only for hardware.
+    vell::brisanca::ui::RendererProbe rendererProbe { [this] (const juce::String& name) { chooseRenderer (name); } };
     Content content;
     vell::brisanca::ui::Wall wall;
     vell::brisanca::ui::SonicMap sonicMap;
@@ -251,6 +258,11 @@ private:
     void onTakeYourVoice();
     void rememberRecentSound();
     void showModulation();
+    void showPresetDisplay();
+
+    // What the preset display showed when the timer last repainted it.
+    vell::brisanca::ui::PresetShown presetShownLast { {}, -2.0f };
+    bool presetOverLast = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaEditor)
 };

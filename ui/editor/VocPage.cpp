@@ -6,6 +6,7 @@
 #include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/Chip.h"
+#include "ui/kit/ShowMenu.h"
 #include "ui/kit/Stack.h"
 #include "ui/views/FxScope.h"
 
@@ -62,7 +63,7 @@ void VellBrisancaEditor::showAudioInputMenu (juce::Component& target)
     auto* manager = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone ? audioDevices() : nullptr;
     if (manager == nullptr)
     {
-        audioInHelpMenu().showMenuAsync (options);
+        ui::showMenu (audioInHelpMenu(), options, target);
         return;
     }
 
@@ -78,7 +79,7 @@ void VellBrisancaEditor::showAudioInputMenu (juce::Component& target)
     if (auto* device = manager->getCurrentAudioDevice())
         channels = device->getInputChannelNames();
 
-    audioInMenu (devices, channels, setup).showMenuAsync (options, audioInResult (devices, channels));
+    ui::showMenu (audioInMenu (devices, channels, setup), options, target, audioInResult (devices, channels));
 }
 
 std::function<void (int)> VellBrisancaEditor::audioInResult (const juce::StringArray& devices,

@@ -18,6 +18,39 @@ juce::String styleOf (const juce::Component& c)
 }
 
 bool hasLamp (const juce::Button& b) { return b.getClickingTogglesState() || b.getToggleState(); }
+
+// The recording mark, which neither face holds, and the bullet that both do.
+constexpr juce::juce_wchar recordingMark = 0x25cf, bullet = 0x2022;
+
+// Fitted text as the framework fits it, except that each recording mark is a
+// dot as tall as the face's capitals, where a bullet stood in for it in the layout.
+void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font)
+{
+    if (! text.containsChar (recordingMark))
+    {
+        g.drawFittedText (text, area, juce::Justification::centred, 1, 0.7f);
+        return;
+    }
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, text.replaceCharacter (recordingMark, bullet), (float) area.getX(), (float) area.getY(),
+                          (float) area.getWidth(), (float) area.getHeight(), juce::Justification::centred, 1, 0.7f);
+    juce::GlyphArrangement capital;
+    capital.addLineOfText (font, "H", 0.0f, 0.0f);
+    juce::Path outline;
+    capital.createPath (outline);
+    const float size = outline.getBounds().getHeight();
+
+    for (int i = glyphs.getNumGlyphs(); --i >= 0;)
+        if (glyphs.getGlyph (i).getCharacter() == bullet)
+        {
+            const auto& stand = glyphs.getGlyph (i);
+            g.fillEllipse (juce::Rectangle<float> (size, size)
+                               .withCentre ({ stand.getBounds().getCentreX(), stand.getBaselineY() - 0.5f * size }));
+            glyphs.removeRangeOfGlyphs (i, 1);
+        }
+    glyphs.draw (g);
+}
 } // namespace
 
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
@@ -102,7 +135,8 @@ void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
         g.setColour (legible::reach (p.dim.withAlpha (1.0f).interpolatedWith (p.panel, 0.35f), p.panel, 3.0f));
     else
         g.setColour (button.getToggleState() || highlighted ? p.ink : p.ink.withAlpha ((juce::uint8) 0xb8));
-    g.setFont (heading (12.0f));
-    g.drawFittedText (text, ui::buttonTextArea (w, h, hasLamp (button)), juce::Justification::centred, 1, 0.7f);
+    const auto face = heading (12.0f);
+    g.setFont (face);
+    drawFittedLabel (g, text, ui::buttonTextArea (w, h, hasLamp (button)), face);
 }
 } // namespace vell::brisanca

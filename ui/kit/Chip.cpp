@@ -1,23 +1,25 @@
 #include "ui/kit/Chip.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "engine/BrisancaParams.h"
+#include "processor/ControlPort.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
+#include "ui/kit/ShowMenu.h"
 
 #include <cmath>
 
 namespace vell::brisanca::ui
 {
-Chip::Chip (VellBrisancaProcessor& processor, int param, const juce::String& caption)
-    : parameter (*processor.params[(size_t) param]),
+Chip::Chip (ControlPort& port, int param, const juce::String& caption)
+    : parameter (port.parameter (param)),
       attachment (
           parameter,
           [this] (float value) {
               current = (int) std::lround (value);
               repaint();
           },
-          &processor.undoManager),
+          &port.undo()),
       choices (specs()[(size_t) param].choices),
       label (caption)
 {
@@ -54,11 +56,11 @@ void Chip::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
         return;
-    menu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                          [safe = juce::Component::SafePointer<Chip> (this)] (int result) {
-                              if (safe != nullptr)
-                                  safe->pick (result);
-                          });
+    showMenu (menu(), juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()), *this,
+              [safe = juce::Component::SafePointer<Chip> (this)] (int result) {
+                  if (safe != nullptr)
+                      safe->pick (result);
+              });
 }
 
 void Chip::paint (juce::Graphics& g)

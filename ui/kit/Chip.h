@@ -9,7 +9,10 @@
 
 #include <functional>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
@@ -17,7 +20,7 @@ class Chip : public juce::Component,
              public juce::SettableTooltipClient
 {
 public:
-    Chip (VellBrisancaProcessor& processor, int param, const juce::String& label = {});
+    Chip (ControlPort& port, int param, const juce::String& label = {});
     ~Chip() override;
 
     void mouseEnter (const juce::MouseEvent&) override;

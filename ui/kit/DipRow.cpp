@@ -1,22 +1,23 @@
 #include "ui/kit/DipRow.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "engine/BrisancaParams.h"
+#include "processor/ControlPort.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 
 namespace vell::brisanca::ui
 {
-DipRow::DipRow (VellBrisancaProcessor& processor, int d)
+DipRow::DipRow (ControlPort& port, int d)
     : dip (d),
       onAttachment (
-          *processor.params[(size_t) dipOnParam (d)],
+          port.parameter (dipOnParam (d)),
           [this] (float value) {
               on = value >= 0.5f;
               depth.setEnabled (on);
               repaint();
           },
-          &processor.undoManager)
+          &port.undo())
 {
     const juce::String name = d >= 0 && d < 18 ? dipNames[d] : "";
 
@@ -25,7 +26,7 @@ DipRow::DipRow (VellBrisancaProcessor& processor, int d)
     depth.setPopupDisplayEnabled (true, true, nullptr, 2000);
     addAndMakeVisible (depth);
     depthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        processor.valueTreeState, specs()[(size_t) dipDepthParam (d)].id, depth);
+        port.parameterStore(), specs()[(size_t) dipDepthParam (d)].id, depth);
     depth.setDoubleClickReturnValue (true, 0.5);
     depth.onValueChange = [this] { repaint(); };
     depth.setTooltip ("How far the wind moves " + name + " (left = down, right = up)");

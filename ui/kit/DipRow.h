@@ -10,14 +10,17 @@
 
 #include <memory>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
 class DipRow : public juce::Component
 {
 public:
-    DipRow (VellBrisancaProcessor& processor, int dip);
+    DipRow (ControlPort& port, int dip);
     ~DipRow() override;
 
     void mouseEnter (const juce::MouseEvent&) override;

@@ -1,6 +1,8 @@
 #include "ui/kit/Knob.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "engine/BrisancaParams.h"
+#include "processor/ControlPort.h"
+#include "processor/MidiMap.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Readout.h"
@@ -26,17 +28,17 @@ int modSlotOf (int param)
     return -1;
 }
 
-juce::String ccBadge (const VellBrisancaProcessor& processor, int target)
+juce::String ccBadge (const ControlPort& port, int target)
 {
-    const auto& links = processor.midiMap->links;
+    const auto& links = port.midiLinks().links;
     for (size_t slot = 0; slot < links.size(); ++slot)
         if (links[slot].load() == target + 1)
             return "CC" + juce::String ((int) slot % 128);
     return {};
 }
 
-Knob::Knob (VellBrisancaProcessor& owner, int parameter, const juce::String& caption)
-    : processor (owner), param (parameter), label (caption), modSlot (modSlotOf (parameter))
+Knob::Knob (ControlPort& owner, int parameter, const juce::String& caption)
+    : port (owner), param (parameter), label (caption), modSlot (modSlotOf (parameter))
 {
     const auto& row = specs()[(size_t) param];
 
@@ -61,7 +63,7 @@ Knob::Knob (VellBrisancaProcessor& owner, int parameter, const juce::String& cap
     addAndMakeVisible (slider);
     slider.addMouseListener (this, false);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.valueTreeState,
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (port.parameterStore(),
                                                                                           row.id, slider);
     slider.setDoubleClickReturnValue (true, row.defaultValue);
     slider.setTooltip (row.name);
@@ -81,7 +83,7 @@ juce::String Knob::valueText() const
 {
     if (textFromValue)
         return textFromValue ((float) slider.getValue());
-    return processor.params[(size_t) param]->getCurrentValueAsText();
+    return port.parameter (param).getCurrentValueAsText();
 }
 
 void Knob::resized() { slider.setBounds (knobDial (getWidth(), getHeight())); }
@@ -92,7 +94,7 @@ void Knob::paint (juce::Graphics& g)
     const bool over = slider.isMouseOverOrDragging();
     juce::String text = over ? valueText() : label;
 
-    if (processor.midiMap->learnTarget.load() == param)
+    if (port.midiLinks().learnTarget.load() == param)
     {
         text = "MOVE A CONTROL";
         g.setColour (p.accent);
@@ -111,7 +113,7 @@ void Knob::paint (juce::Graphics& g)
     g.drawFittedText (text.trim(), { 2, slider.getBottom() + 3, getWidth() - 4, 14 }, juce::Justification::centredTop, 1,
                       0.75f);
 
-    const auto badge = ccBadge (processor, param);
+    const auto badge = ccBadge (port, param);
     if (badge.isEmpty())
         return;
     const float bw = (float) std::min (getWidth(), 34);
@@ -125,9 +127,9 @@ void Knob::report()
 {
     auto& shared = readout();
     shared.text = label + "   " + valueText().trim();
-    shared.value = processor.params[(size_t) param]->getValue();
+    shared.value = port.parameter (param).getValue();
     shared.timeMs = juce::Time::getMillisecondCounterHiRes();
-    shared.owner = &processor;
+    shared.owner = &port;
 }
 
 void Knob::setCaption (const juce::String& text)

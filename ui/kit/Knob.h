@@ -11,14 +11,17 @@
 #include <functional>
 #include <memory>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
 class Knob : public juce::Component
 {
 public:
-    Knob (VellBrisancaProcessor& processor, int param, const juce::String& label);
+    Knob (ControlPort& port, int param, const juce::String& label);
     ~Knob() override;
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -37,7 +40,7 @@ public:
     void setCaption (const juce::String& text);
 
 private:
-    VellBrisancaProcessor& processor;
+    ControlPort& port;
 
 public:
     const int param;
@@ -60,5 +63,5 @@ private:
 int modSlotOf (int param);
 
 // The text of the lowest controller slot linked to `target` ("CC74"), or empty.
-juce::String ccBadge (const VellBrisancaProcessor& processor, int target);
+juce::String ccBadge (const ControlPort& port, int target);
 } // namespace vell::brisanca::ui

@@ -1,6 +1,8 @@
 #include "ui/kit/MidiMenu.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "processor/ControlPort.h"
+#include "processor/MidiMap.h"
+#include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca::ui
 {
@@ -16,11 +18,11 @@ int firstLink (const vell::MidiMap& map, int target)
 }
 } // namespace
 
-juce::PopupMenu midiMenu (const VellBrisancaProcessor& processor, int target)
+juce::PopupMenu midiMenu (const ControlPort& port, int target)
 {
-    const auto& map = *processor.midiMap;
+    const auto& map = port.midiLinks();
     juce::PopupMenu menu;
-    menu.addSectionHeader (processor.describeMidiTarget (target) + "  |  MIDI");
+    menu.addSectionHeader (port.describeMidiTarget (target) + "  |  MIDI");
     menu.addItem (MidiMenuItem::learn, "MIDI LEARN  -  then move a knob or fader on your controller");
     if (const int slot = firstLink (map, target); slot >= 0)
         menu.addItem (MidiMenuItem::forget, "FORGET MIDI  (CC " + juce::String (slot % 128) + ", channel "
@@ -30,10 +32,10 @@ juce::PopupMenu midiMenu (const VellBrisancaProcessor& processor, int target)
     return menu;
 }
 
-void handleMidiMenu (VellBrisancaProcessor& processor, int target, int result, const StatusCallback& onStatus)
+void handleMidiMenu (ControlPort& port, int target, int result, const StatusCallback& onStatus)
 {
-    auto& map = *processor.midiMap;
-    const auto name = processor.describeMidiTarget (target);
+    auto& map = port.midiLinks();
+    const auto name = port.describeMidiTarget (target);
     juce::String status;
 
     switch (result)
@@ -57,12 +59,11 @@ void handleMidiMenu (VellBrisancaProcessor& processor, int target, int result, c
         onStatus (status);
 }
 
-void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component* component, StatusCallback onStatus)
+void showMidiMenu (ControlPort& port, int target, juce::Component& component, StatusCallback onStatus)
 {
-    midiMenu (processor, target)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (component),
-                        [&processor, target, onStatus = std::move (onStatus)] (int result) {
-                            handleMidiMenu (processor, target, result, onStatus);
-                        });
+    showMenu (midiMenu (port, target), juce::PopupMenu::Options().withTargetComponent (&component), component,
+              [&port, target, onStatus = std::move (onStatus)] (int result) {
+                  handleMidiMenu (port, target, result, onStatus);
+              });
 }
 } // namespace vell::brisanca::ui

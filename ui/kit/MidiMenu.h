@@ -8,7 +8,10 @@
 
 #include <functional>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
@@ -24,14 +27,14 @@ struct MidiMenuItem
     };
 };
 
-// The menu for `target` as it stands in the processor's MIDI map now.
-juce::PopupMenu midiMenu (const VellBrisancaProcessor& processor, int target);
+// The menu for `target` as it stands in the MIDI map now.
+juce::PopupMenu midiMenu (const ControlPort& port, int target);
 
 // Carries out a result of the menu for `target`; 0 (dismissed) does nothing.
 // The status line goes to `onStatus` when it is set.
-void handleMidiMenu (VellBrisancaProcessor& processor, int target, int result, const StatusCallback& onStatus);
+void handleMidiMenu (ControlPort& port, int target, int result, const StatusCallback& onStatus);
 
-// Shows the menu attached to `component` and returns at once; the choice is
-// carried out when it is made.
-void showMidiMenu (VellBrisancaProcessor& processor, int target, juce::Component* component, StatusCallback onStatus);
+// Shows the menu attached to `component`, in its look, and returns at once;
+// the choice is carried out when it is made.
+void showMidiMenu (ControlPort& port, int target, juce::Component& component, StatusCallback onStatus);
 } // namespace vell::brisanca::ui

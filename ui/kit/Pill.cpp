@@ -1,10 +1,11 @@
 #include "ui/kit/Pill.h"
 
-#include "processor/VellBrisancaProcessor.h"
+#include "engine/BrisancaParams.h"
+#include "processor/ControlPort.h"
 
 namespace vell::brisanca::ui
 {
-Pill::Pill (VellBrisancaProcessor& processor, int param, const juce::String& label)
+Pill::Pill (ControlPort& port, int param, const juce::String& label)
     : LearnableButton (label)
 {
     const auto& row = specs()[(size_t) param];
@@ -13,7 +14,7 @@ Pill::Pill (VellBrisancaProcessor& processor, int param, const juce::String& lab
     setClickingTogglesState (true);
     getProperties().set ("style", "pill");
     setTooltip (row.name);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.valueTreeState,
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (port.parameterStore(),
                                                                                           row.id, *this);
 }
 

@@ -9,14 +9,17 @@
 
 #include <memory>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
 class Pill : public LearnableButton
 {
 public:
-    Pill (VellBrisancaProcessor& processor, int param, const juce::String& label);
+    Pill (ControlPort& port, int param, const juce::String& label);
     ~Pill() override;
 
 private:

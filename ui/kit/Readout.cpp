@@ -8,7 +8,7 @@ Readout& readout()
     return shared;
 }
 
-Readout readoutFor (const VellBrisancaProcessor& processor)
+Readout readoutFor (const ControlPort& processor)
 {
     const auto& shared = readout();
     return shared.owner == &processor ? shared : Readout {};

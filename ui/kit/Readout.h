@@ -7,7 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
@@ -16,7 +19,7 @@ struct Readout
     juce::String text;  // caption, three spaces, value text
     float value = -1.0f; // normalised value when written; -1 before the first write
     double timeMs = 0.0; // high-resolution millisecond counter when written
-    const VellBrisancaProcessor* owner = nullptr; // the processor whose knob wrote it
+    const ControlPort* owner = nullptr; // the processor whose knob wrote it
 };
 
 // The one shared readout. Knobs write it.
@@ -24,5 +27,5 @@ Readout& readout();
 
 // What the editor of `processor` may show: the readout when a knob of that
 // processor wrote it, else an empty one.
-Readout readoutFor (const VellBrisancaProcessor& processor);
+Readout readoutFor (const ControlPort& processor);
 } // namespace vell::brisanca::ui

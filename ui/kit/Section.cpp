@@ -86,11 +86,11 @@ void Section::paintOverChildren (juce::Graphics& g)
     g.fillRect (0, dimTop, getWidth(), std::max (getHeight() - dimTop, 0));
 }
 
-void addOnKey (Section& section, VellBrisancaProcessor& processor, int param, const juce::String& tooltip)
+void addOnKey (Section& section, ControlPort& port, int param, const juce::String& tooltip)
 {
     auto& cell = section.addHeader<Free>();
     cell.getProperties().set ("headerWidth", 64);
-    auto& pill = cell.add<Pill> (processor, param, "ON");
+    auto& pill = cell.add<Pill> (port, param, "ON");
     pill.setTooltip (tooltip);
     cell.layout = [] (Free& free) { free.owned.front()->setBounds (free.getLocalBounds()); };
     section.power = param;

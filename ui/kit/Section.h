@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
-class VellBrisancaProcessor;
+namespace vell::brisanca
+{
+class ControlPort;
+}
 
 namespace vell::brisanca::ui
 {
@@ -81,5 +84,5 @@ private:
 
 // Gives `section` its ON switch: a 64-pixel header cell holding a pill "ON"
 // for `param` with `tooltip`, and makes `param` the section's power.
-void addOnKey (Section& section, VellBrisancaProcessor& processor, int param, const juce::String& tooltip);
+void addOnKey (Section& section, ControlPort& port, int param, const juce::String& tooltip);
 } // namespace vell::brisanca::ui

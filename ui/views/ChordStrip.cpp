@@ -1,17 +1,31 @@
 #include "ui/views/ChordStrip.h"
 
 #include "processor/ChordClip.h"
+#include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/views/Aurora.h"
 #include "ui/views/PlayerGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vell::brisanca::ui
 {
 ChordStrip::ChordStrip (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
 
 ChordStrip::~ChordStrip() = default;
+
+bool ChordStrip::pictureChanged()
+{
+    const auto* clip = currentClip();
+    const bool chordsOn = values[P::chords_on] >= 0.5f;
+    const double p = clip != nullptr ? loopPosition (playheadBeat, clip->lengthBeats, playerActive && chordsOn) : -1.0;
+    const Shown now { clip, processor.chordHash, chordsOn, p < 0.0 ? -1 : (long long) std::floor (p * 64.0) };
+    if (now == shown)
+        return false;
+    shown = now;
+    return true;
+}
 
 void ChordStrip::paint (juce::Graphics& g)
 {

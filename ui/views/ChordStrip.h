@@ -5,6 +5,8 @@
 
 #include "ui/views/PlayerViewBase.h"
 
+#include <cstdint>
+
 namespace vell::brisanca::ui
 {
 class ChordStrip : public PlayerViewBase
@@ -14,5 +16,19 @@ public:
     ~ChordStrip() override;
 
     void paint (juce::Graphics&) override;
+    bool pictureChanged() override;
+
+private:
+    // What the last picture showed: the clip, CHORDS, and the loop position
+    // in 64ths of a beat (-1 with no play head).
+    struct Shown
+    {
+        const ChordClip* clip = nullptr;
+        std::uint64_t clipHash = 0;
+        bool chordsOn = false;
+        long long position = -2;
+        bool operator== (const Shown&) const = default;
+    };
+    Shown shown;
 };
 } // namespace vell::brisanca::ui

@@ -13,6 +13,23 @@ EnvelopeView::EnvelopeView (VellBrisancaProcessor& owner) : PlayerViewBase (owne
 
 EnvelopeView::~EnvelopeView() = default;
 
+bool EnvelopeView::pictureChanged()
+{
+    const std::array<float, 4> stages { values[P::attack], values[P::decay], values[P::sustain], values[P::release] };
+    const float quarterPixels = 4.0f * std::max ((float) getHeight() - 16.0f, 0.0f);
+    std::array<int, 16> marks {};
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        const float v = juce::jlimit (0.0f, 1.0f, processor.engine.voiceLevels[i].load (std::memory_order_relaxed));
+        marks[i] = v < 0.002f ? -1 : juce::roundToInt (v * quarterPixels);
+    }
+    if (stages == shownStages && marks == shownMarks)
+        return false;
+    shownStages = stages;
+    shownMarks = marks;
+    return true;
+}
+
 void EnvelopeView::paint (juce::Graphics& g)
 {
     const auto& f = fjord();

@@ -14,5 +14,12 @@ public:
     ~EnvelopeView() override;
 
     void paint (juce::Graphics&) override;
+    bool pictureChanged() override;
+
+private:
+    // What the last picture showed: the four stages and each voice's mark
+    // (in quarter pixels of the meter, -1 for none).
+    std::array<float, 4> shownStages { -1.0f, -1.0f, -1.0f, -1.0f };
+    std::array<int, 16> shownMarks {};
 };
 } // namespace vell::brisanca::ui

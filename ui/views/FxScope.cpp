@@ -28,7 +28,6 @@ FxScope::FxScope (VellBrisancaProcessor& owner, Kind scopeKind)
     outBands.fill (-90.0f);
     path.preallocateSpace (3 * 600);
     setInterceptsMouseClicks (false, false);
-    startTimer (33);
 }
 
 FxScope::~FxScope()

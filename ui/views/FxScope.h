@@ -1,12 +1,14 @@
 #pragma once
 
-// The live picture inside an effect section: every 33 ms it copies what the
-// engine just played through the effect out of the scope rings (or the
-// vocoder's band levels), analyses it and repaints. It only reads: it changes
-// no parameter and lets every click through to the section below.
+// The live picture inside an effect section: every 33 ms while its page is
+// shown it copies what the engine just played through the effect out of the
+// scope rings (or the vocoder's band levels), analyses it and repaints. It
+// only reads: it changes no parameter and lets every click through to the
+// section below.
 
 #include "engine/BrisancaParams.h"
 #include "ui/views/ScopeMaths.h"
+#include "ui/views/TickWhileVisible.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +77,7 @@ private:
     void copyNewest (int ring, float* destination);
 
     juce::Path path; // reused by every stroke, so painting allocates only on the first frames
+    TickWhileVisible ticking { *this, *this, 33 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxScope)
 };

@@ -5,10 +5,7 @@
 
 namespace vell::brisanca::ui
 {
-PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner) : processor (owner)
-{
-    startTimer (33);
-}
+PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner) : processor (owner) {}
 
 PlayerViewBase::~PlayerViewBase()
 {
@@ -25,7 +22,8 @@ void PlayerViewBase::timerCallback()
     playerActive = processor.player.active.load (std::memory_order_relaxed);
     clock += 1.0f / 30.0f;
     tick();
-    repaint();
+    if (pictureChanged())
+        repaint();
 }
 
 const ChordClip* PlayerViewBase::currentClip() const

@@ -2,9 +2,11 @@
 
 // The base of the player's pictures: every 33 ms, while it and its parents
 // are visible, it copies the parameter values and the player's play head,
-// advances its animation clock, lets the view update itself and repaints.
+// advances its animation clock, lets the view update itself and repaints
+// when the view's picture changed.
 
 #include "engine/BrisancaParams.h"
+#include "ui/views/TickWhileVisible.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +29,9 @@ public:
 
     // The view's own update, once per visible tick before the repaint.
     virtual void tick() {}
+    // Whether the picture now differs from the one last drawn; the tick
+    // repaints only then. A view that moves on its own clock keeps the default.
+    virtual bool pictureChanged() { return true; }
     void timerCallback() override;
 
     // The clip the player plays now, or null.
@@ -39,6 +44,8 @@ public:
     float clock = 0.0f;
 
 private:
+    TickWhileVisible ticking { *this, *this, 33 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayerViewBase)
 };
 } // namespace vell::brisanca::ui

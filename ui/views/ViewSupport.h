@@ -47,6 +47,15 @@ private:
     juce::String text;
 };
 
+// A view that repaints on every frame repaints its children with it: each
+// child is drawn from a picture of its own, made again only when the child
+// itself changes. Called once all the children are in place.
+inline void keepChildPictures (juce::Component& view)
+{
+    for (auto* child : view.getChildren())
+        child->setBufferedToImage (true);
+}
+
 // The live plain values of every parameter.
 inline std::array<float, numParams> liveValues (const VellBrisancaProcessor& processor)
 {

@@ -1,6 +1,7 @@
 #include "ui/views/Wall.h"
 
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/views/ViewSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ Wall::Wall (VellBrisancaProcessor& p) : processor (p)
         button->setTooltip (tooltip);
         addChildComponent (*button);
     }
+    keepChildPictures (*this);
     openButton.onClick = [this] { if (onOpen) onOpen(); };
     browseButton.onClick = [this] { if (onBrowse) onBrowse(); };
     takeButton.onClick = [this] { if (onTake) onTake(); };

@@ -12,6 +12,7 @@
 #include "engine/BrisancaEngine.h"
 #include "engine/RootSample.h"
 #include "ui/views/Light.h"
+#include "ui/views/ScreenWatch.h"
 #include "ui/views/Touch.h"
 #include "ui/views/WallMaths.h"
 
@@ -149,6 +150,7 @@ public:
     vell::anima::Touch touch { *this };
     float lastRepaint = -1.0f;
     float paintMs = 0.0f; // the last light pass, in milliseconds
+    ScreenWatch screen { *this }; // whether the view is on screen, and at what scale
     bool scrubbing = false;
     float pressValue = 0.0f, pressValue2 = 0.0f;
     std::array<int, 5> hitCounts {};
@@ -163,8 +165,7 @@ private:
     void easeZoom (float dt, const std::array<float, numParams>& values);
     void moveSparks (float dt);
     void moveSnow (float dt);
-    void pace();
-    float costLimit() const;
+    void pace (double now);
 
     void buildZones();
     void setZoneValue (int index, float normalised);

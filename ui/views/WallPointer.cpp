@@ -16,6 +16,16 @@ namespace
 constexpr float handleReach = 7.0f; // how near a press must be to a START or END handle
 
 using Cursor = juce::MouseCursor::StandardCursorType;
+
+// The head and the handles may move at the press itself, before the editor
+// sees the press and opens its step: like a control's attachment, the press
+// opens its own step first, so the move never joins the step before.
+void beginHeadGesture (VellBrisancaProcessor& processor, int index)
+{
+    processor.recordParameterChanges();
+    processor.undoManager.beginNewTransaction();
+    processor.params[(size_t) index]->beginChangeGesture();
+}
 } // namespace
 
 float Wall::plain (int index) const { return processor.rawValues[(size_t) index]->load(); }
@@ -182,7 +192,7 @@ void Wall::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
     {
         if (const auto target = learnTarget (p); target >= 0)
-            showMidiMenu (processor, target, this, {});
+            showMidiMenu (processor, target, *this, {});
         return;
     }
 
@@ -198,7 +208,7 @@ void Wall::mouseDown (const juce::MouseEvent& e)
         if (wallGrab().contains (p))
         {
             headDrag = 1;
-            processor.params[P::position]->beginChangeGesture();
+            beginHeadGesture (processor, P::position);
             setHeadAt (wallPositionAt (p.y));
         }
         return;
@@ -209,17 +219,17 @@ void Wall::mouseDown (const juce::MouseEvent& e)
     if (near (start))
     {
         headDrag = 2;
-        processor.params[P::start]->beginChangeGesture();
+        beginHeadGesture (processor, P::start);
     }
     else if (near (end))
     {
         headDrag = 3;
-        processor.params[P::end]->beginChangeGesture();
+        beginHeadGesture (processor, P::end);
     }
     else
     {
         headDrag = 1;
-        processor.params[P::position]->beginChangeGesture();
+        beginHeadGesture (processor, P::position);
         setHeadAt (juce::jlimit (0.0f, 1.0f, (p.y - stripArea.getY()) / stripArea.getHeight()));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
+#include "ui/views/WallPacing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,6 @@ constexpr float strataRepaint = 0.12f;
 constexpr float tickLife = 1.2f, splashLife = 1.8f, sparkLife = 7.0f;
 constexpr float silence = 0.06f;
 constexpr int envelopeReach = 8;
-constexpr float paintInterval = 0.0313333f, slowPaintInterval = 0.0646667f;
 
 bool finite (const GrainEvent& e)
 {
@@ -67,7 +67,7 @@ void Wall::step (double now)
     std::erase_if (splashes, [] (const Splash& s) { return s.age > splashLife; });
 
     moveSnow (dt);
-    pace();
+    pace (now);
 }
 
 void Wall::followSound()
@@ -210,23 +210,16 @@ void Wall::moveSnow (float dt)
     }
 }
 
-float Wall::costLimit() const
+void Wall::pace (double now)
 {
-    if (! isShowing())
-        return 3.0f;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
-    return display != nullptr && display->scale > 1.5 ? 6.0f : 3.0f;
-}
-
-void Wall::pace()
-{
+    const auto shown = screen.at (now);
     if (touch.active == nullptr)
     {
-        const auto interval = paintMs <= costLimit() ? paintInterval : slowPaintInterval;
-        if (clock - lastRepaint < interval)
+        if (clock - lastRepaint < repaintInterval (paintMs, paintCostLimit (shown.showing, shown.scale)))
             return;
     }
     lastRepaint = clock;
-    repaint();
+    if (shown.showing) // a minimised window needs no frames
+        repaint();
 }
 } // namespace vell::brisanca::ui

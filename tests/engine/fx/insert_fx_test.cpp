@@ -1,5 +1,5 @@
-// The insert slot's frame (mix, loudness match, the lazily made echo and
-// reverb), the shaping types and the knob captions.
+// The insert slot's frame (mix, loudness match, knob glides, the lazily made
+// echo and reverb), the shaping types and the knob captions.
 
 #include "engine/fx/InsertFx.h"
 #include "engine/fx/Shaping.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 using namespace vell;
 using namespace vell::fxtest;
@@ -89,6 +90,63 @@ TEST (InsertFrame, BlocksMatchSampleBySample)
             ASSERT_NEAR (blocks.right[i], samples.right[i], 1.0e-6f) << i;
         }
     }
+}
+
+// The knobs glide over a few milliseconds. Both knobs jumping (0.3 to 0.7 and
+// back) under a sine: no step in the 20 ms after the jump goes 1.5 times
+// further than the steps of the 100 ms before it or of the 100 ms after those
+// 20 ms (where the new setting may still swell or bend the sound, but
+// smoothly). Every type, at either rate.
+TEST (InsertFrame, KnobJumpsDoNotClick)
+{
+    constexpr double hz = 220.0;
+    for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const auto& [from, to] : { std::pair { 0.3f, 0.7f }, std::pair { 0.7f, 0.3f } })
+            for (int type = 1; type < InsertFx::numTypes; ++type)
+            {
+                SCOPED_TRACE (testing::Message() << getInsertParamName (type, 0) << " type " << type << " at " << sampleRate
+                                                 << ", " << from << " to " << to);
+                auto slot = preparedSlot (sampleRate);
+                slot->ensureTimeEffects (type);
+                const auto second = (size_t) sampleRate;
+                const auto ms = (size_t) (sampleRate / 1000.0);
+                auto out = sineSignal (second + 120 * ms, hz, sampleRate, 0.5f);
+                const double beat = sampleRate / 2.0;
+                slot->process (out.left.data(), out.right.data(), (int) second, insertParams (type, from, from, 1.0f, beat));
+                slot->process (out.left.data() + second, out.right.data() + second, (int) (120 * ms),
+                               insertParams (type, to, to, 1.0f, beat));
+
+                for (const auto side : { &Stereo::left, &Stereo::right })
+                {
+                    const auto& x = out.*side;
+                    const float steady = std::max (largestStep (x, second - 100 * ms, second),
+                                                   largestStep (x, second + 20 * ms, second + 120 * ms));
+                    EXPECT_LT (largestStep (x, second, second + 20 * ms), 1.5f * steady);
+                }
+            }
+}
+
+// DJ FILTER swept across its centre (low-pass to high-pass, the knob jumping
+// from 0.4 to 0.6) never dips a 1 kHz tone, which both sides pass, by 1 dB.
+TEST (InsertShapes, DjFilterCrossesItsCentreWithoutADip)
+{
+    for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const float reso : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << sampleRate << " reso " << reso);
+            auto slot = preparedSlot (sampleRate);
+            const auto second = (size_t) sampleRate;
+            auto out = sineSignal (2 * second, 1000.0, sampleRate, 0.5f);
+            const auto half = (int) second;
+            slot->process (out.left.data(), out.right.data(), half, insertParams ((int) InsertType::djFilter, 0.4f, reso));
+            slot->process (out.left.data() + half, out.right.data() + half, half, insertParams ((int) InsertType::djFilter, 0.6f, reso));
+
+            // The level of every millisecond, against the level well before and well after.
+            const auto ms = (size_t) (sampleRate / 1000.0);
+            const double settled = std::min (rms (out.left, second / 2, second), rms (out.left, 2 * second - second / 2, 2 * second));
+            for (size_t t = second - 20 * ms; t < second + 100 * ms; t += ms)
+                ASSERT_GT (20.0 * std::log10 (rms (out.left, t, t + ms) / settled), -1.0) << "at " << (double) t / sampleRate << " s";
+        }
 }
 
 TEST (InsertFrame, UnpreparedSlotAndTypeOffLeaveTheSignal)

@@ -1,5 +1,5 @@
-// CHORUS and FLANGER delay ranges, RESONATOR tuning and FREQ SHIFT, measured
-// on what comes out of the slot.
+// CHORUS and FLANGER delay ranges, RESONATOR tuning and DC, and FREQ SHIFT's
+// shift and image, measured on what comes out of the slot.
 
 #include "engine/fx/InsertFx.h"
 
@@ -59,6 +59,22 @@ double peakFrequency (const std::vector<float>& x, size_t from, int order)
         if (data[(size_t) k] > data[(size_t) best])
             best = k;
     return best * rate / n;
+}
+
+// The amplitude of the `hz` part of x over [from, from + n): a Hann-windowed
+// transform at that one frequency.
+double toneLevel (const std::vector<float>& x, size_t from, size_t n, double hz, double sampleRate)
+{
+    double re = 0.0, im = 0.0, weights = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (6.283185307179586 * (double) i / (double) n);
+        const double phase = 6.283185307179586 * hz * (double) (from + i) / sampleRate;
+        re += w * x[from + i] * std::cos (phase);
+        im += w * x[from + i] * std::sin (phase);
+        weights += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / weights;
 }
 } // namespace
 
@@ -179,4 +195,50 @@ TEST (InsertMotion, FreqShiftMovesASine)
         EXPECT_NEAR (peakFrequency (out.left, 16384, order), c.outHz, bin);
         EXPECT_NEAR (peakFrequency (out.right, 16384, order), c.outHz, bin);
     }
+}
+
+// RESONATOR takes the input's DC out before it enters the loop: noise with DC
+// in comes out without it at any pitch and decay.
+TEST (InsertMotion, ResonatorPassesNoDc)
+{
+    constexpr float inputDc = 0.05f;
+    for (const float a : { 0.0f, 0.5f, 1.0f })
+        for (const float b : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "a " << a << " b " << b);
+            Stereo in = noiseSignal ((size_t) (10.0 * rate), 21u, 0.25f);
+            for (size_t i = 0; i < in.size(); ++i)
+                in.left[i] += inputDc, in.right[i] += inputDc;
+
+            auto slot = preparedSlot (rate);
+            const auto out = runSlot (*slot, in, insertParams ((int) InsertType::resonator, a, b));
+            EXPECT_LT (std::abs (dcLevel (out.left, 0, out.size())), 1.0e-4);
+            EXPECT_LT (std::abs (dcLevel (out.right, 0, out.size())), 1.0e-4);
+        }
+}
+
+// FREQ SHIFT is a true single-sideband shift: up or down by 500 Hz, at any
+// rate, the image (the input moved the other way) lies at least 40 dB under
+// the shifted tone from 100 Hz to 15 kHz.
+TEST (InsertMotion, FreqShiftRejectsTheImage)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+        for (const float a : { 0.75f, 0.25f })
+        {
+            const double shift = (a - 0.5) * 2000.0;
+            for (const double hz : { 100.0, 200.0, 1000.0, 3000.0, 5000.0, 8000.0, 12000.0, 15000.0 })
+            {
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz rate, " << hz << " Hz shifted by " << shift);
+                auto slot = preparedSlot (sampleRate);
+                const auto length = (size_t) (0.5 * sampleRate);
+                const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f),
+                                          insertParams ((int) InsertType::freqShift, a, 0.0f));
+
+                const size_t from = length / 2, n = length - from;
+                const double wanted = toneLevel (out.left, from, n, std::abs (hz + shift), sampleRate);
+                const double image = toneLevel (out.left, from, n, std::abs (hz - shift), sampleRate);
+                EXPECT_GT (20.0 * std::log10 (wanted / image), 40.0);
+                EXPECT_GT (wanted, 0.1);
+            }
+        }
 }

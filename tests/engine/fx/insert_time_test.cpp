@@ -1,5 +1,5 @@
-// STUTTER's slices and cycles and TAPE STOP's stop and catch-up, measured on
-// what comes out of the slot.
+// STUTTER's slices and cycles, TAPE STOP's stop and catch-up, and the
+// crossfades at both types' joins, measured on what comes out of the slot.
 
 #include "engine/fx/InsertFx.h"
 
@@ -12,29 +12,30 @@ using namespace vell::fxtest;
 
 namespace
 {
-// Where the played-back slices start: with a steady input of 1, the playback
-// fades in from exactly 0 at the first sample of every repeat.
-std::vector<size_t> sliceStarts (const std::vector<float>& out, size_t count)
-{
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < out.size() && starts.size() < count; ++i)
-        if (out[i] == 0.0f)
-            starts.push_back (i);
-    return starts;
-}
-
-Stereo steadySignal (size_t length, float level = 1.0f)
+// A signal that tells its samples apart: sample t holds t x 1e-6 (right: negated).
+Stereo countingSignal (size_t length)
 {
     Stereo s (length);
-    std::fill (s.left.begin(), s.left.end(), level);
-    std::fill (s.right.begin(), s.right.end(), level);
+    for (size_t t = 0; t < length; ++t)
+    {
+        s.left[t] = (float) t * 1.0e-6f;
+        s.right[t] = -s.left[t];
+    }
     return s;
+}
+
+// The crossfade at each join, in samples: 5 ms, at most half the slice.
+size_t joinFade (double rate, size_t slice)
+{
+    return std::min ((size_t) std::lround (0.005 * rate), slice / 2);
 }
 } // namespace
 
 // Each cycle records one slice (the dry signal passes), plays it REPEAT + 1
-// times, and then the next cycle records again: the repeats start at slice x
-// 1..r+1 and, one recording later, at slice x (r+3).
+// times, and then the next cycle records again: repeat j (1..r+1) plays the
+// first slice from slice x j on, and the cycle after starts at slice x (r+2)
+// and plays its own slice from slice x (r+3). Past each join's crossfade the
+// output is the recorded sample (within the rounding of the fully wet mix).
 TEST (InsertTime, StutterSlicesAndCycles)
 {
     struct Case
@@ -60,16 +61,22 @@ TEST (InsertTime, StutterSlicesAndCycles)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.samplesPerBeat << " samples per beat, a " << c.a << " b " << c.b);
         auto slot = preparedSlot (c.rate);
-        const auto length = c.slice * (size_t) (c.repeats + 4);
-        const auto out = runSlot (*slot, steadySignal (length), insertParams ((int) InsertType::stutter, c.a, c.b, 1.0f, c.samplesPerBeat));
+        const size_t cycle = c.slice * (size_t) (c.repeats + 2);
+        const auto in = countingSignal (cycle + 2 * c.slice);
+        const auto out = runSlot (*slot, in, insertParams ((int) InsertType::stutter, c.a, c.b, 1.0f, c.samplesPerBeat));
 
-        std::vector<size_t> expected;
-        for (int k = 1; k <= c.repeats + 1; ++k)
-            expected.push_back (c.slice * (size_t) k);
-        expected.push_back (c.slice * (size_t) (c.repeats + 3));
-        EXPECT_EQ (sliceStarts (out.left, expected.size()), expected);
-        EXPECT_EQ (sliceStarts (out.right, expected.size()), expected);
-        EXPECT_EQ (out.left[0], 1.0f); // recording: the dry signal
+        const size_t settled = joinFade (c.rate, c.slice); // the first sample past a join's crossfade
+        EXPECT_EQ (out.left[0], in.left[0]);                // the first recording passes at once
+        for (int j = 1; j <= c.repeats + 1; ++j)
+        {
+            const size_t t = c.slice * (size_t) j + settled;
+            EXPECT_NEAR (out.left[t], in.left[settled], 1.0e-8f) << "repeat " << j;
+            EXPECT_NEAR (out.right[t], in.right[settled], 1.0e-8f) << "repeat " << j;
+            EXPECT_NEAR (out.left[t + c.slice - settled - 1], in.left[c.slice - 1], 1.0e-8f) << "end of repeat " << j;
+        }
+        EXPECT_NEAR (out.left[cycle + settled], in.left[cycle + settled], 1.0e-8f);            // recording again
+        EXPECT_NEAR (out.left[cycle + c.slice + settled], in.left[cycle + settled], 1.0e-8f); // the new slice plays
+        EXPECT_NEAR (out.right[cycle + c.slice + settled], in.right[cycle + settled], 1.0e-8f);
     }
 }
 
@@ -82,6 +89,44 @@ TEST (InsertTime, StutterLengthFromABadTempoStaysInTheLine)
         const auto out = runSlot (*slot, noiseSignal (40000), insertParams ((int) InsertType::stutter, 1.0f, 1.0f, 1.0f, samplesPerBeat));
         EXPECT_TRUE (allFinite (out));
     }
+}
+
+// The joins of STUTTER (into a repeat, between repeats, back to the input)
+// and the laps of a slowed TAPE STOP (the head given up for the newest tape
+// before the writer reaches it) crossfade: on a sine, no sample steps further
+// than the sine itself does. (Two reads of one sine out of phase bend into
+// each other over the crossfade, which can outrun the sine by a few percent:
+// a join without a crossfade stepped ten times as far.)
+TEST (InsertTime, JoinsAndLapsStepNoMoreThanTheSine)
+{
+    struct Case
+    {
+        int type;
+        float a, b;
+        double seconds;
+    };
+    const Case cases[] = {
+        { (int) InsertType::stutter, 0.0f, 0.0f, 2.0 },  // 1/16 beat, played once
+        { (int) InsertType::stutter, 0.5f, 1.0f, 4.0 },  // 1/4 beat, played eight times
+        { (int) InsertType::stutter, 1.0f, 0.3f, 6.0 },  // a beat, played three times
+        { (int) InsertType::tapeStop, 0.5f, 0.5f, 5.0 }, // half speed: a lap every 1.5 s
+        { (int) InsertType::tapeStop, 0.0f, 0.8f, 3.0 }, // a fifth of the speed: a lap every 0.94 s
+    };
+
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const double hz : { 220.0, 1000.0 })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (testing::Message() << getInsertParamName (c.type, 0) << " a " << c.a << " b " << c.b << ", "
+                                                 << hz << " Hz at " << rate);
+                auto slot = preparedSlot (rate);
+                const auto in = sineSignal ((size_t) (c.seconds * rate), hz, rate, 0.5f);
+                const auto out = runSlot (*slot, in, insertParams (c.type, c.a, c.b, 1.0f, rate / 2.0));
+
+                const float own = largestStep (in.left, 0, in.size()) * 1.15f;
+                EXPECT_LE (largestStep (out.left, 0, out.size()), own);
+                EXPECT_LE (largestStep (out.right, 0, out.size()), own);
+            }
 }
 
 // TAPE STOP with B 1 and A 0 stops within 50 ms, fading out below a quarter

@@ -185,3 +185,28 @@ TEST (SpaceReverb, RecoversFromANonFiniteInput)
         EXPECT_GT (energy (out.left, 0, 8820), 0.0); // and it still rings
     }
 }
+
+// The lines keep DC (their damping low-passes pass it), so the reverb takes it
+// out of what it gives: 10 s of noise with DC, every type at a long decay,
+// come out without DC on either side.
+TEST (SpaceReverb, PassesNoDc)
+{
+    constexpr float inputDc = 0.05f;
+    for (int type = 0; type < 6; ++type)
+    {
+        SCOPED_TRACE (type);
+        SpaceReverb reverb;
+        reverb.prepare (rate);
+
+        Noise noise;
+        Stereo in ((size_t) (10.0 * rate));
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            in.left[i] = 0.25f * noise.next() + inputDc;
+            in.right[i] = 0.25f * noise.next() + inputDc;
+        }
+        const auto out = run (reverb, in, settings (type, 20.0f, 1.0f));
+        EXPECT_LT (std::abs (dcLevel (out.left, 0, out.size())), 1.0e-4);
+        EXPECT_LT (std::abs (dcLevel (out.right, 0, out.size())), 1.0e-4);
+    }
+}
