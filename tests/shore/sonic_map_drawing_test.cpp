@@ -310,6 +310,7 @@ TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
     ShoreMapPaintCache cache;
     FooterState footer { false, 20, 20, 20, juce::File ("/s"), true, false, 0, 0 };
     const StoneScene scene { 1.0f, 0u, 3, 4, true, [] (int i) { return i % 2 == 0; } };
+    const juce::Array<int> marks { 1, 2, -1, 3 }, gathered { 1, 2 }, freeSlots { 3, 4 };
 
     const std::pair<const char*, std::function<void()>> layers[] = {
         { "frame", [&] { drawMapFrame (g, W, H); } },
@@ -317,8 +318,8 @@ TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
         { "flake", [&] { drawFlake (g, W, H, 0.5f, 0.5f, 2.0f, 0.3f); } },
         { "cursor", [&] { drawCurrentCursor (g, W, H, 0.3f, 0.3f, 0.1f, 0.1f); } },
         { "stones", [&] { drawStones (g, W, H, stones, scene, cache.stoneLayer); } },
-        { "huella", [&] { drawHuella (g, W, H, stones, { 1, 2, -1, 3 }); } },
-        { "gather", [&] { drawGather (g, W, H, stones, { 1, 2 }, { 3, 4 }); } },
+        { "huella", [&] { drawHuella (g, W, H, stones, marks); } },
+        { "gather", [&] { drawGather (g, W, H, stones, gathered, freeSlots); } },
         { "trail", [&] { drawTrail (g, W, H, trail, 1.0f, juce::Point<float> (3, 3)); } },
         { "label", [&] { drawStoneLabel (g, W, H, cache.label (2, stones[2]), { 3, 3 }); } },
         { "chips", [&] { cache.layChips (counts, 1u << 2, W); drawTypeChips (g, cache.chips(), cache.chipBoxes()); } },
