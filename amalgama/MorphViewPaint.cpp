@@ -61,20 +61,19 @@ std::span<const float> sparkDiameters()
 constexpr int sparkMargin = 30; // room around the target for risen and high sparks
 
 // A spoke's dot of size d (2.25..7.5 px) is drawn with d in quarter steps:
-// the dot, then its halo of 2.4 d; last comes the anchors' disc.
+// the dot, then its halo of 2.4 d.
 constexpr int spokeDotSteps = 22;
 std::span<const float> spokeDiameters()
 {
     static const auto diameters = []
     {
-        std::array<float, 2 * spokeDotSteps + 1> d {};
+        std::array<float, 2 * spokeDotSteps> d {};
         for (int k = 0; k < spokeDotSteps; ++k)
         {
             const float dot = 2.25f + 0.25f * (float) k;
             d[(size_t) k] = dot;
             d[(size_t) (spokeDotSteps + k)] = 2.4f * dot;
         }
-        d.back() = anchorDisc;
         return d;
     }();
     return diameters;
@@ -323,8 +322,8 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
         dashedLine (g, anchors[0], f.p);
     }
 
-    // The spokes, then their travelling dots and the anchors' discs, blended
-    // into one layer over them.
+    // The spokes, then their travelling dots blended into one layer over
+    // them, then the anchors' discs.
     std::array<std::optional<MorphSpoke>, morphSlotCount> spokes;
     for (int i = 0; i < morphSlotCount; ++i)
     {
@@ -373,14 +372,16 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
             dots.disc (step, d, faded (c.brighter (0.3f), 0.5f * u + 0.5f));
         }
     }
-    for (int i = 0; i < morphSlotCount; ++i)
-        if (f.settings.slots[(size_t) i].sound != nullptr)
-            dots.disc (2 * spokeDotSteps, anchors[(size_t) i], slotColour (i));
     dots.draw (g);
 
     g.setFont (LookAndFeel::heading (11.0f));
     for (int i = 0; i < morphSlotCount; ++i)
     {
+        if (f.settings.slots[(size_t) i].sound != nullptr)
+        {
+            g.setColour (slotColour (i));
+            pen().fillEllipse (g, around (anchors[(size_t) i], anchorDisc));
+        }
         g.setColour (f.settings.slots[(size_t) i].sound != nullptr ? fj.black : fj.mist);
         g.drawText (letterOf (i), around (anchors[(size_t) i], anchorDisc), juce::Justification::centred, false);
     }
