@@ -98,9 +98,11 @@ juce::Colour MorphView::slotColour (int slot)
     return getMorphSlotColour (slot);
 }
 
-juce::String MorphView::letterOf (int slot)
+const juce::String& MorphView::letterOf (int slot)
 {
-    return juce::String::charToString ((juce::juce_wchar) ('A' + std::clamp (slot, 0, morphSlotCount - 1)));
+    static const juce::String letters[] { "A", "B", "C", "D", "E", "F", "G", "H" };
+    static_assert (std::size (letters) == morphSlotCount);
+    return letters[std::clamp (slot, 0, morphSlotCount - 1)];
 }
 
 int MorphView::slotAt (juce::Point<int> p) const
@@ -130,10 +132,6 @@ void MorphView::resized()
         alignButtons[i].setBounds (l.alignButtons[i]);
     useButton.setBounds (l.useButton);
     listenButton.setBounds (l.listenButton);
-
-    const auto layer = hybridStrip.getUnion (laneRects[0]).expanded (sparkMargin);
-    if (sparkLayer.getWidth() != layer.getWidth() || sparkLayer.getHeight() != layer.getHeight())
-        sparkLayer = juce::Image (juce::Image::ARGB, std::max (layer.getWidth(), 1), std::max (layer.getHeight(), 1), true);
 }
 
 void MorphView::post (const juce::String& text) const
@@ -273,12 +271,6 @@ void MorphView::timerCallback()
         rebuildLanePictures();
         rebuildPreview();
     }
-
-    auto shown = settings;
-    shown.point = shownPoint; // eased by now
-    const auto mix = sumMorphSlotColours (getMorphWeights (shown), true);
-    if (mix != spriteColour || sparkSprites[0].isNull())
-        rebuildSparkSprites (mix);
 
     seenKey = key;
     repaint();

@@ -14,12 +14,18 @@
 #include "amalgama/MorphViewLayout.h"
 #include "engine/EngineTypes.h"
 #include "engine/RootSample.h"
+#include "ui/views/CachedLayer.h"
+#include "ui/views/DiscLayer.h"
+#include "ui/views/StretchedPicture.h"
+#include "ui/views/ViewSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 class VellBrisancaProcessor;
 
@@ -88,7 +94,7 @@ public:
     // The colour of slot A..H (index limited to 0..7); the SHORE map uses it too.
     static juce::Colour slotColour (int slot);
     // The letter of slot A..H (index limited to 0..7).
-    static juce::String letterOf (int slot);
+    static const juce::String& letterOf (int slot);
     // The first slot row holding `p`, or -1.
     int slotAt (juce::Point<int> p) const;
 
@@ -172,24 +178,32 @@ private:
 
     void rebuildLanePictures();
     void rebuildPreview();
-    // Sparks are drawn from small pictures in the point's colour, one per size.
-    void rebuildSparkSprites (juce::Colour mix);
 
     // The layers of paint, in drawing order.
     void paintRows (juce::Graphics&, const PaintFrame&);
     void paintCircle (juce::Graphics&, const PaintFrame&);
     void paintExplanations (juce::Graphics&, const PaintFrame&);
     void paintStrip (juce::Graphics&, const PaintFrame&);
+    void paintStripBody (juce::Graphics&, const PaintFrame&);
     void paintSparks (juce::Graphics&, const PaintFrame&);
     void paintDragZone (juce::Graphics&, const PaintFrame&);
 
     juce::Point<float> pressPosition;
     float scrubX = 0.0f; // the mouse x of the running scrub, for the marker
-    juce::Path linePath, areaPath; // reused by paint
-    static constexpr int sparkSizes = 13;
-    static constexpr int sparkMargin = 30; // room around the target for risen and high sparks
-    std::array<juce::Image, sparkSizes> sparkSprites;
-    juce::Colour spriteColour;
-    juce::Image sparkLayer; // the sparks of one frame, laid over the target (made in resized)
+
+    // What paint keeps from frame to frame.
+    juce::Path linePath, areaPath;
+    std::array<StretchedPicture, 8> lanePictures;
+    StretchedPicture previewPicture;
+    CachedLayer stripBody;
+    juce::Image stripMadeFrom; // the prediction the strip's body shows
+    DiscLayer glows; // the slots' glows in the circle
+    juce::ColourGradient pointGlow { {}, 0.0f, 0.0f, {}, 1.0f, 0.0f, true };
+    DiscLayer dots;  // the spokes' dots and the anchors
+    DiscLayer sparkDiscs;
+    std::array<CachedText<std::pair<const RootSample*, int>>, 8> laneLabels; // sound, length in tenths of a second
+    std::array<CachedText<int>, 8> weightTexts;                             // percent
+    CachedText<std::tuple<const RootSample*, bool, bool>> hybridLine;       // hybrid, in the wall, others present
+    CachedText<int> renderLine;                                             // percent
 };
 } // namespace vell::brisanca::ui

@@ -7,9 +7,13 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
+#include "ui/views/Pen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <span>
 
 namespace vell::brisanca::ui
 {
@@ -18,17 +22,65 @@ namespace
 constexpr float dashes[] { 3.0f, 4.0f };
 constexpr float anchorDisc = 20.0f;
 
-// The explanation of each word of the three rows.
-const std::array<const char*, 4> modeWords { "BLEND\nevery sound at once, each by its share",
-                                             "CROSS\nA's rhythm and shape, cut out of the others' tone",
-                                             "SWAP\nA's pitch and grain inside the others' body",
-                                             "WEAVE\nstretches of each sound in turn" };
-const std::array<const char*, 5> curveWords { "FIXED\nthe same mix all the way", "RISE\nA at the start, the point at the end",
-                                              "FALL\nthe point at the start, A at the end", "ARC\nthere and back",
-                                              "WAVE\nthere and back, twice" };
-const std::array<const char*, 3> alignWords { "STRETCH\nevery sound over the same length",
-                                              "ATTACK\nreal speed, first hits lined up",
-                                              "REAL\nreal speed, from their starts" };
+// The explanation of each word of the three rows. Texts are made once: a
+// string made from a literal allocates.
+const std::array<juce::String, 4> modeWords { "BLEND\nevery sound at once, each by its share",
+                                              "CROSS\nA's rhythm and shape, cut out of the others' tone",
+                                              "SWAP\nA's pitch and grain inside the others' body",
+                                              "WEAVE\nstretches of each sound in turn" };
+const std::array<juce::String, 5> curveWords { "FIXED\nthe same mix all the way", "RISE\nA at the start, the point at the end",
+                                               "FALL\nthe point at the start, A at the end", "ARC\nthere and back",
+                                               "WAVE\nthere and back, twice" };
+const std::array<juce::String, 3> alignWords { "STRETCH\nevery sound over the same length",
+                                               "ATTACK\nreal speed, first hits lined up",
+                                               "REAL\nreal speed, from their starts" };
+const std::array<juce::String, 4> modeNames { morphModeNames[0], morphModeNames[1], morphModeNames[2], morphModeNames[3] };
+const juce::String dropHint ("DROP A SOUND  /  CLICK TO LOAD"), silentHere ("SILENT HERE"),
+    addASecond ("ADD A SECOND SOUND\n(drop one on B, click B,\nor SHIFT-drag the SHORE)"), hybridWord ("HYBRID"),
+    dragOutWords ("DRAG INTO THE DAW"), modeLabel ("MODE"), overTimeLabel ("OVER TIME"), alignLabel ("ALIGN");
+
+Pen& pen() { return Pen::ofThisThread(); }
+
+// A spark of size z (2..8 px) is drawn with z in quarter steps: its halo of
+// 2.2 z and its core of 0.6 z.
+constexpr int sparkSteps = 25;
+std::span<const float> sparkDiameters()
+{
+    static const auto diameters = []
+    {
+        std::array<float, 2 * sparkSteps> d {};
+        for (int k = 0; k < sparkSteps; ++k)
+        {
+            const float z = 2.0f + 0.25f * (float) k;
+            d[(size_t) k] = 2.2f * z;
+            d[(size_t) (sparkSteps + k)] = 0.6f * z;
+        }
+        return d;
+    }();
+    return diameters;
+}
+constexpr int sparkMargin = 30; // room around the target for risen and high sparks
+
+// A spoke's dot of size d (2.25..7.5 px) is drawn with d in quarter steps:
+// the dot, then its halo of 2.4 d.
+constexpr int spokeDotSteps = 22;
+std::span<const float> spokeDiameters()
+{
+    static const auto diameters = []
+    {
+        std::array<float, 2 * spokeDotSteps> d {};
+        for (int k = 0; k < spokeDotSteps; ++k)
+        {
+            const float dot = 2.25f + 0.25f * (float) k;
+            d[(size_t) k] = dot;
+            d[(size_t) (spokeDotSteps + k)] = 2.4f * dot;
+        }
+        return d;
+    }();
+    return diameters;
+}
+
+int spokeDotStep (float dot) { return std::clamp (juce::roundToInt ((dot - 2.25f) * 4.0f), 0, spokeDotSteps - 1); }
 
 juce::Colour faded (juce::Colour c, float fraction)
 {
@@ -42,8 +94,13 @@ juce::Colour faded (juce::Colour c, int alpha)
 
 void dashedLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
 {
-    if (from.getDistanceFrom (to) >= 0.1f)
-        g.drawDashedLine ({ from, to }, dashes, 2, 1.0f);
+    // As the framework dashes a line, each dash through the pen.
+    const juce::Line<float> line (from, to);
+    const float length = line.getLength();
+    if (length < 0.1f)
+        return;
+    for (float start = 0.0f; start < length; start += dashes[0] + dashes[1])
+        pen().drawLine (g, { line.getPointAlongLine (start), line.getPointAlongLine (std::min (start + dashes[0], length)) }, 1.0f);
 }
 
 juce::Rectangle<float> around (juce::Point<float> centre, float diameter)
@@ -51,11 +108,16 @@ juce::Rectangle<float> around (juce::Point<float> centre, float diameter)
     return juce::Rectangle<float> (diameter, diameter).withCentre (centre);
 }
 
-void glow (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour)
+// A disc of `radius` fading from `colour` at `centre` to clear, through a
+// gradient kept from frame to frame.
+void glow (juce::Graphics& g, juce::ColourGradient& gradient, juce::Point<float> centre, float radius, juce::Colour colour)
 {
-    g.setGradientFill (juce::ColourGradient (colour, centre, colour.withAlpha ((juce::uint8) 0),
-                                             centre.translated (radius, 0.0f), true));
-    g.fillEllipse (around (centre, 2.0f * radius));
+    gradient.point1 = centre;
+    gradient.point2 = centre.translated (radius, 0.0f);
+    gradient.setColour (0, colour);
+    gradient.setColour (1, colour.withAlpha ((juce::uint8) 0));
+    g.setGradientFill (gradient);
+    pen().fillEllipse (g, around (centre, 2.0f * radius));
 }
 } // namespace
 
@@ -96,14 +158,16 @@ void MorphView::paint (juce::Graphics& g)
     f.q = getMorphTimePoint (f.circle, f.p, f.others, f.curve, f.factor);
 
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.fillAll (fjord().deep);
+    g.setColour (fjord().deep);
+    g.fillAll();
 
-    paintRows (g, f);
-    paintCircle (g, f);
-    paintExplanations (g, f);
-    paintStrip (g, f);
-    paintSparks (g, f);
-    paintDragZone (g, f);
+    static const int skip = std::getenv ("SKIP") ? std::atoi (std::getenv ("SKIP")) : 0;
+    if (! (skip & 1)) paintRows (g, f);
+    if (! (skip & 2)) paintCircle (g, f);
+    if (! (skip & 4)) paintExplanations (g, f);
+    if (! (skip & 8)) paintStrip (g, f);
+    if (! (skip & 16)) paintSparks (g, f);
+    if (! (skip & 32)) paintDragZone (g, f);
 }
 
 void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
@@ -135,12 +199,11 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
             g.setColour (faded (fj.mist, 140));
             dashedLine (g, lf.getBottomLeft(), lf.getBottomRight());
             g.setFont (LookAndFeel::font (13.0f));
-            g.drawText ("DROP A SOUND  /  CLICK TO LOAD", l, juce::Justification::centred, true);
+            g.drawText (dropHint, l, juce::Justification::centred, true);
             continue;
         }
 
-        if (laneImages[(size_t) i].isValid())
-            g.drawImage (laneImages[(size_t) i], lf);
+        lanePictures[(size_t) i].draw (g, laneImages[(size_t) i], lf);
 
         const MorphLane lane { l };
         const float rs = lane.edge (f.settings.slots[(size_t) i].start);
@@ -158,12 +221,12 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
         }
 
         const auto font = LookAndFeel::font (12.0f);
-        const auto label = sound->name.toUpperCase() + "   "
-                           + juce::String (sound->sampleRate > 0.0 ? (double) sound->samples.size() / sound->sampleRate : 0.0, 1)
-                           + " S";
+        const double seconds = sound->sampleRate > 0.0 ? (double) sound->samples.size() / sound->sampleRate : 0.0;
+        const auto& label = laneLabels[(size_t) i].get ({ sound, juce::roundToInt (seconds * 10.0) },
+                                                        [&] { return sound->name.toUpperCase() + "   " + juce::String (seconds, 1) + " S"; });
         const float boxW = std::min (font.getStringWidthFloat (label) + 8.0f, lf.getWidth() - 6.0f);
         g.setColour (faded (fj.black, 191));
-        g.fillRoundedRectangle (lf.getX() + 3.0f, lf.getY() + 2.0f, boxW, 14.0f, 2.0f);
+        pen().fillRoundedRectangle (g, { lf.getX() + 3.0f, lf.getY() + 2.0f, boxW, 14.0f }, 2.0f);
         g.setColour (faded (fj.snow, 204));
         g.setFont (font);
         g.drawText (label, juce::Rectangle<float> (lf.getX() + 7.0f, lf.getY() + 2.0f, std::max (boxW - 8.0f, 0.0f), 14.0f),
@@ -199,8 +262,8 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
             {
                 g.setColour (fj.mist);
                 g.setFont (LookAndFeel::font (11.0f));
-                g.drawText ("SILENT HERE", l.getX(), l.getY(), std::max (l.getWidth(), 4) - 4, l.getHeight(),
-                            juce::Justification::bottomRight, true);
+                g.drawText (silentHere, l.getX(), l.getY(), std::max (l.getWidth(), 4) - 4, l.getHeight(), juce::Justification::bottomRight,
+                            true);
             }
             else
             {
@@ -209,18 +272,17 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
                 g.fillRect (x - 3.0f, lf.getY(), 6.0f, lf.getHeight());
                 g.setColour (fj.frost);
                 g.fillRect (x - 0.75f, lf.getY(), 1.5f, lf.getHeight());
-                juce::Path marker;
-                marker.addTriangle (x - 4.0f, lf.getY(), x + 4.0f, lf.getY(), x, lf.getY() + 5.0f);
                 g.setColour (c);
-                g.fillPath (marker);
+                pen().fillTriangle (g, { x - 4.0f, lf.getY() }, { x + 4.0f, lf.getY() }, { x, lf.getY() + 5.0f });
             }
         }
 
         const float v = f.shown[(size_t) i];
+        const int percent = juce::roundToInt (v * 100.0f);
         g.setColour (v > 0.005f ? fj.snow : fj.mist);
         g.setFont (LookAndFeel::font (14.0f));
-        g.drawText (juce::String (juce::roundToInt (v * 100.0f)) + "%", l.getRight() + 6, r.getY(), 40, r.getHeight(),
-                    juce::Justification::centredLeft, true);
+        g.drawText (weightTexts[(size_t) i].get (percent, [percent] { return juce::String (percent) + "%"; }), l.getRight() + 6, r.getY(), 40,
+                    r.getHeight(), juce::Justification::centredLeft, true);
     }
 }
 
@@ -232,13 +294,17 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
     const float h2 = circle.halfSize;
 
     g.setColour (fj.black);
-    g.fillEllipse (b);
+    pen().fillEllipse (g, b);
     g.setColour (fj.rim.brighter (0.3f));
-    g.drawEllipse (b.getX() + 0.5f, b.getY() + 0.5f, std::max (b.getWidth() - 1.0f, 0.0f),
-                   std::max (b.getHeight() - 1.0f, 0.0f), 1.0f);
+    pen().drawEllipse (g, { b.getX() + 0.5f, b.getY() + 0.5f, std::max (b.getWidth() - 1.0f, 0.0f), std::max (b.getHeight() - 1.0f, 0.0f) },
+                       1.0f);
     g.setColour (fj.well);
-    g.drawEllipse (around (circle.centre, 2.0f * morphRadius * h2), 1.0f);
+    pen().drawEllipse (g, around (circle.centre, 2.0f * morphRadius * h2), 1.0f);
 
+    // The glows, blended into one layer that reaches as far as the largest
+    // glow around any anchor.
+    glows.prepare ({}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    glows.begin (g, juce::Rectangle<float> (2.0f * (morphRadius + 0.95f) * h2, 2.0f * (morphRadius + 0.95f) * h2).withCentre (circle.centre));
     std::array<juce::Point<float>, morphSlotCount> anchors;
     for (int i = 0; i < morphSlotCount; ++i)
     {
@@ -246,8 +312,9 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
         if (f.settings.slots[(size_t) i].sound == nullptr)
             continue;
         const float v = f.shown[(size_t) i];
-        glow (g, anchors[(size_t) i], (0.45f + 0.5f * v) * h2, faded (slotColour (i), 0.1f + 0.35f * v));
+        glows.glow (anchors[(size_t) i], (0.45f + 0.5f * v) * h2, faded (slotColour (i), 0.1f + 0.35f * v));
     }
+    glows.draw (g);
 
     // The time point: where the hybrid is at the head's moment.
     if (f.others && f.curve != MorphCurve::fixed)
@@ -256,6 +323,9 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
         dashedLine (g, anchors[0], f.p);
     }
 
+    // The spokes, then their travelling dots blended into one layer over
+    // them, then the anchors' discs.
+    std::array<std::optional<MorphSpoke>, morphSlotCount> spokes;
     for (int i = 0; i < morphSlotCount; ++i)
     {
         const auto s = anchors[(size_t) i];
@@ -269,65 +339,74 @@ void MorphView::paintCircle (juce::Graphics& g, const PaintFrame& f)
             if (filled && wi > 0.0f)
             {
                 g.setColour (faded (c, 0.7f * wi + 0.15f));
-                g.drawLine ({ f.p, s }, 1.0f + 3.0f * wi);
+                pen().drawLine (g, { f.p, s }, 1.0f + 3.0f * wi);
             }
             else if (! filled)
             {
                 g.setColour (fj.well);
-                g.drawEllipse (around (s, anchorDisc), 1.0f);
+                pen().drawEllipse (g, around (s, anchorDisc), 1.0f);
             }
             continue;
         }
 
-        const auto spoke = getMorphSpoke (f.mode, i, v, f.weaveNow, animTime);
-        g.setColour (faded (c, spoke.alpha));
-        g.drawLine ({ f.q, s }, spoke.thickness);
+        spokes[(size_t) i] = getMorphSpoke (f.mode, i, v, f.weaveNow, animTime);
+        g.setColour (faded (c, spokes[(size_t) i]->alpha));
+        pen().drawLine (g, { f.q, s }, spokes[(size_t) i]->thickness);
+    }
+
+    dots.prepare (spokeDiameters(), g.getInternalContext().getPhysicalPixelScaleFactor());
+    dots.begin (g, circleBox.toFloat().expanded (anchorDisc));
+    for (int i = 0; i < morphSlotCount; ++i)
+    {
+        if (! spokes[(size_t) i].has_value())
+            continue;
+        const auto& spoke = *spokes[(size_t) i];
+        const auto s = anchors[(size_t) i];
+        const auto c = slotColour (i);
+        const int step = spokeDotStep (spoke.dot);
         for (int k = 0; k < spoke.dots; ++k)
         {
             // The dots travel from the anchor to the time point and brighten on the way.
             const float u = std::fmod (animTime * spoke.speed + (float) k / (float) spoke.dots + 0.13f * (float) i, 1.0f);
             const auto d = s + (f.q - s) * u;
-            g.setColour (faded (c, 0.18f * u));
-            g.fillEllipse (around (d, 2.4f * spoke.dot));
-            g.setColour (faded (c.brighter (0.3f), 0.5f * u + 0.5f));
-            g.fillEllipse (around (d, spoke.dot));
+            dots.disc (spokeDotSteps + step, d, faded (c, 0.18f * u));
+            dots.disc (step, d, faded (c.brighter (0.3f), 0.5f * u + 0.5f));
         }
     }
+    dots.draw (g);
 
     g.setFont (LookAndFeel::heading (11.0f));
     for (int i = 0; i < morphSlotCount; ++i)
     {
-        const auto s = anchors[(size_t) i];
-        const bool filled = f.settings.slots[(size_t) i].sound != nullptr;
-        if (filled)
+        if (f.settings.slots[(size_t) i].sound != nullptr)
         {
             g.setColour (slotColour (i));
-            g.fillEllipse (around (s, anchorDisc));
+            pen().fillEllipse (g, around (anchors[(size_t) i], anchorDisc));
         }
-        g.setColour (filled ? fj.black : fj.mist);
-        g.drawText (letterOf (i), around (s, anchorDisc), juce::Justification::centred, false);
+        g.setColour (f.settings.slots[(size_t) i].sound != nullptr ? fj.black : fj.mist);
+        g.drawText (letterOf (i), around (anchors[(size_t) i], anchorDisc), juce::Justification::centred, false);
     }
 
     // The point and the time point.
     const float level = std::min (2.0f * shownLevel, 1.0f);
-    glow (g, f.q, (30.0f * level + 26.0f) / 2.0f, faded (f.mix, 0.2f * level + 0.25f));
+    glow (g, pointGlow, f.q, (30.0f * level + 26.0f) / 2.0f, faded (f.mix, 0.2f * level + 0.25f));
     g.setColour (f.mix);
-    g.drawEllipse (around (f.p, 14.0f), 2.0f);
+    pen().drawEllipse (g, around (f.p, 14.0f), 2.0f);
     g.setColour (fj.frost);
-    g.fillEllipse (around (f.p, 4.0f));
+    pen().fillEllipse (g, around (f.p, 4.0f));
     if (f.q != f.p)
     {
         g.setColour (faded (f.mix, 89));
-        g.fillEllipse (around (f.q, 18.0f));
+        pen().fillEllipse (g, around (f.q, 18.0f));
         g.setColour (faded (fj.frost, 230));
-        g.drawEllipse (around (f.q, 10.0f), 1.5f);
+        pen().drawEllipse (g, around (f.q, 10.0f), 1.5f);
     }
 
     if (! f.others)
     {
         g.setColour (faded (fj.snow, 191));
         g.setFont (LookAndFeel::font (13.0f));
-        g.drawFittedText ("ADD A SECOND SOUND\n(drop one on B, click B,\nor SHIFT-drag the SHORE)",
+        g.drawFittedText (addASecond,
                           { (circleBox.getWidth() - 150) / 2 + circleBox.getX(), (circleBox.getHeight() - 60) / 2 + circleBox.getY(), 150, 60 },
                           juce::Justification::centred, 3);
     }
@@ -346,8 +425,8 @@ void MorphView::paintExplanations (juce::Graphics& g, const PaintFrame& f)
 
     g.setColour (fj.mist);
     g.setFont (LookAndFeel::heading (10.0f));
-    const std::array<std::pair<const char*, juce::Rectangle<int>>, 3> labels {
-        { { "MODE", modeButtons[0].getBounds() }, { "OVER TIME", curveButtons[0].getBounds() }, { "ALIGN", alignButtons[0].getBounds() } }
+    const std::array<std::pair<const juce::String&, juce::Rectangle<int>>, 3> labels {
+        { { modeLabel, modeButtons[0].getBounds() }, { overTimeLabel, curveButtons[0].getBounds() }, { alignLabel, alignButtons[0].getBounds() } }
     };
     // Squeezed rather than cut: "OVER TIME" is wider than its 72 px in the heading face.
     for (const auto& [text, button] : labels)
@@ -365,21 +444,60 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
     g.fillRect (s.getX(), s.getY() - 17.0f, 4.0f, 4.0f);
     g.setColour (faded (fj.snow, 204));
     g.setFont (LookAndFeel::heading (11.0f));
-    g.drawText ("HYBRID", hybridStrip.getX() + 10, hybridStrip.getY() - 24, 90, 18, juce::Justification::centredLeft, true);
+    g.drawText (hybridWord, hybridStrip.getX() + 10, hybridStrip.getY() - 24, 90, 18, juce::Justification::centredLeft, true);
     g.setColour (fj.mist);
     g.setFont (LookAndFeel::font (13.0f));
-    const juce::String state = hybrid != nullptr ? hybrid->name.toUpperCase()
-                                                       + (f.inWall ? "   (IN THE WALL)" : "   (WAITING: USE PUTS IT IN THE WALL)")
-                               : f.others ? "MOVE THE POINT, LET GO: THE HYBRID IS MADE"
-                                          : "ADD A SECOND SOUND";
+    const auto& state = hybridLine.get ({ hybrid.get(), f.inWall, f.others },
+                                        [&]
+                                        {
+                                            return hybrid != nullptr ? hybrid->name.toUpperCase()
+                                                                           + (f.inWall ? "   (IN THE WALL)" : "   (WAITING: USE PUTS IT IN THE WALL)")
+                                                   : f.others ? "MOVE THE POINT, LET GO: THE HYBRID IS MADE"
+                                                              : "ADD A SECOND SOUND";
+                                        });
     g.drawText (state, hybridStrip.getX() + 100, hybridStrip.getY() - 24, listenButton.getX() - hybridStrip.getX() - 110, 18,
                 juce::Justification::centredLeft, true);
 
-    // The body.
+    // The body shows only the prediction the timer makes, and comes from a
+    // layer drawn again when the prediction is made again.
+    const auto bodyArea = s.withTop (s.getY() - 5.0f).expanded (3.0f);
+    if (auto* layer = stripBody.redraw (g, bodyArea, previewImage != stripMadeFrom))
+    {
+        stripMadeFrom = previewImage;
+        paintStripBody (*layer, f);
+    }
+    stripBody.draw (g);
+
+    if (processor.morphRendering.load())
+    {
+        const float p = processor.morphProgress.load();
+        g.setColour (faded (fj.frost, 31));
+        g.fillRect (s.getX(), s.getY(), p * s.getWidth(), s.getHeight());
+        g.setColour (faded (fj.frost, 217));
+        g.fillRect (s.getX() + p * s.getWidth() - 1.0f, s.getY(), 2.0f, s.getHeight());
+        g.setColour (fj.mist);
+        g.setFont (LookAndFeel::font (13.0f));
+        const int percent = juce::roundToInt (p * 100.0f);
+        g.drawText (renderLine.get (percent, [percent] { return "LAYING DOWN THE HYBRID  " + juce::String (percent) + "%"; }),
+                    hybridStrip.getX(), hybridStrip.getBottom() + 3, 320, 16, juce::Justification::centredLeft, true);
+    }
+    else if (f.inWall)
+    {
+        const float x = s.getX() + processor.engine.headPosition.load() * s.getWidth();
+        g.setColour (faded (fj.ice, 64));
+        g.fillRect (x - 3.0f, s.getY(), 6.0f, s.getHeight());
+        g.setColour (fj.frost);
+        g.fillRect (x - 0.5f, s.getY(), 1.0f, s.getHeight());
+    }
+}
+
+void MorphView::paintStripBody (juce::Graphics& g, const PaintFrame& f)
+{
+    const auto& fj = fjord();
+    const auto s = hybridStrip.toFloat();
     g.setColour (fj.black);
     g.fillRect (s);
-    if (previewImage.isValid())
-        g.drawImage (previewImage, s);
+    previewPicture.draw (g, previewImage, s);
 
     if (f.others)
         for (int k = 0; k < 96; ++k)
@@ -391,7 +509,7 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
             g.fillRect (s.getX() + (float) k * s.getWidth() / 96.0f, s.getY() - 5.0f, s.getWidth() / 96.0f + 0.5f, 4.0f);
         }
     g.setColour (fj.rim);
-    g.drawRect (s, 1.0f);
+    pen().drawRect (g, s, 1.0f);
 
     if (f.others)
     {
@@ -408,9 +526,9 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
                 k == 0 ? linePath.startNewSubPath (pt) : linePath.lineTo (pt);
             }
             g.setColour (faded (colour, 64));
-            g.strokePath (linePath, { 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+            pen().strokePath (g, linePath, { 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
             g.setColour (colour.brighter (0.4f));
-            g.strokePath (linePath, { 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+            pen().strokePath (g, linePath, { 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
         }
         else if (f.mode == MorphMode::weave)
         {
@@ -433,7 +551,7 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
 
         g.setColour (faded (fj.frost, 31));
         g.setFont (LookAndFeel::heading (22.0f));
-        g.drawText (morphModeNames[(size_t) f.mode],
+        g.drawText (modeNames[(size_t) f.mode],
                     juce::Rectangle<float> (s.getX() + 10.0f, s.getY() + 6.0f, std::max (s.getWidth() - 20.0f, 0.0f),
                                             std::max (s.getHeight() - 12.0f, 0.0f)),
                     juce::Justification::topRight, true);
@@ -475,28 +593,7 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
         g.setColour (faded (f.mix, 20));
         g.fillPath (areaPath);
         g.setColour (faded (fj.frost, 191));
-        g.strokePath (linePath, { 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
-    }
-
-    if (processor.morphRendering.load())
-    {
-        const float p = processor.morphProgress.load();
-        g.setColour (faded (fj.frost, 31));
-        g.fillRect (s.getX(), s.getY(), p * s.getWidth(), s.getHeight());
-        g.setColour (faded (fj.frost, 217));
-        g.fillRect (s.getX() + p * s.getWidth() - 1.0f, s.getY(), 2.0f, s.getHeight());
-        g.setColour (fj.mist);
-        g.setFont (LookAndFeel::font (13.0f));
-        g.drawText ("LAYING DOWN THE HYBRID  " + juce::String (juce::roundToInt (p * 100.0f)) + "%",
-                    hybridStrip.getX(), hybridStrip.getBottom() + 3, 320, 16, juce::Justification::centredLeft, true);
-    }
-    else if (f.inWall)
-    {
-        const float x = s.getX() + processor.engine.headPosition.load() * s.getWidth();
-        g.setColour (faded (fj.ice, 64));
-        g.fillRect (x - 3.0f, s.getY(), 6.0f, s.getHeight());
-        g.setColour (fj.frost);
-        g.fillRect (x - 0.5f, s.getY(), 1.0f, s.getHeight());
+        pen().strokePath (g, linePath, { 1.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
     }
 }
 
@@ -507,53 +604,23 @@ void MorphView::paintSparks (juce::Graphics& g, const PaintFrame& f)
         target = hybridStrip;
     else if (processor.root != nullptr && slotSound (0) == processor.root)
         target = laneRects[0];
-    if (target.isEmpty() || sparks.isEmpty() || sparkSprites[0].isNull())
+    if (target.isEmpty() || sparks.isEmpty())
         return;
 
-    // The sprites are blended into one layer, drawn once: no path or clip per spark.
-    const auto margin = target.expanded (sparkMargin);
-    const juce::Rectangle<int> area (margin.getX(), margin.getY(), std::min (margin.getWidth(), sparkLayer.getWidth()),
-                                     std::min (margin.getHeight(), sparkLayer.getHeight()));
-    juce::Image::BitmapData layer (sparkLayer, 0, 0, area.getWidth(), area.getHeight(), juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::fill_n (layer.getLinePointer (y), (size_t) (area.getWidth() * layer.pixelStride), (juce::uint8) 0);
-
+    // A spark: a halo of 2.2 z in the point's colour at a quarter, a frost
+    // core of 0.6 z at 0.85, both fading with its life.
+    sparkDiscs.prepare (sparkDiameters(), g.getInternalContext().getPhysicalPixelScaleFactor());
+    sparkDiscs.begin (g, target.expanded (sparkMargin).toFloat());
     for (const auto& spark : sparks)
     {
+        const float life = std::clamp (1.0f - spark.age / sparkLife, 0.0f, 1.0f);
         const float size = std::min (1.5f * spark.gain, 1.0f) * 6.0f + 2.0f;
-        const auto& sprite = sparkSprites[(size_t) std::clamp (juce::roundToInt ((size - 2.0f) * 2.0f), 0, sparkSizes - 1)];
-        const juce::Image::BitmapData pixels (sprite, juce::Image::BitmapData::readOnly);
-        const auto c = getMorphSparkCentre (target, hybridStrip.getHeight(), spark.position, spark.pitch, spark.age);
-        const int x0 = juce::roundToInt (c.x) - sprite.getWidth() / 2 - area.getX();
-        const int y0 = juce::roundToInt (c.y) - sprite.getHeight() / 2 - area.getY();
-        const auto alpha = (juce::uint32) juce::roundToInt (std::clamp (1.0f - spark.age / sparkLife, 0.0f, 1.0f) * 255.0f);
-
-        for (int y = std::max (0, -y0); y < sprite.getHeight() && y0 + y < area.getHeight(); ++y)
-            for (int x = std::max (0, -x0); x < sprite.getWidth() && x0 + x < area.getWidth(); ++x)
-                reinterpret_cast<juce::PixelARGB*> (layer.getPixelPointer (x0 + x, y0 + y))
-                    ->blend (*reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y)), alpha);
+        const int step = std::clamp (juce::roundToInt ((size - 2.0f) * 4.0f), 0, sparkSteps - 1);
+        const auto centre = getMorphSparkCentre (target, hybridStrip.getHeight(), spark.position, spark.pitch, spark.age);
+        sparkDiscs.disc (step, centre, faded (f.mix, 0.25f * life));
+        sparkDiscs.disc (sparkSteps + step, centre, faded (fjord().frost, 0.85f * life));
     }
-    g.drawImage (sparkLayer, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, area.getWidth(), area.getHeight());
-}
-
-void MorphView::rebuildSparkSprites (juce::Colour mix)
-{
-    // A spark of size z: a halo of 2.2 z in the point's colour at a quarter,
-    // a frost core of 0.6 z at 0.85; its life fades both alike.
-    constexpr int side = 20;
-    const juce::Point<float> centre (side / 2, side / 2);
-    for (int k = 0; k < sparkSizes; ++k)
-    {
-        const float z = 2.0f + 0.5f * (float) k;
-        juce::Image sprite (juce::Image::ARGB, side, side, true);
-        juce::Graphics g (sprite);
-        g.setColour (faded (mix, 0.25f));
-        g.fillEllipse (around (centre, 2.2f * z));
-        g.setColour (faded (fjord().frost, 0.85f));
-        g.fillEllipse (around (centre, 0.6f * z));
-        sparkSprites[(size_t) k] = sprite;
-    }
-    spriteColour = mix;
+    sparkDiscs.draw (g);
 }
 
 void MorphView::paintDragZone (juce::Graphics& g, const PaintFrame& f)
@@ -564,18 +631,18 @@ void MorphView::paintDragZone (juce::Graphics& g, const PaintFrame& f)
     const auto& fj = fjord();
     const auto z = dragZone.toFloat();
     g.setColour (hoverDrag ? faded (f.mix, 64) : fj.black);
-    g.fillRoundedRectangle (z, 3.0f);
+    pen().fillRoundedRectangle (g, z, 3.0f);
 
     const auto edge = hoverDrag ? f.mix : fj.rim.brighter (0.4f);
     g.setColour (edge);
-    g.drawRoundedRectangle (z.getX() + 0.5f, z.getY() + 0.5f, std::max (z.getWidth() - 1.0f, 0.0f),
-                            std::max (z.getHeight() - 1.0f, 0.0f), 3.0f, 1.0f);
+    pen().drawRoundedRectangle (g, { z.getX() + 0.5f, z.getY() + 0.5f, std::max (z.getWidth() - 1.0f, 0.0f), std::max (z.getHeight() - 1.0f, 0.0f) },
+                                3.0f, 1.0f);
     for (float dy : { 7.0f, 11.0f, 15.0f })
         g.fillRect (z.getX() + 9.0f, z.getY() + dy, 10.0f, 1.5f);
 
     g.setColour (hoverDrag ? fj.snow : fj.mist.brighter (0.3f));
     g.setFont (LookAndFeel::font (13.0f));
-    g.drawText ("DRAG INTO THE DAW", dragZone.getX() + 26, dragZone.getY(), dragZone.getWidth() - 26, dragZone.getHeight(),
+    g.drawText (dragOutWords, dragZone.getX() + 26, dragZone.getY(), dragZone.getWidth() - 26, dragZone.getHeight(),
                 juce::Justification::centredLeft, true);
 }
 } // namespace vell::brisanca::ui

@@ -1,8 +1,8 @@
 #pragma once
 
-// The median and worst CPU time and the median heap allocations of repeated
-// work on the calling thread. Include it in the one source file of a
-// benchmark program.
+// The median and worst CPU time and the median and largest heap allocations
+// of repeated work on the calling thread. Include it in the one source file
+// of a benchmark program.
 
 #include "tests/AllocationCounter.h"
 
@@ -23,7 +23,8 @@ double threadCpuMs()
 struct Figures
 {
     double median = 0.0, worst = 0.0;
-    long allocations = 0;
+    long allocations = 0; // median
+    long mostAllocations = 0;
 };
 
 // Runs `work` `runs` times, `before` (not measured) ahead of each run.
@@ -44,6 +45,6 @@ Figures measure (int runs, const std::function<void()>& work, const std::functio
     }
     std::sort (ms.begin(), ms.end());
     std::sort (allocations.begin(), allocations.end());
-    return { ms[ms.size() / 2], ms.back(), allocations[allocations.size() / 2] };
+    return { ms[ms.size() / 2], ms.back(), allocations[allocations.size() / 2], allocations.back() };
 }
 } // namespace

@@ -1,12 +1,13 @@
 // Times the AMALGAMA view on the software renderer: the paint of one frame at
 // 966 x 470 and at 1.8x, with eight slots, 400 sparks and the hybrid in the
-// wall, in BLEND and in WEAVE; and the two costly timer ticks, one that
-// rebuilds the preview and the level tracks (the point easing) and one that
-// also rebuilds all eight lane pictures (eight new sound objects).
+// wall, in each mode; and the two costly timer ticks, one that rebuilds the
+// preview and the level tracks (the point easing) and one that also rebuilds
+// all eight lane pictures (eight new sound objects).
 //
 // Prints per case the median and worst CPU milliseconds and the heap
-// allocations (median per frame), for the view's own paint and for the view
-// with its buttons.
+// allocations per frame after the first (median and largest), for the view's
+// own paint and for the view with its buttons; and the largest count of the
+// paint into an empty clip, which is what the view's own code allocates.
 //
 // Usage: morph_view_bench [--frames N]
 
@@ -28,9 +29,10 @@ using vell::bench::SceneView;
 
 namespace
 {
-void print (const char* name, const Figures& f)
+void print (const char* name, const Figures& f, const Figures& dry = {})
 {
-    std::printf ("%-48s %9.2f %9.2f %8ld\n", name, f.median, f.worst, f.allocations);
+    std::printf ("%-48s %9.2f %9.2f %8ld %8ld %8ld\n", name, f.median, f.worst, f.allocations, f.mostAllocations,
+                 dry.mostAllocations);
 }
 
 // Eight slots, the hybrid in the wall, 400 sparks.
@@ -55,10 +57,11 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI init;
     LookAndFeel look;
-    std::printf ("%-48s %9s %9s %8s\n", "case", "median ms", "worst ms", "allocs");
+    std::printf ("%-48s %9s %9s %8s %8s %8s\n", "case", "median ms", "worst ms", "allocs", "largest", "no px");
 
-    for (const auto& [mode, modeName] : { std::pair { (int) MorphMode::blend, "BLEND" }, std::pair { (int) MorphMode::weave, "WEAVE" } })
+    for (int mode = 0; mode < 4; ++mode)
     {
+        const char* modeName = morphModeNames[(size_t) mode];
         VellBrisancaProcessor processor;
         SceneView view (processor);
         view.setLookAndFeel (&look);
@@ -72,11 +75,15 @@ int main (int argc, char** argv)
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             view.paint (g); // the first frame may fill the framework's caches
+            juce::Graphics nowhere (image);
+            nowhere.addTransform (juce::AffineTransform::scale (scale));
+            nowhere.reduceClipRegion (juce::Rectangle<int>());
 
             const auto own = measure (frames, [&] { view.paint (g); });
+            const auto dry = measure (frames, [&] { view.paint (nowhere); });
             const auto all = measure (frames, [&] { view.paintEntireComponent (g, false); });
             const auto label = juce::String (modeName) + " at " + juce::String (scale, 1) + "x";
-            print ((label + ", paint").toRawUTF8(), own);
+            print ((label + ", paint").toRawUTF8(), own, dry);
             print ((label + ", paint with buttons").toRawUTF8(), all);
         }
 

@@ -1,8 +1,9 @@
 // Times the acknowledgements page's frames as the software renderer paints
 // them: N frames 33 ms apart from the moment the page is shown (the fades,
 // then the glow), at the canvas size 1000 x 640 and at 1.8x. Prints the
-// median and the worst frame in milliseconds and the heap allocations per
-// frame (median and largest), counting every allocator of the C library.
+// median and the worst frame in CPU milliseconds and the heap allocations per
+// frame after the first (median and largest): of the whole paint, and into an
+// empty clip, which is what the page's own code allocates.
 //
 // Usage: thanks_bench [--frames N]
 
@@ -12,23 +13,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-//==============================================================================
+#include "CpuFigures.h"
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-template <typename T>
-T medianOf (std::vector<T> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void run (int frames, float scale)
 {
     juce::Component parent;
@@ -38,30 +29,25 @@ void run (int frames, float scale)
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt (1000 * scale), juce::roundToInt (640 * scale), true,
                        juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    juce::Graphics nowhere (image);
+    nowhere.addTransform (juce::AffineTransform::scale (scale));
+    nowhere.reduceClipRegion (juce::Rectangle<int>());
 
-    std::vector<double> times;
-    std::vector<long> counts;
-    for (int f = 0; f < frames; ++f)
-    {
-        page.clock = 0.033f * (float) f;
-        const auto start = Clock::now();
-        counts.push_back (vell::testkit::allocationsDuring (
-            [&]
-            {
-                juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                page.paintEntireComponent (g, false);
-            },
-            vell::testkit::Counted::everyThread));
-        times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
-    }
+    int frame = 0;
+    const auto nextFrame = [&] { page.clock = 0.033f * (float) (frame++ % frames); };
 
-    // The first frame draws the backdrop images and fills the glyph cache;
-    // it is shown apart.
-    std::printf ("%4.1fx  %d frames  median %6.2f ms   worst %6.2f ms   allocations per frame: median %ld, largest %ld"
-                 "   (first frame %.2f ms, %ld allocations)\n",
-                 scale, frames, medianOf (times), *std::max_element (times.begin() + 1, times.end()), medianOf (counts),
-                 *std::max_element (counts.begin() + 1, counts.end()), times.front(), counts.front());
+    // The first frame draws the backdrop images and fills the glyph cache.
+    nextFrame();
+    const auto first = measure (1, [&] { page.paintEntireComponent (g, false); });
+    const auto drawn = measure (frames, [&] { page.paintEntireComponent (g, false); }, nextFrame);
+    const auto dry = measure (frames, [&] { page.paint (nowhere); }, nextFrame);
+
+    std::printf ("%4.1fx  %d frames  median %6.2f ms   worst %6.2f ms   allocations per frame: median %ld, largest %ld;"
+                 " into an empty clip: largest %ld   (first frame %.2f ms, %ld allocations)\n",
+                 scale, frames, drawn.median, drawn.worst, drawn.allocations, drawn.mostAllocations, dry.mostAllocations,
+                 first.median, first.allocations);
 }
 } // namespace
 

@@ -1,19 +1,23 @@
-// Ticks and paints of the views on each page, as the editor's 33 ms timers
-// would run them, into software images at 1x and through a 1.8 scale:
+// Paints of the views on each page as the editor's timers run them, into
+// software images at 1x and through a 1.8 scale, with the most each view can
+// show: every effect on, 32 vocoder bands, 16 chords, four rings of 32 steps,
+// twelve sparks on twelve ledges; and the wall with a 60 s sound, DENSITY 1,
+// 1024 grains a frame and 1600 sparks.
 //
 //   views_bench [FRAMES]
 //
-// prints, per page and scale, the median and worst milliseconds of one frame
-// (every view of the page ticked once and painted once); then, for the wall
-// at 1x and 1.8x (60 s sound, DENSITY 1, 1024 grains a frame, 1600 sparks),
-// the median and worst milliseconds of its light renderer, its whole paint
-// and its frame step, and the heap allocations of the last two after the
-// first frame. One thread.
+// Per page and scale: the CPU milliseconds of one frame's paint of every view
+// of the page (median and worst; each view is ticked first, untimed), the
+// median of the ticks alone, and the heap allocations per paint after the
+// first frame (median and largest): of the whole paint, and into an empty clip,
+// which is what the views' own code allocates before any pixel is touched.
+// For the wall the same for its paint and its light renderer alone, and its
+// frame step. One thread.
 
-#include "tests/AllocationCounter.h"
 #include "ViewsRig.h"
 #include "WallScenes.h"
 #include "ui/views/ChordStrip.h"
+#include "ui/views/EnvelopeView.h"
 #include "ui/views/RingsView.h"
 #include "ui/views/VortexView.h"
 
@@ -21,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "CpuFigures.h"
 
 using namespace vell::brisanca;
 using namespace vell::brisanca::ui;
@@ -33,90 +39,76 @@ struct Page
     std::vector<juce::Component*> views;
 };
 
-struct Figures
+// Software images at `scale` times the views' sizes, with contexts that draw
+// into them and contexts whose clip is empty.
+struct Canvas
 {
-    double median = 0.0, worst = 0.0;
-};
-
-Figures figures (std::vector<double> times)
-{
-    std::sort (times.begin(), times.end());
-    return { times[times.size() / 2], times.back() };
-}
-
-Figures measure (const Page& page, float scale, int frames)
-{
-    std::vector<juce::Image> images;
-    for (auto* view : page.views)
-        images.emplace_back (juce::Image::ARGB, juce::roundToInt ((float) view->getWidth() * scale),
-                             juce::roundToInt ((float) view->getHeight() * scale), true, juce::SoftwareImageType());
-
-    std::vector<double> times;
-    for (int frame = 0; frame < frames + 5; ++frame)
+    Canvas (const std::vector<juce::Component*>& views, float scale)
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        for (size_t i = 0; i < page.views.size(); ++i)
+        for (auto* view : views)
         {
-            dynamic_cast<juce::Timer*> (page.views[i])->timerCallback();
-            images[i].clear (images[i].getBounds());
-            juce::Graphics g (images[i]);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            page.views[i]->paintEntireComponent (g, false);
+            const auto& image = images.emplace_back (juce::Image::ARGB, juce::roundToInt ((float) view->getWidth() * scale),
+                                                     juce::roundToInt ((float) view->getHeight() * scale), true,
+                                                     juce::SoftwareImageType());
+            drawn.push_back (std::make_unique<juce::Graphics> (image));
+            drawn.back()->addTransform (juce::AffineTransform::scale (scale));
+            nowhere.push_back (std::make_unique<juce::Graphics> (image));
+            nowhere.back()->addTransform (juce::AffineTransform::scale (scale));
+            nowhere.back()->reduceClipRegion (juce::Rectangle<int>());
         }
-        if (frame >= 5) // the first frames warm the caches
-            times.push_back (juce::Time::getMillisecondCounterHiRes() - start);
     }
-    return figures (std::move (times));
-}
 
-struct WallFigures
-{
-    Figures anima, paint, step;
-    long paintAllocations = 0, stepAllocations = 0;
-    size_t sparks = 0;
+    // Each view with its children, as the editor paints it.
+    void paintAll (const std::vector<juce::Component*>& views)
+    {
+        for (size_t i = 0; i < views.size(); ++i)
+            views[i]->paintEntireComponent (*drawn[i], false);
+    }
+
+    // Each view's own paint into an empty clip (the framework would skip a
+    // component whose clip is empty).
+    void paintNowhere (const std::vector<juce::Component*>& views)
+    {
+        for (size_t i = 0; i < views.size(); ++i)
+            views[i]->paint (*nowhere[i]);
+    }
+
+    std::vector<juce::Image> images;
+    std::vector<std::unique_ptr<juce::Graphics>> drawn, nowhere;
 };
 
-WallFigures measureWall (vell::bench::WallStage& stage, float scale, int frames)
+void printHeader()
 {
-    auto& wall = *stage.wall;
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) wall.getWidth() * scale),
-                       juce::roundToInt ((float) wall.getHeight() * scale), true, juce::SoftwareImageType());
-    auto timed = [] (auto&& work)
+    std::printf ("%-22s %6s %10s %10s %10s %12s %12s\n", "view", "scale", "median ms", "worst ms", "tick ms",
+                 "allocs (max)", "no px (max)");
+}
+
+void printRow (const char* name, float scale, const Figures& paint, double tickMs, const Figures& dry)
+{
+    const auto allocs = juce::String (paint.allocations) + " (" + juce::String (paint.mostAllocations) + ")";
+    const auto own = juce::String (dry.allocations) + " (" + juce::String (dry.mostAllocations) + ")";
+    std::printf ("%-22s %6.1f %10.3f %10.3f %10.3f %12s %12s\n", name, scale, paint.median, paint.worst, tickMs,
+                 allocs.toRawUTF8(), own.toRawUTF8());
+}
+
+void pageRows (const Page& page, int frames)
+{
+    auto tick = [&page]
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
-        work();
-        return juce::Time::getMillisecondCounterHiRes() - start;
+        for (auto* view : page.views)
+            dynamic_cast<juce::Timer*> (view)->timerCallback();
     };
-    auto counted = [] (auto&& work)
-    { return vell::testkit::allocationsDuring (work, vell::testkit::Counted::everyThread); };
-
-    WallFigures result;
-    std::vector<double> anima, paint, step;
-    for (int frame = 0; frame < frames + 5; ++frame)
+    for (const float scale : { 1.0f, 1.8f })
     {
-        stage.pushGrains (Wall::maxEvents);
-        const auto stepMs = timed ([&] { wall.step (stage.now += 1.0 / 60.0); });
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const auto animaMs = timed ([&] { wall.paintAnima (g); });
-        const auto paintMs = timed ([&] { wall.paintEntireComponent (g, false); });
-        if (frame < 5) // the first frames warm the caches
-            continue;
-        anima.push_back (animaMs);
-        paint.push_back (paintMs);
-        step.push_back (stepMs);
-    }
+        Canvas canvas (page.views, scale);
+        tick();
+        canvas.paintAll (page.views); // the first frame fills the caches
 
-    stage.pushGrains (Wall::maxEvents);
-    result.stepAllocations = counted ([&] { wall.step (stage.now += 1.0 / 60.0); });
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    result.paintAllocations = counted ([&] { wall.paintAnima (g); });
-    result.anima = figures (anima);
-    result.paint = figures (paint);
-    result.step = figures (step);
-    result.sparks = wall.sparks.size();
-    return result;
+        const auto paint = measure (frames, [&] { canvas.paintAll (page.views); }, tick);
+        const auto dry = measure (frames, [&] { canvas.paintNowhere (page.views); }, tick);
+        const auto ticks = measure (frames, tick);
+        printRow (page.name, scale, paint, ticks.median, dry);
+    }
 }
 
 void wallRows (int frames)
@@ -124,17 +116,29 @@ void wallRows (int frames)
     vell::bench::WallStage stage (vell::bench::wallSound (60.0));
     stage.processor.params[P::grain_density]->setValueNotifyingHost (1.0f);
     stage.run (10, false);
+    auto& wall = *stage.wall;
+    auto step = [&]
+    {
+        stage.pushGrains (Wall::maxEvents);
+        wall.step (stage.now += 1.0 / 60.0);
+    };
+    for (int i = 0; i < 30; ++i) // up to the most sparks
+        step();
 
-    std::printf ("\nwall 578x414: %d frames a scale, 60 s sound, DENSITY 1, 1024 grains a frame\n", frames);
-    std::printf ("%6s %-11s %10s %10s\n", "scale", "part", "median ms", "worst ms");
+    std::printf ("\nwall 578x414: 60 s sound, DENSITY 1, 1024 grains a frame\n");
+    printHeader();
     for (const float scale : { 1.0f, 1.8f })
     {
-        const auto f = measureWall (stage, scale, frames);
-        const std::pair<const char*, Figures> rows[] { { "paintAnima", f.anima }, { "paint", f.paint }, { "step", f.step } };
-        for (const auto& [part, figure] : rows)
-            std::printf ("%6.1f %-11s %10.3f %10.3f\n", scale, part, figure.median, figure.worst);
-        std::printf ("%6.1f sparks %zu, allocations after the first frame: step %ld, paintAnima %ld\n", scale, f.sparks,
-                     f.stepAllocations, f.paintAllocations);
+        Canvas canvas ({ &wall }, scale);
+        canvas.paintAll ({ &wall }); // the first frame sizes the light buffer
+
+        const auto paint = measure (frames, [&] { canvas.paintAll ({ &wall }); }, step);
+        const auto dry = measure (frames, [&] { canvas.paintNowhere ({ &wall }); }, step);
+        const auto anima = measure (frames, [&] { wall.paintAnima (*canvas.drawn[0]); }, step);
+        const auto steps = measure (frames, step);
+        printRow ("wall", scale, paint, steps.median, dry);
+        printRow ("wall: light renderer", scale, anima, steps.median, {});
+        std::printf ("%-22s %6.1f sparks %zu, frame step allocations (max) %ld\n", "", scale, wall.sparks.size(), steps.mostAllocations);
     }
 }
 } // namespace
@@ -146,7 +150,19 @@ int main (int argc, char** argv)
 
     VellBrisancaProcessor p;
     viewsrig::dress (p);
+    viewsrig::set (p, P::voc_bands, 32.0f);
+    viewsrig::set (p, P::rem_sparks, 12.0f);
+    viewsrig::set (p, P::rem_gates, 12.0f);
+    viewsrig::set (p, P::rem_range, 4.0f);
+    for (int r = 0; r < 4; ++r)
+    {
+        viewsrig::set (p, P::euc1_on + 6 * r, 1.0f);
+        viewsrig::set (p, P::euc1_steps + 6 * r, 32.0f);
+        viewsrig::set (p, P::euc1_pulses + 6 * r, (float) (5 + 4 * r));
+    }
     viewsrig::play (p, 2.0);
+    viewsrig::clipOf (p, { "Am7", "Dm9", "G7", "Cmaj7", "Fmaj7", "Bm7b5", "E7", "Am", "Am7", "Dm9", "G7", "Cmaj7", "Fmaj7",
+                           "Bm7b5", "E7sus4", "Am(add9)" });
 
     std::vector<std::unique_ptr<juce::Component>> keep;
     auto add = [&keep] (std::unique_ptr<juce::Component> view, juce::Rectangle<int> size)
@@ -166,17 +182,14 @@ int main (int argc, char** argv)
         { "VOC", { scope (FxScope::Kind::vocoder) } },
         { "PLAYER",
           { add (std::make_unique<ChordStrip> (p), viewsrig::stripSize), add (std::make_unique<RingsView> (p), viewsrig::ringsSize),
-            add (std::make_unique<VortexView> (p), viewsrig::vortexSize) } },
+            add (std::make_unique<VortexView> (p), viewsrig::vortexSize),
+            add (std::make_unique<EnvelopeView> (p), viewsrig::envelopeSize) } },
     };
 
-    std::printf ("views_bench: %d frames per page, software renderer, one thread\n", frames);
-    std::printf ("%-8s %6s %10s %10s\n", "page", "scale", "median ms", "worst ms");
+    std::printf ("views_bench: %d frames, software renderer, CPU time of one thread\n", frames);
+    printHeader();
     for (const auto& page : pages)
-        for (const float scale : { 1.0f, 1.8f })
-        {
-            const auto f = measure (page, scale, frames);
-            std::printf ("%-8s %6.1f %10.3f %10.3f\n", page.name, scale, f.median, f.worst);
-        }
+        pageRows (page, frames);
     wallRows (frames);
     return 0;
 }

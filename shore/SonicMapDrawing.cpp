@@ -8,8 +8,10 @@
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/Aurora.h"
+#include "ui/views/Pen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vell::brisanca::ui
@@ -35,6 +37,8 @@ const juce::Font& headingFont (float height)
                       h12 = LookAndFeel::heading (12.0f);
     return height < 10.5f ? h10 : height < 11.5f ? h11 : h12;
 }
+
+Pen& pen() { return Pen::ofThisThread(); }
 
 juce::Colour withAlpha (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 
@@ -69,7 +73,6 @@ ShoreSky::ShoreSky()
 void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
 {
     const float W = (float) w, H = (float) h;
-    const auto view = juce::Rectangle<float> (W, H);
     const auto vertical = [] (juce::ColourGradient& gradient, float top, float bottom)
     {
         gradient.point1 = { 0.0f, top };
@@ -79,30 +82,61 @@ void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
     if (w <= 0 || h <= 0)
         return;
 
-    if (s.still.getWidth() != w || s.still.getHeight() != h)
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int rows = (int) std::ceil (H * scale), columns = (int) std::ceil (W * scale);
+    if (scale != s.bandsScale || s.bandsSize != juce::Point<int> (w, h))
     {
-        s.still = juce::Image (juce::Image::RGB, w, h, false);
-        juce::Graphics still (s.still);
-        vertical (s.sky, 0.0f, H);
-        still.setGradientFill (s.sky);
-        still.fillRect (view);
-        vertical (s.glow, 0.0f, 0.6f * H);
-        still.setGradientFill (s.glow);
-        still.fillRect (view);
+        // The two gradients as the framework draws them, one device pixel wide.
+        juce::Image column (juce::Image::RGB, 1, rows, false, juce::SoftwareImageType());
+        {
+            juce::Graphics still (column);
+            still.addTransform (juce::AffineTransform::scale (scale));
+            vertical (s.sky, 0.0f, H);
+            still.setGradientFill (s.sky);
+            still.fillAll();
+            vertical (s.glow, 0.0f, 0.6f * H);
+            still.setGradientFill (s.glow);
+            still.fillAll();
+        }
+        s.bands.clear();
+        for (int y = 0; y < rows; ++y)
+            if (const auto c = column.getPixelAt (0, y); s.bands.empty() || s.bands.back().colour != c)
+                s.bands.push_back ({ y, c });
+        s.bandsEnd = rows;
+        s.bandsSize = { w, h };
+        s.bandsScale = scale;
     }
-    g.drawImageAt (s.still, 0, 0);
+    for (size_t k = 0; k < s.bands.size(); ++k)
+    {
+        const int bottom = k + 1 < s.bands.size() ? s.bands[k + 1].top : s.bandsEnd;
+        g.setColour (s.bands[k].colour);
+        g.fillRect (0.0f, (float) s.bands[k].top / scale, W, (float) (bottom - s.bands[k].top) / scale);
+    }
 
     // The band sweeps from left to right and starts again every 64 s; beyond
-    // its ends it is clear, so only the band itself is filled.
+    // its ends it is clear. Its colour changes only across the view, so it is
+    // drawn as strips of one colour on whole device columns.
     const double c = clock;
     const float xs = (float) (std::fmod (0.025 * c, 1.6) - 0.3) * W;
-    s.aurora.point1 = { xs - 220.0f, 0.0f };
-    s.aurora.point2 = { xs + 220.0f, 0.0f };
     s.aurora.setColour (0, withAlpha (auroraRamp (0.02 * c), 0));
     s.aurora.setColour (1, withAlpha (auroraRamp (0.02 * c + 0.15), 0x17));
     s.aurora.setColour (2, withAlpha (auroraRamp (0.02 * c + 0.3), 0));
-    g.setGradientFill (s.aurora);
-    g.fillRect (view.getIntersection ({ xs - 220.0f, 0.0f, 440.0f, H }));
+    const int first = std::max (0, (int) std::floor ((xs - 220.0f) * scale));
+    const int end = std::min (columns, (int) std::ceil ((xs + 220.0f) * scale));
+    const auto colourAt = [&] (int x) { return s.aurora.getColourAtPosition ((((float) x + 0.5f) / scale - (xs - 220.0f)) / 440.0f); };
+    for (int x = first; x < end;)
+    {
+        const auto colour = colourAt (x);
+        int next = x + 1;
+        while (next < end && colourAt (next) == colour)
+            ++next;
+        if (! colour.isTransparent())
+        {
+            g.setColour (colour);
+            g.fillRect ((float) x / scale, 0.0f, (float) (next - x) / scale, H);
+        }
+        x = next;
+    }
 
     auto& water = s.water;
     water.clear();
@@ -115,13 +149,13 @@ void drawShoreSky (juce::Graphics& g, int w, int h, float clock, ShoreSky& s)
     g.setGradientFill (s.sea);
     g.fillPath (water);
     g.setColour (withAlpha (fjord().frost, 0x40));
-    g.strokePath (water, juce::PathStrokeType (1.0f));
+    pen().strokePath (g, water, juce::PathStrokeType (1.0f));
 }
 
 void drawFlake (juce::Graphics& g, int w, int h, float x, float y, float size, float alpha)
 {
     g.setColour (fjord().frost.withAlpha (alpha));
-    g.fillEllipse (circle ({ x * (float) w, y * (float) h }, size));
+    pen().fillEllipse (g, circle ({ x * (float) w, y * (float) h }, size));
 }
 
 void drawMapFrame (juce::Graphics& g, int w, int h)
@@ -169,39 +203,59 @@ void drawCurrentCursor (juce::Graphics& g, int w, int h, float x, float y, float
     g.setColour (withAlpha (f.mint, 0x0f));
     g.fillRect (reach);
     g.setColour (withAlpha (f.mint, 0x40));
-    g.drawRect (reach, 1.0f);
+    pen().drawRect (g, reach, 1.0f);
 
     g.setColour (withAlpha (f.snow, 0xcc));
-    g.drawEllipse (circle (p, 12.0f), 1.2f);
-    g.drawLine (p.x - 9.0f, p.y, p.x - 4.0f, p.y, 1.0f);
-    g.drawLine (p.x + 4.0f, p.y, p.x + 9.0f, p.y, 1.0f);
+    pen().drawEllipse (g, circle (p, 12.0f), 1.2f);
+    pen().drawLine (g, { p.x - 9.0f, p.y, p.x - 4.0f, p.y }, 1.0f);
+    pen().drawLine (g, { p.x + 4.0f, p.y, p.x + 9.0f, p.y }, 1.0f);
 }
 
-void drawStones (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const StoneScene& scene)
+std::span<const float> stoneDiscDiameters()
+{
+    static const auto diameters = []
+    {
+        std::array<float, 3 * stoneDiscSteps> d {};
+        for (int k = 0; k < stoneDiscSteps; ++k)
+        {
+            const float dot = 2.5f + 0.25f * (float) k;
+            d[(size_t) k] = dot;
+            d[(size_t) (stoneDiscSteps + k)] = 2.6f * dot;
+            d[(size_t) (2 * stoneDiscSteps + k)] = 4.0f * dot;
+        }
+        return d;
+    }();
+    return diameters;
+}
+
+int stoneDiscStep (float diameter) { return std::clamp (juce::roundToInt ((diameter - 2.5f) * 4.0f), 0, stoneDiscSteps - 1); }
+
+void drawStones (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const StoneScene& scene,
+                 DiscLayer& layer)
 {
     const auto& f = fjord();
+    layer.prepare (stoneDiscDiameters(), g.getInternalContext().getPhysicalPixelScaleFactor());
+    // Room for the largest halo around the map.
+    layer.begin (g, mapArea (w, h).expanded (0.5f * stoneDiscDiameters().back() + 1.0f));
+
     for (int i = 0; i < stones.size(); ++i)
     {
         const auto& stone = stones.getReference (i);
         const auto p = stonePoint (w, h, stone);
-        const float d = dotDiameter (stone.seconds);
+        const int step = stoneDiscStep (dotDiameter (stone.seconds));
         const auto colour = stoneColour (stone).interpolatedWith (f.frost, 0.05f + 0.15f * stone.y);
 
         const bool inFilter = passesTypeFilter (scene.typeMask, stone.type);
         const float a = inFilter ? 0.65f + 0.35f * std::sin (scene.clock * (1.0f + 0.7f * stone.y) + 2.3f * (float) i) : 1.0f;
         const bool marked = (i == scene.hover && inFilter) || i == scene.chosen;
         if (marked)
-        {
-            g.setColour (withAlpha (f.mint, 0x40));
-            g.fillEllipse (circle (p, 4.0f * d));
-        }
+            layer.disc (2 * stoneDiscSteps + step, p, withAlpha (f.mint, 0x40));
 
         const bool loaded = scene.currentOn && scene.isLoaded && scene.isLoaded (i);
-        g.setColour (colour.withAlpha (0.12f * a));
-        g.fillEllipse (circle (p, 2.6f * d));
-        g.setColour (marked ? f.snow : colour.withAlpha (loaded ? a : 0.8f * a));
-        g.fillEllipse (circle (p, d));
+        layer.disc (stoneDiscSteps + step, p, colour.withAlpha (0.12f * a));
+        layer.disc (step, p, marked ? f.snow : colour.withAlpha (loaded ? a : 0.8f * a));
     }
+    layer.draw (g);
 }
 
 void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone>& stones, const juce::Array<int>& markStones)
@@ -218,10 +272,10 @@ void drawHuella (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone
             if (previous >= 0)
             {
                 g.setColour (withAlpha (colour, 0x73));
-                g.drawLine ({ stonePoint (w, h, stones.getReference (previous)), p }, 1.3f);
+                pen().drawLine (g, { stonePoint (w, h, stones.getReference (previous)), p }, 1.3f);
             }
             g.setColour (withAlpha (colour, 0xe6));
-            g.drawEllipse (circle (p, 11.0f), 1.2f);
+            pen().drawEllipse (g, circle (p, 11.0f), 1.2f);
         }
         previous = onMap ? s : -1;
     }
@@ -251,10 +305,10 @@ void drawGather (juce::Graphics& g, int w, int h, const juce::Array<Shore::Stone
             if (const auto before = pointOf (k - 1))
             {
                 g.setColour (withAlpha (colour, 0x80));
-                g.drawLine ({ *before, *p }, 1.2f);
+                pen().drawLine (g, { *before, *p }, 1.2f);
             }
         g.setColour (colour);
-        g.drawEllipse (circle (*p, 18.0f), 1.8f);
+        pen().drawEllipse (g, circle (*p, 18.0f), 1.8f);
         g.setFont (headingFont (10.0f));
         g.drawText (letters[slot], juce::Rectangle<float> (p->x + 5.0f, p->y - 19.0f, 16.0f, 14.0f), juce::Justification::centred,
                     false);
@@ -274,18 +328,18 @@ void drawTrail (juce::Graphics& g, int w, int h, const std::vector<juce::Point<f
     {
         const float part = (float) k / (float) n;
         g.setColour (auroraRamp (0.05 * clock + 0.5 * part).withAlpha (0.5f * part + 0.1f));
-        g.drawLine ({ at (k - 1), at (k) }, 1.0f + 1.5f * part);
+        pen().drawLine (g, { at (k - 1), at (k) }, 1.0f + 1.5f * part);
     }
 
     const auto head = at (n - 1);
     g.setColour (withAlpha (f.mint, 0x33));
-    g.fillEllipse (circle (head, 22.0f));
+    pen().fillEllipse (g, circle (head, 22.0f));
     g.setColour (f.snow);
-    g.fillEllipse (circle (head, 6.0f));
+    pen().fillEllipse (g, circle (head, 6.0f));
     if (target)
     {
         g.setColour (withAlpha (f.mint, 0x80));
-        g.drawLine ({ head, *target }, 1.0f);
+        pen().drawLine (g, { head, *target }, 1.0f);
     }
 }
 
@@ -323,9 +377,9 @@ void drawTypeChips (juce::Graphics& g, const std::vector<TypeChip>& chips, const
             continue;
 
         g.setColour (chip.on ? withAlpha (chip.colour, 0x40) : withAlpha (f.black, 0xb2));
-        g.fillRoundedRectangle (box, 3.0f);
+        pen().fillRoundedRectangle (g, box, 3.0f);
         g.setColour (chip.on ? chip.colour : withAlpha (chip.colour, 0x59));
-        g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, 17.0f, 3.0f, 1.0f);
+        pen().drawRoundedRectangle (g, { box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, 17.0f }, 3.0f, 1.0f);
         g.setColour (chip.on ? f.snow : quietInk());
         g.drawText (chip.label, box, juce::Justification::centred, false);
     }

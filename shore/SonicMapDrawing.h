@@ -7,26 +7,38 @@
 
 #include "shore/Shore.h"
 #include "shore/TypeChips.h"
+#include "ui/views/DiscLayer.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vell::brisanca::ui
 {
 // The sky's gradients and the waterline, kept from frame to frame so that a
-// new frame only moves their points and colours. Sky and glow stand still, so
-// they are painted once per size into `still`.
+// new frame only moves their points and colours. Sky and glow stand still and
+// change only down the view, so they are drawn as bands of one colour on
+// whole device rows, worked out once per view size and pixel scale.
 struct ShoreSky
 {
     ShoreSky();
 
+    struct Band
+    {
+        int top = 0; // device row
+        juce::Colour colour;
+    };
+
     juce::ColourGradient sky, glow, aurora, sea;
     juce::Path water;
-    juce::Image still;
+    std::vector<Band> bands; // top to bottom; the last ends at `bandsEnd`
+    int bandsEnd = 0;
+    juce::Point<int> bandsSize; // the view size the bands were made for
+    float bandsScale = 0.0f;    // and its device pixels per unit
 };
 
 // Sky, glow and the aurora band at `clock` seconds, then the moving waterline
@@ -57,9 +69,19 @@ struct StoneScene
     std::function<bool (int)> isLoaded; // asked only with CURRENT on
 };
 
+// The discs the stones are drawn with, in view units: for each dot size step
+// k (`stoneDiscStep`), the dot at k, its glow at stoneDiscSteps + k and its
+// halo at 2 stoneDiscSteps + k.
+inline constexpr int stoneDiscSteps = 15;
+std::span<const float> stoneDiscDiameters();
+
+// The step of a dot of `diameter` px (2.5 to 6 px in quarter pixels).
+int stoneDiscStep (float diameter);
+
 // Every stone as a glowing dot in its type's colour; stones in the filter
-// twinkle, the hovered and the chosen stone get a halo and a snow dot.
-void drawStones (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const StoneScene&);
+// twinkle, the hovered and the chosen stone get a halo and a snow dot. They
+// are blended into `layer` and drawn in one go.
+void drawStones (juce::Graphics&, int w, int h, const juce::Array<Shore::Stone>&, const StoneScene&, DiscLayer& layer);
 
 // The HUELLA path over `markStones`, each mark's stone in the stones (or -1
 // for a mark whose stone is not on the map): a ring on each marked stone and
@@ -115,6 +137,7 @@ class ShoreMapPaintCache
 {
 public:
     ShoreSky sky;
+    DiscLayer stoneLayer;
 
     // The label of `stone`, which is stone `index` of the copy.
     const juce::String& label (int index, const Shore::Stone& stone);

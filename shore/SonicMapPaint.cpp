@@ -14,6 +14,8 @@ void SonicMap::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     auto& shore = processor.shore;
+    // Pictures made at the device resolution land on whole device pixels.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
     drawShoreSky (g, w, h, clock, paintCache.sky);
     for (const auto& flake : flakes)
@@ -53,7 +55,7 @@ void SonicMap::paint (juce::Graphics& g)
         const juce::ScopedLock sl (shore.lock);
         return shore.loaded.count (stone) > 0;
     };
-    drawStones (g, w, h, stones, scene);
+    drawStones (g, w, h, stones, scene, paintCache.stoneLayer);
 
     drawHuella (g, w, h, stones, huellaStones);
     if (! gathered.isEmpty() && ! freeSlots.isEmpty())

@@ -45,13 +45,14 @@ TEST (SonicMapDrawing, MarkedDotsAre2Point5PxAt0SecondsAnd6PxAt8)
         bool snowTwoPxOut;
     };
     const Case cases[] = { { 0.0f, false }, { 8.0f, true }, { 30.0f, true } };
+    DiscLayer layer;
     for (const auto& c : cases)
     {
         juce::Array<Shore::Stone> stones;
         stones.add (stoneAtPixel (200, 200, c.seconds, 1));
         auto image = blank();
         juce::Graphics g (image);
-        drawStones (g, W, H, stones, { 0.0f, 0u, 0, -1, false, {} });
+        drawStones (g, W, H, stones, { 0.0f, 0u, 0, -1, false, {} }, layer);
 
         EXPECT_EQ (image.getPixelAt (200, 200), f.snow) << c.seconds;
         EXPECT_EQ (image.getPixelAt (202, 200) == f.snow, c.snowTwoPxOut) << c.seconds;
@@ -66,12 +67,13 @@ TEST (SonicMapDrawing, StonesOutsideTheFilterHoldStillAndAreNotMarkedByHover)
     stones.add (stoneAtPixel (100, 200, 8.0f, 1)); // KICK: in the filter
     stones.add (stoneAtPixel (300, 200, 8.0f, 11)); // PAD: filtered out
     const unsigned int kicksOnly = 1u << 1;
+    DiscLayer layer;
 
     const auto paintAt = [&] (float clock, int hover)
     {
         auto image = blank();
         juce::Graphics g (image);
-        drawStones (g, W, H, stones, { clock, kicksOnly, hover, -1, false, {} });
+        drawStones (g, W, H, stones, { clock, kicksOnly, hover, -1, false, {} }, layer);
         return image;
     };
 
@@ -88,11 +90,12 @@ TEST (SonicMapDrawing, LoadedStonesShowFullyOnlyWithCurrentOn)
 {
     juce::Array<Shore::Stone> stones;
     stones.add (stoneAtPixel (200, 200, 8.0f, 8));
+    DiscLayer layer;
     const auto paint = [&] (bool currentOn, bool loaded)
     {
         auto image = blank();
         juce::Graphics g (image);
-        drawStones (g, W, H, stones, { 0.0f, 0u, -1, -1, currentOn, [loaded] (int) { return loaded; } });
+        drawStones (g, W, H, stones, { 0.0f, 0u, -1, -1, currentOn, [loaded] (int) { return loaded; } }, layer);
         return image.getPixelAt (200, 200);
     };
     EXPECT_GT (paint (true, true).getAlpha(), paint (true, false).getAlpha());
@@ -247,6 +250,48 @@ TEST (SonicMapDrawing, PaintCacheFollowsWhatItShows)
     EXPECT_TRUE (cache.chipBoxes()[1].isEmpty()) << "a narrow view has no room for KICK 3";
 }
 
+TEST (SonicMapDrawing, SkyBandsAreTheGradientsAndAreMadeOncePerSizeAndScale)
+{
+    // At 0 s the aurora's band lies at the left edge, so in the middle and
+    // at the right only sky, glow and water are drawn.
+    constexpr float clockWithoutAurora = 0.0f;
+    for (const float scale : { 1.0f, 1.8f })
+    {
+        auto image = blank (juce::roundToInt (W * scale), juce::roundToInt (H * scale));
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        ShoreSky sky;
+        drawShoreSky (g, W, H, clockWithoutAurora, sky);
+
+        auto gradients = blank (image.getWidth(), image.getHeight());
+        {
+            juce::Graphics r (gradients);
+            r.addTransform (juce::AffineTransform::scale (scale));
+            r.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0d1b1f), 0.0f, juce::Colour (0xff04100e), (float) H));
+            r.fillAll();
+            r.setGradientFill (juce::ColourGradient::vertical (fjord().frost.withAlpha ((juce::uint8) 0x1a), 0.0f,
+                                                                fjord().frost.withAlpha ((juce::uint8) 0), 0.6f * (float) H));
+            r.fillAll();
+        }
+        for (int y = 0; y < juce::roundToInt ((H - 60) * scale); y += 7)
+            for (int x : { image.getWidth() / 2, image.getWidth() - 1 })
+                ASSERT_EQ (image.getPixelAt (x, y), gradients.getPixelAt (x, y)) << scale << " " << x << "," << y;
+
+        const auto* bands = sky.bands.data();
+        const auto count = sky.bands.size();
+        drawShoreSky (g, W, H, clockWithoutAurora + 1.0f, sky);
+        EXPECT_EQ (sky.bands.data(), bands) << "the same size and scale keep the bands";
+
+        drawShoreSky (g, W + 10, H, clockWithoutAurora, sky);
+        EXPECT_EQ (sky.bandsSize, juce::Point<int> (W + 10, H)) << "a new size makes them again";
+        juce::Graphics other (image);
+        other.addTransform (juce::AffineTransform::scale (scale + 0.5f));
+        drawShoreSky (other, W, H, clockWithoutAurora, sky);
+        EXPECT_FLOAT_EQ (sky.bandsScale, scale + 0.5f) << "and so does a new scale";
+        EXPECT_NE (sky.bands.size(), count);
+    }
+}
+
 TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
 {
     // Into an empty clip the framework draws nothing, so what is counted is
@@ -265,15 +310,16 @@ TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
     ShoreMapPaintCache cache;
     FooterState footer { false, 20, 20, 20, juce::File ("/s"), true, false, 0, 0 };
     const StoneScene scene { 1.0f, 0u, 3, 4, true, [] (int i) { return i % 2 == 0; } };
+    const juce::Array<int> marks { 1, 2, -1, 3 }, gathered { 1, 2 }, freeSlots { 3, 4 };
 
     const std::pair<const char*, std::function<void()>> layers[] = {
         { "frame", [&] { drawMapFrame (g, W, H); } },
         { "no folder", [&] { drawNoFolder (g, W, H); } },
         { "flake", [&] { drawFlake (g, W, H, 0.5f, 0.5f, 2.0f, 0.3f); } },
         { "cursor", [&] { drawCurrentCursor (g, W, H, 0.3f, 0.3f, 0.1f, 0.1f); } },
-        { "stones", [&] { drawStones (g, W, H, stones, scene); } },
-        { "huella", [&] { drawHuella (g, W, H, stones, { 1, 2, -1, 3 }); } },
-        { "gather", [&] { drawGather (g, W, H, stones, { 1, 2 }, { 3, 4 }); } },
+        { "stones", [&] { drawStones (g, W, H, stones, scene, cache.stoneLayer); } },
+        { "huella", [&] { drawHuella (g, W, H, stones, marks); } },
+        { "gather", [&] { drawGather (g, W, H, stones, gathered, freeSlots); } },
         { "trail", [&] { drawTrail (g, W, H, trail, 1.0f, juce::Point<float> (3, 3)); } },
         { "label", [&] { drawStoneLabel (g, W, H, cache.label (2, stones[2]), { 3, 3 }); } },
         { "chips", [&] { cache.layChips (counts, 1u << 2, W); drawTypeChips (g, cache.chips(), cache.chipBoxes()); } },

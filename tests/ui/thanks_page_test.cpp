@@ -235,6 +235,39 @@ TEST (ThanksPage, PaintsNothingBeforeTheFadeAndTheLinesAfter)
     EXPECT_EQ (page.hover, -1);
 }
 
+// The lines' masks are drawn once per layout and pixel scale: a new frame,
+// a new clock or a scroll reuses them; a new scale or size draws them again,
+// and the text they give stays where the lines are.
+TEST (ThanksPage, MasksAreRedrawnOnlyForANewScaleOrSize)
+{
+    Shown s;
+    auto& page = s.page;
+    page.clock = 5.0f;
+    drawn (page);
+    EXPECT_EQ (page.maskBuilds, 1);
+    page.clock = 6.0f;
+    drawn (page);
+    page.mouseWheelMove (mouseAt (page, { 10, 10 }, {}), { 0.0f, -0.5f, false, false, false });
+    drawn (page);
+    EXPECT_EQ (page.maskBuilds, 1);
+
+    const auto large = drawn (page, 1.8f);
+    EXPECT_EQ (page.maskBuilds, 2);
+    drawn (page, 1.8f);
+    EXPECT_EQ (page.maskBuilds, 2);
+    const auto title = (page.items[0].bounds.translated (0.0f, -page.scroll) * 1.8f).toNearestInt();
+    int lit = 0;
+    for (int y = title.getY(); y < title.getBottom(); ++y)
+        for (int x = title.getX(); x < title.getRight(); ++x)
+            lit += large.getPixelAt (x, y).getBrightness() > 0.2f ? 1 : 0;
+    EXPECT_GT (lit, 40);
+
+    s.parent.setSize (900, 600);
+    page.setBounds (s.parent.getLocalBounds());
+    drawn (page, 1.8f);
+    EXPECT_EQ (page.maskBuilds, 3);
+}
+
 TEST (ThanksPage, ShowingAndClosing)
 {
     juce::Component parent;

@@ -30,6 +30,17 @@ juce::Colour baseColour (Page::Style style)
 
 const juce::Colour headingInk { 0xff56544e };
 
+// The inverse of a pixel scale whose product with it is exactly 1, so that
+// a mask scaled back to units lands on the device pixels as a plain blit.
+float unitsPerPixel (float pixelScale)
+{
+    const auto inverse = 1.0f / pixelScale;
+    for (const auto candidate : { inverse, std::nextafter (inverse, 0.0f), std::nextafter (inverse, 2.0f * inverse) })
+        if (candidate * pixelScale == 1.0f)
+            return candidate;
+    return inverse;
+}
+
 juce::String textOf (const char* utf8) { return juce::String::fromUTF8 (utf8); }
 
 // Upper case that also covers the accented Latin letters of the names (the
@@ -225,6 +236,36 @@ void Page::prepareGlyphs()
     footer.clear();
     footer.addCurtailedLineOfText (engraved (10.0f, 0.0f), footerText(), 0.0f, 0.0f, width, true);
     footer.justifyGlyphs (0, footer.getNumGlyphs(), 0.0f, height - 24.0f, width, 16.0f, juce::Justification::centred);
+    masks.clear();
+}
+
+void Page::prepareMasks (float pixelScale)
+{
+    ++maskBuilds;
+    maskScale = pixelScale;
+    masks.resize (glyphs.size() + 1);
+    for (size_t k = 0; k < masks.size(); ++k)
+    {
+        const auto& arrangement = k < glyphs.size() ? glyphs[k] : footer;
+        const auto area = (arrangement.getBoundingBox (0, -1, true) * pixelScale).getSmallestIntegerContainer().expanded (1);
+        auto& mask = masks[k];
+        mask.offset = area.getPosition();
+        mask.image = juce::Image (juce::Image::SingleChannel, std::max (area.getWidth(), 1), std::max (area.getHeight(), 1), true);
+        juce::Graphics g (mask.image);
+        g.setColour (juce::Colours::white);
+        arrangement.draw (g, juce::AffineTransform::scale (pixelScale).translated ((float) -area.getX(), (float) -area.getY()));
+    }
+}
+
+void Page::drawMask (juce::Graphics& g, const juce::Image& mask, juce::Point<int> offset, float dy) const
+{
+    const auto x = offset.x, y = offset.y + juce::roundToInt (dy * maskScale);
+    const auto area = (mask.getBounds().translated (x, y).toFloat() / maskScale).getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (area))
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.drawImageTransformed (mask, juce::AffineTransform::translation ((float) x, (float) y).scaled (unitsPerPixel (maskScale)), true);
 }
 
 void Page::prepareBackdrop (float pixelScale)
@@ -271,9 +312,11 @@ void Page::paint (juce::Graphics& g)
     if (pixelScale != backdropScale || backdrop.getWidth() != juce::roundToInt (width * pixelScale)
         || backdrop.getHeight() != juce::roundToInt (height * pixelScale))
         prepareBackdrop (pixelScale);
+    if (pixelScale != maskScale || masks.size() != glyphs.size() + 1)
+        prepareMasks (pixelScale);
 
     const float glow = glowAt (t);
-    const auto toUnits = juce::AffineTransform::scale (1.0f / pixelScale);
+    const auto toUnits = juce::AffineTransform::scale (unitsPerPixel (pixelScale));
     const float glowLeft = std::round ((glow - 0.55f) * width * pixelScale) / pixelScale;
     g.drawImageTransformed (backdrop, toUnits);
     g.drawImageTransformed (glowImage, toUnits.translated (glowLeft, 0.0f));
@@ -305,12 +348,13 @@ void Page::paint (juce::Graphics& g)
 
         // Engraved: a dark edge above, a faint light edge below, the ink between.
         const float row = (float) juce::roundToInt (top);
+        const auto& mask = masks[k];
         g.setColour (juce::Colours::black.withAlpha (0.75f * a));
-        glyphs[k].draw (g, juce::AffineTransform::translation (0.0f, row - 1.0f));
+        drawMask (g, mask.image, mask.offset, row - 1.0f);
         g.setColour (juce::Colours::white.withAlpha (0.05f * a));
-        glyphs[k].draw (g, juce::AffineTransform::translation (0.0f, row + 1.0f));
+        drawMask (g, mask.image, mask.offset, row + 1.0f);
         g.setColour (ink.withAlpha (a));
-        glyphs[k].draw (g, juce::AffineTransform::translation (0.0f, row));
+        drawMask (g, mask.image, mask.offset, row);
 
         if (item.style == Style::heading)
         {
@@ -322,7 +366,7 @@ void Page::paint (juce::Graphics& g)
     }
 
     g.setColour (headingInk.withAlpha (footerAlpha (t)));
-    footer.draw (g);
+    drawMask (g, masks.back().image, masks.back().offset, 0.0f);
 }
 
 //==============================================================================

@@ -5,8 +5,9 @@
 // thanks. It scrolls when the list is taller than the page; any click,
 // Return, Escape or Space closes it. Message thread only.
 //
-// The text of every line is laid out into glyphs when the list is built, so a
-// frame only places and tints them.
+// The text of every line is laid out into glyphs when the list is built and
+// drawn once into a coverage mask at the screen's pixel scale, so a frame only
+// places and tints the masks.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +84,10 @@ public:
     float contentHeight = 0.0f;
     int hover = -1;
 
+    // How many times the lines' masks were drawn: once per list layout and
+    // pixel scale (read by the tests).
+    int maskBuilds = 0;
+
     static constexpr int fastIntervalMs = 33;
     static constexpr int slowIntervalMs = 66;
 
@@ -96,6 +101,11 @@ private:
     // The dark gradient and the glow (an image slid across it) drawn once
     // for the page's size at `pixelScale` device pixels per unit.
     void prepareBackdrop (float pixelScale);
+    // The masks of every item and of the footer at `pixelScale`.
+    void prepareMasks (float pixelScale);
+    // Fills `mask` with the current colour, its top left `offset` device
+    // pixels from the page's origin plus `dy` units down, on whole device pixels.
+    void drawMask (juce::Graphics&, const juce::Image& mask, juce::Point<int> offset, float dy) const;
     float maxScroll() const;
     void scrollBy (float amount);
     void close();
@@ -104,6 +114,17 @@ private:
     std::vector<juce::GlyphArrangement> glyphs;
     std::vector<float> textWidths;
     juce::GlyphArrangement footer;
+
+    // A glyph arrangement drawn into a single-channel image at the pixel
+    // scale, and where the image's top left sits in device pixels when the
+    // arrangement is drawn at the page's origin.
+    struct Mask
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+    };
+    std::vector<Mask> masks; // per item, then the footer's; empty until painted
+    float maskScale = 0.0f;
     juce::Image backdrop, glowImage;
     float backdropScale = 0.0f;
 

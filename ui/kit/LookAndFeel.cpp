@@ -3,6 +3,7 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vell::brisanca
 {
@@ -23,6 +24,35 @@ juce::Typeface::Ptr syncopate()
         BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize);
     return face;
 }
+
+// Making a font allocates and copying one does not, so each face keeps the
+// fonts made so far, one per height (up to a limit, in case some caller's
+// heights never repeat); painting asks for the same few heights on every
+// frame.
+class FontShelf
+{
+public:
+    FontShelf (juce::Typeface::Ptr (*faceOf)(), float extraKerning) : face (faceOf), kerning (extraKerning) {}
+
+    juce::Font at (float height)
+    {
+        const juce::SpinLock::ScopedLockType hold (lock);
+        for (const auto& font : fonts)
+            if (font.getHeight() == height)
+                return font;
+        const auto made = juce::Font (face()).withHeight (height).withExtraKerningFactor (kerning);
+        if (fonts.size() < maxFonts)
+            fonts.push_back (made);
+        return made;
+    }
+
+private:
+    static constexpr size_t maxFonts = 64;
+    juce::Typeface::Ptr (*face)();
+    float kerning;
+    juce::SpinLock lock;
+    std::vector<juce::Font> fonts;
+};
 } // namespace
 
 LookAndFeel::LookAndFeel()
@@ -36,12 +66,14 @@ LookAndFeel::~LookAndFeel() = default;
 
 juce::Font LookAndFeel::font (float height)
 {
-    return juce::Font (bodyTypeface()).withHeight (std::max (height, 14.0f)).withExtraKerningFactor (0.06f);
+    static FontShelf shelf (bodyTypeface, 0.06f);
+    return shelf.at (std::max (height, 14.0f));
 }
 
 juce::Font LookAndFeel::heading (float height)
 {
-    return juce::Font (syncopate()).withHeight (std::max (0.72f * height, 8.658009f)).withExtraKerningFactor (0.18f);
+    static FontShelf shelf (syncopate, 0.18f);
+    return shelf.at (std::max (0.72f * height, 8.658009f));
 }
 
 void LookAndFeel::applyColours()

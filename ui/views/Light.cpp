@@ -85,16 +85,19 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     };
 
     // c is the line's position across at i. Every pixel with c past -1
-    // lights the pixel at its floor (when inside) by 1 - f and the next by f;
-    // the rows it lit follow from the lowest and highest c and the first and
-    // last i, so the loop only notes those.
+    // lights the pixel at its floor (when inside) by 1 - f and the next by f.
+    // c moves one way only, so the lit pixels are one run: the rows it lit
+    // follow from its first and last pixel.
     auto c = y0 + ((float) first - x0) * k;
-    auto lowest = std::numeric_limits<float>::max(), highest = -lowest;
-    int firstLit = stepSize, lastLit = -1;
-    for (int i = first; i < last; ++i, c += k)
+    const auto inside = [otherSize] (float v) { return v > -1.0f && v < (float) otherSize; };
+    int i = first;
+    for (; i < last && ! inside (c); ++i, c += k)
+        ;
+    const int firstLit = i;
+    const auto cFirst = c;
+    auto cLast = c;
+    for (; i < last && inside (c); ++i, c += k)
     {
-        if (! (c > -1.0f && c < (float) otherSize))
-            continue;
         const auto j = (int) (c + 1.0f) - 1; // the floor, as c + 1 > 0
         const auto f = std::max (c - (float) j, 0.0f);
         auto* column = pixels.data() + (size_t) i * along;
@@ -102,13 +105,12 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
             add (column + (size_t) j * stride, 1.0f - f);
         if (j + 1 < otherSize)
             add (column + (size_t) (j + 1) * stride, f);
-        lowest = std::min (lowest, c);
-        highest = std::max (highest, c);
-        firstLit = std::min (firstLit, i);
-        lastLit = i;
+        cLast = c;
     }
-    if (lastLit < 0)
+    const int lastLit = i - 1;
+    if (lastLit < firstLit)
         return;
+    const auto lowest = std::min (cFirst, cLast), highest = std::max (cFirst, cLast);
 
     if (steep)
     {
@@ -132,13 +134,19 @@ void Light::finish (bool dark, juce::Colour shade)
         if (y < rowMin || y > rowMax)
             std::fill (row (y), row (y) + width, juce::PixelARGB (0, 0, 0, 0));
 
-    // Each pixel is cleared as it is converted, so the next pass starts dark.
+    // Each lit pixel is cleared as it is converted, so the next pass starts
+    // dark; a dark pixel (most of them) is only read.
     for (int y = rowMin; y <= rowMax; ++y)
     {
         auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
         auto* destination = row (y);
         for (int x = 0; x < width; ++x, source += 4)
         {
+            if (source[0] == 0.0f && source[1] == 0.0f && source[2] == 0.0f && source[3] == 0.0f)
+            {
+                destination[x] = juce::PixelARGB (0, 0, 0, 0);
+                continue;
+            }
             destination[x] = lightToArgb (source, dark, shade);
             source[0] = source[1] = source[2] = source[3] = 0.0f;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What every view's tick and paint start from: whether it is on screen at
-// all, and a copy of the 178 live parameter values.
+// all, a copy of the 178 live parameter values, and texts kept from frame to
+// frame.
 
 #include "processor/VellBrisancaProcessor.h"
 
@@ -21,6 +22,30 @@ inline bool visibleInTree (const juce::Component& component)
             return false;
     return true;
 }
+
+// A text made again only when what it shows changes: paint asks for it on
+// every frame, and making a string allocates.
+template <typename Key>
+class CachedText
+{
+public:
+    template <typename Make>
+    const juce::String& get (const Key& key, Make&& make)
+    {
+        if (! made || ! (key == shown))
+        {
+            shown = key;
+            text = make();
+            made = true;
+        }
+        return text;
+    }
+
+private:
+    Key shown {};
+    bool made = false;
+    juce::String text;
+};
 
 // A view that repaints on every frame repaints its children with it: each
 // child is drawn from a picture of its own, made again only when the child

@@ -1,0 +1,36 @@
+#pragma once
+
+// Draws the shapes that the framework's Graphics draws through a new path on
+// every call (ellipses, thick lines, rounded rectangles, outlines and
+// strokes) through one path it keeps, so that drawing them allocates nothing once the
+// path has grown. The shapes are the framework's own; a circle's or a
+// rounded rectangle's outline is the ring between the shape grown and shrunk
+// by half the thickness, as the framework draws a circle's outline.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vell::brisanca::ui
+{
+class Pen
+{
+public:
+    // The pen of the calling thread: painting runs on one thread at a time,
+    // so the views share it.
+    static Pen& ofThisThread();
+
+    void fillEllipse (juce::Graphics&, juce::Rectangle<float>);
+    void drawEllipse (juce::Graphics&, juce::Rectangle<float>, float thickness);
+    void drawLine (juce::Graphics&, juce::Line<float>, float thickness);
+    void fillRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner);
+    void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner, float thickness);
+    void fillTriangle (juce::Graphics&, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c);
+    // The outline inside `area`, as four rectangles.
+    void drawRect (juce::Graphics&, juce::Rectangle<float> area, float thickness);
+    // The framework's stroke of `source`, made into the kept path (the
+    // stroker itself still takes one block of scratch memory per call).
+    void strokePath (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&);
+
+private:
+    juce::Path path;
+};
+} // namespace vell::brisanca::ui
