@@ -194,7 +194,6 @@ private:
     // What paint keeps from frame to frame.
     juce::Path linePath, areaPath;
     std::array<StretchedPicture, 8> lanePictures;
-    StretchedPicture previewPicture;
     CachedLayer stripBody;
     juce::Image stripMadeFrom; // the prediction the strip's body shows
     DiscLayer glows; // the slots' glows in the circle

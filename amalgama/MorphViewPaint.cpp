@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <span>
 
@@ -161,13 +160,12 @@ void MorphView::paint (juce::Graphics& g)
     g.setColour (fjord().deep);
     g.fillAll();
 
-    static const int skip = std::getenv ("SKIP") ? std::atoi (std::getenv ("SKIP")) : 0;
-    if (! (skip & 1)) paintRows (g, f);
-    if (! (skip & 2)) paintCircle (g, f);
-    if (! (skip & 4)) paintExplanations (g, f);
-    if (! (skip & 8)) paintStrip (g, f);
-    if (! (skip & 16)) paintSparks (g, f);
-    if (! (skip & 32)) paintDragZone (g, f);
+    paintRows (g, f);
+    paintCircle (g, f);
+    paintExplanations (g, f);
+    paintStrip (g, f);
+    paintSparks (g, f);
+    paintDragZone (g, f);
 }
 
 void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
@@ -497,7 +495,12 @@ void MorphView::paintStripBody (juce::Graphics& g, const PaintFrame& f)
     const auto s = hybridStrip.toFloat();
     g.setColour (fj.black);
     g.fillRect (s);
-    previewPicture.draw (g, previewImage, s);
+    // Drawn once per prediction into the layer, so stretching it here costs no frame.
+    if (previewImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (previewImage, s);
+    }
 
     if (f.others)
         for (int k = 0; k < 96; ++k)

@@ -1,12 +1,16 @@
 // When the pictures views keep between frames are drawn again: a cached
 // layer and a stretched picture, against size, place, pixel scale and the
-// picture itself.
+// picture itself; and that kept pictures are drawn back at full strength.
 
 #include "tests/AllocationCounter.h"
 #include "ui/views/CachedLayer.h"
+#include "ui/views/DiscLayer.h"
 #include "ui/views/StretchedPicture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace vell::brisanca::ui;
 
@@ -103,4 +107,47 @@ TEST (StretchedPicture, IsStretchedAgainOnlyForANewPictureSizeOrScale)
     EXPECT_EQ (copy.getWidth(), 54);
     EXPECT_EQ (copy.getPixelAt (copy.getWidth() - 1, copy.getHeight() - 1), juce::Colours::red);
     EXPECT_EQ (copy.getPixelAt (copy.getWidth() * 3 / 4 - 1, copy.getHeight() - 1).getAlpha(), 0);
+}
+
+// A picture kept between frames is put back as it was made, not faded by the
+// opacity of whatever colour the view set last (the context draws images at
+// that opacity).
+TEST (KeptPictures, AreDrawnAtFullStrengthAfterATranslucentColour)
+{
+    const juce::Colour white (0xffffffffu);
+    juce::Image opaque (juce::Image::ARGB, 4, 4, false, juce::SoftwareImageType());
+    opaque.clear (opaque.getBounds(), white);
+
+    const float diameter[] { 12.0f };
+    DiscLayer discs;
+    CachedLayer layer;
+    StretchedPicture stretched;
+    const std::pair<const char*, std::function<void (juce::Graphics&)>> cases[] {
+        { "disc layer", [&] (juce::Graphics& g)
+          {
+              discs.prepare (diameter, 1.0f);
+              discs.begin (g, { 0.0f, 0.0f, 100.0f, 80.0f });
+              discs.disc (0, { 50.0f, 40.0f }, white);
+              g.setColour (white.withAlpha (0.3f));
+              discs.draw (g);
+          } },
+        { "cached layer", [&] (juce::Graphics& g)
+          {
+              if (auto* inside = layer.redraw (g, { 0.0f, 0.0f, 100.0f, 80.0f }, true))
+                  inside->fillAll (white);
+              g.setColour (white.withAlpha (0.3f));
+              layer.draw (g);
+          } },
+        { "stretched picture", [&] (juce::Graphics& g)
+          {
+              g.setColour (white.withAlpha (0.3f));
+              stretched.draw (g, opaque, { 0.0f, 0.0f, 100.0f, 80.0f });
+          } },
+    };
+    for (const auto& [name, draw] : cases)
+    {
+        Target target (1.0f);
+        draw (target.g);
+        EXPECT_EQ (target.image.getPixelAt (50, 40), white) << name;
+    }
 }

@@ -19,9 +19,13 @@ inline juce::Rectangle<int> devicePixels (juce::Rectangle<float> area, float sca
     return { x0, y0, std::max (1, (int) std::ceil (area.getRight() * scale) - x0), std::max (1, (int) std::ceil (area.getBottom() * scale) - y0) };
 }
 
-// Draws a picture of device pixels whose top left pixel is `origin`.
+// Draws a picture of device pixels whose top left pixel is `origin`, at full
+// strength whatever colour the context was last given (an image is drawn at
+// the opacity of the current colour).
 inline void drawDevicePicture (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale)
 {
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
     g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale));
 }
 } // namespace vell::brisanca::ui
