@@ -307,7 +307,7 @@ void VellBrisancaProcessor::publishStateMembers()
     publishedStateMembers = std::move (members);
 }
 
-void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& tree)
+void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& tree, ParameterValues parameters)
 {
     hasBeforeRandom = false;
     showingOriginal = false;
@@ -315,7 +315,10 @@ void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& tree)
     if (! tree.hasType (stateIds::stateType))
         return;
 
-    valueTreeState.replaceState (parameterTreeToRestore (tree, *this)); // under the store's lock; clears the undo history
+    if (parameters == ParameterValues::fromTree)
+        valueTreeState.replaceState (parameterTreeToRestore (tree, *this)); // under the store's lock; clears the undo history
+    else
+        recordParameterChanges(); // so that clearing the history takes the changes made so far with it
 
     presetName = tree.getProperty (stateIds::presetName, "INIT").toString();
 
@@ -385,7 +388,8 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     {
         // Checked here, carried out by the message thread; until then it is
         // the state this host reads back. The parameters, which a host may set
-        // from any thread, take its values at once, as automation would.
+        // from any thread, take its values here at once, as automation would,
+        // and only here: the message thread leaves them as the host has them.
         const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
         for (size_t i = 0; i < values.size(); ++i)
             if (values[i] != rawValues[i]->load())
@@ -404,7 +408,7 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
         hostRequest.state.reset();
         hostRequest.program = -1;
     }
-    applyHostState (std::move (tree));
+    applyHostState (std::move (tree), ParameterValues::fromTree);
 }
 
 juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int sizeInBytes)
@@ -417,7 +421,7 @@ juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int size
     return tree.hasType (stateIds::stateType) ? tree : juce::ValueTree();
 }
 
-void VellBrisancaProcessor::applyHostState (juce::ValueTree tree)
+void VellBrisancaProcessor::applyHostState (juce::ValueTree tree, ParameterValues parameters)
 {
     savedRoot.reset();
     savedRootValid = false;
@@ -429,7 +433,7 @@ void VellBrisancaProcessor::applyHostState (juce::ValueTree tree)
     midiThru.store ((bool) settings.getProperty ("thru", false));
     midiOutChannel.store (std::clamp ((int) settings.getProperty ("outChannel", 1), 1, 16));
 
-    restoreStateTree (tree);
+    restoreStateTree (tree, parameters);
     undoManager.clearUndoHistory();
     publishStateMembers();
 }
@@ -444,9 +448,11 @@ void VellBrisancaProcessor::carryOutHostRequest()
     if (request.state == nullptr && request.program < 0)
         return;
 
+    // The parameters took the state's values when the host set it; setting
+    // them again here would undo whatever the host has set since.
     if (request.state != nullptr)
         if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
-            applyHostState (std::move (tree));
+            applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
         loadFactoryPreset (request.program, false);
     publishStateMembers();

@@ -162,9 +162,12 @@ public:
     void timerCallback() override;
 
     // The saved state's tree (State.cpp). makeStateTree may be called on any
-    // thread; restoreStateTree runs on the message thread.
+    // thread; restoreStateTree runs on the message thread. With `keepLive` the
+    // parameters keep the values they hold (the tree's were set already, and a
+    // host may have moved them since); everything else comes from the tree.
+    enum class ParameterValues { fromTree, keepLive };
     juce::ValueTree makeStateTree();
-    void restoreStateTree (const juce::ValueTree& tree);
+    void restoreStateTree (const juce::ValueTree& tree, ParameterValues parameters = ParameterValues::fromTree);
 
     // User presets (UserPresets.cpp), message thread. Saving forces ".xml" and
     // names the preset after the file; both return false when nothing was done.
@@ -417,7 +420,7 @@ private:
     static juce::ValueTree hostStateTree (const void* data, int sizeInBytes);
     void appendMidiSettings (juce::ValueTree& tree) const;
     // Takes a host's state over: the MIDI settings, then the tree. Message thread.
-    void applyHostState (juce::ValueTree tree);
+    void applyHostState (juce::ValueTree tree, ParameterValues parameters);
     // Carries out what a host asked for from its own thread, in order. Message thread.
     void carryOutHostRequest();
     // The state a host gets while its request waits; false when none waits.

@@ -119,6 +119,22 @@ TEST (HostThreads, AStateSetFromAHostThreadIsReadBackThenTakenOverAtTheNextTick)
     EXPECT_EQ (valuesOf (q), valuesOf (p));
     EXPECT_EQ (treeOf (saveOn (q, true)).getProperty ("presetName").toString(), "FROM HOST");
 
+    // A parameter the host moves before the tick keeps the host's value: the
+    // tick takes the rest of the state over, never the parameters again, and
+    // leaves no undo step leading back to the values before the state.
+    ClockedProcessor moved;
+    setFromHostThread (moved, bytes);
+    std::thread ([&] { moved.params[0]->setValueNotifyingHost (0.25f); }).join();
+    const auto hostValue = moved.rawValues[0]->load();
+    ASSERT_NE (hostValue, stateValues[0]);
+    moved.tick();
+    EXPECT_EQ (moved.presetName, "FROM HOST");
+    EXPECT_EQ (moved.rawValues[0]->load(), hostValue);
+    expectClose (storedValue (treeOf (saveOn (moved, false)), 0), hostValue, 0);
+    for (int i = 1; i < numParams; ++i)
+        expectClose (moved.rawValues[(size_t) i]->load(), stateValues[(size_t) i], i);
+    EXPECT_FALSE (moved.undoManager.canUndo());
+
     // Bytes a restore would refuse are refused at once: nothing waits.
     ClockedProcessor r;
     const auto broken = juce::MemoryBlock (bytes.getData(), 6);
