@@ -3,21 +3,13 @@
 
 #include "tests/EditorTestKit.h"
 #include "tests/PageTestKit.h"
+#include "tests/ViewTestKit.h"
 #include "ui/kit/Legible.h"
 
 #include <gtest/gtest.h>
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
-
-namespace
-{
-void setPlain (VellBrisancaProcessor& p, int index, float value)
-{
-    p.params[(size_t) index]->setValueNotifyingHost (p.params[(size_t) index]->convertTo0to1 (value));
-}
-
-} // namespace
 
 TEST (GrainPage, SectionsAndCellsAsTheTableSays)
 {

@@ -16,7 +16,7 @@ namespace
 // Points of the zones at 578 x 414 with the read head at 0.5: the wall spans
 // x 127..451, y 50..331, the strip x 481..564.
 const juce::Point<float> onCrack { 289.0f, 190.0f }, inSnow { 289.0f, 35.0f }, inAurora { 200.0f, 10.0f },
-    inWhirl { 60.0f, 200.0f }, onWater { 200.0f, 380.0f }, onWall { 289.0f, 100.0f };
+    inWhirl { 60.0f, 200.0f }, onWater { 200.0f, 380.0f }, onWallZone { 289.0f, 100.0f };
 
 struct GestureCounter : juce::AudioProcessorParameter::Listener
 {
@@ -56,7 +56,7 @@ TEST (WallPointer, WithoutASoundNoZoneHitsAndAClickOpensTheChooser)
     int opened = 0;
     wall.onOpen = [&] { ++opened; };
 
-    for (const auto p : { onCrack, inSnow, inAurora, inWhirl, onWater, onWall })
+    for (const auto p : { onCrack, inSnow, inAurora, inWhirl, onWater, onWallZone })
     {
         EXPECT_EQ (wall.touch.zoneAt (p), nullptr);
         wall.mouseDown (mouseAt (wall, p, leftClick));
@@ -138,7 +138,7 @@ TEST (WallPointer, ADoubleClickOnAZoneTogglesFreezeAsItsOwnStep)
     flushUndo (rig.processor);
     EXPECT_EQ (rig.plain (P::freeze), 0.0f);
 
-    rig.wall.mouseDoubleClick (mouseAt (rig.wall, onWall, leftClick, 2)); // no zone there
+    rig.wall.mouseDoubleClick (mouseAt (rig.wall, onWallZone, leftClick, 2)); // no zone there
     flushUndo (rig.processor);
     EXPECT_EQ (rig.plain (P::freeze), 0.0f);
 }
@@ -269,10 +269,10 @@ TEST (WallPointer, TheWallAndTheStripMoveTheHeadAndTheHandles)
     }
 
     // On the wall (the whirl's part inside the wall's grab area included) the head follows the wall mapping.
-    for (const auto at : { onWall, juce::Point<float> (115.0f, 200.0f) })
+    for (const auto at : { onWallZone, juce::Point<float> (115.0f, 200.0f) })
     {
         SoundRig rig;
-        ASSERT_TRUE (at == onWall || rig.wall.touch.zoneAt (at) != nullptr);
+        ASSERT_TRUE (at == onWallZone || rig.wall.touch.zoneAt (at) != nullptr);
         rig.wall.mouseDown (mouseAt (rig.wall, at, leftClick));
         EXPECT_EQ (rig.wall.headDrag, 1);
         EXPECT_NEAR (rig.plain (P::position), (at.y - rig.wall.wallArea.getY()) / rig.wall.wallArea.getHeight(), 1e-4f);
@@ -311,12 +311,12 @@ TEST (WallPointer, APopupClickLearnsTheZonesFirstParameter)
     EXPECT_EQ (rig.wall.learnTarget (inSnow), P::grain_pitch);
     EXPECT_EQ (rig.wall.learnTarget (inAurora), P::level);
     EXPECT_EQ (rig.wall.learnTarget (onWater), P::scan);
-    EXPECT_EQ (rig.wall.learnTarget (onWall), -1);
+    EXPECT_EQ (rig.wall.learnTarget (onWallZone), -1);
 
     // It starts no gesture and moves nothing.
     const auto position = rig.plain (P::position);
     for (const auto mods : { rightClick, ctrlClick })
-        for (const auto at : { onCrack, onWall })
+        for (const auto at : { onCrack, onWallZone })
         {
             rig.wall.mouseDown (mouseAt (rig.wall, at, mods));
             rig.wall.mouseDrag (dragEvent (rig.wall, at, at + juce::Point<float> (0.0f, 40.0f), mods));

@@ -13,7 +13,7 @@ namespace
 constexpr double pi = 3.141592653589793;
 
 // Full-scale uniform noise, repeatable.
-struct Noise
+struct Noise64
 {
     std::uint64_t state = 12345;
     float next()
@@ -60,7 +60,7 @@ struct Rig
     }
 
     // Voices, input and (for SYNTH) the carrier the voices would add: full-scale noise.
-    void fillNoise (Noise& noise)
+    void fillNoise (Noise64& noise)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -113,7 +113,7 @@ TEST (Vocoder, MixZeroLeavesVoicesAndStateAlone)
 {
     Rig rig (256);
     rig.params.carrier = 2.0f;
-    Noise noise;
+    Noise64 noise;
     rig.fillSine (1000.0, 0);
     for (int i = 0; i < rig.n; ++i)
         rig.left[i] = rig.right[i] = noise.next();
@@ -247,7 +247,7 @@ TEST (Vocoder, BadSamplesNeverReachTheOutput)
 {
     Rig rig (256);
     rig.params.carrier = 0.0f; // GRAINS: the voices are the carrier
-    Noise noise;
+    Noise64 noise;
 
     // Non-finite input samples are a silent modulator.
     rig.fillNoise (noise);
@@ -285,7 +285,7 @@ TEST (Vocoder, SwitchOffFadesTheWetPartOutOverTwentyMilliseconds)
 {
     Rig rig (480, 48000.0); // 960 samples of fade = two blocks
     rig.params.carrier = 2.0f;
-    Noise noise;
+    Noise64 noise;
     rig.params.on = 0.0f;
     rig.fillSine (500.0, 0);
     rig.run();
@@ -310,7 +310,7 @@ TEST (Vocoder, SoundModulator)
     rig.params.mix = 0.5f;
     rig.params.modulator = 1.0f; // SOUND
     rig.params.carrier = 0.0f;
-    Noise noise;
+    Noise64 noise;
 
     // Without a wall sound the modulator is silent: the voices are only turned down.
     rig.fillNoise (noise);
@@ -401,7 +401,7 @@ TEST (Vocoder, FiniteAtTheExtremes)
         Rig rig (blockSize, rate);
         rig.params = c.params;
         rig.sound.resize (44100);
-        Noise noise;
+        Noise64 noise;
         for (auto& s : rig.sound)
             s = noise.next();
 
