@@ -15,6 +15,30 @@ set(VELL_UNITY_GROUPS
     amalgama/MorphViewGestures.cpp
     amalgama/MorphViewLayout.cpp
     amalgama/MorphViewPaint.cpp
+  "engine-1"
+    engine/BrisancaEngine.cpp
+    engine/BrisancaParams.cpp
+    engine/EngineAudition.cpp
+    engine/EngineGrains.cpp
+    engine/EngineInserts.cpp
+    engine/EngineProcess.cpp
+    engine/EngineSampleRead.cpp
+    engine/EngineTakes.cpp
+  "engine-2"
+    engine/EngineVoices.cpp
+    engine/EngineWind.cpp
+    engine/NoteName.cpp
+    engine/RootSample.cpp
+    engine/SimdPath.cpp
+  "engine-fx-1"
+    engine/fx/InsertFx.cpp
+    engine/fx/InsertMotion.cpp
+    engine/fx/InsertShapes.cpp
+    engine/fx/InsertTime.cpp
+    engine/fx/MasterBus.cpp
+    engine/fx/SpaceReverb.cpp
+    engine/fx/TapeEcho.cpp
+    engine/fx/Vocoder.cpp
   "processor-1"
     processor/BrisancaPlayer.cpp
     processor/ChordClip.cpp

@@ -15,11 +15,11 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-FOLDERS = ["tests", "ui", "processor", "shore", "amalgama", "tools"]
+FOLDERS = ["tests", "engine", "ui", "processor", "shore", "amalgama", "tools"]
 GROUP_SIZE = 8
-# Compiled alone: their own compile options, or their own replacement of the
-# program's allocators.
-ALONE = {"tests/allocation_counter.cpp"}
+# Compiled alone: the two with their own instruction-set paths and compile
+# options, and the tests' replacement of the program's allocators.
+ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp"}
 
 
 def code_only(text):
