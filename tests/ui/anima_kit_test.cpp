@@ -345,6 +345,48 @@ TEST (AnimaLight, SameSizeClearsOnlyThePreviousRowsAndTheImageFollows)
     light.finish (false, juce::Colours::black);
     EXPECT_EQ (light.image.getPixelAt (5, 2).getAlpha(), 0); // the old row went transparent
     EXPECT_EQ (light.image.getPixelAt (5, 6).getAlpha(), 255);
-    EXPECT_EQ (light.previousMin, 6);
-    EXPECT_EQ (light.previousMax, 6);
+}
+
+// Converting only the touched tiles gives the image converting every pixel
+// would, and leaves the buffer dark for the next pass.
+TEST (AnimaLight, TilesGiveTheWholeConversion)
+{
+    const auto shade = juce::Colour (0xff102030);
+    const int viewW = 301, viewH = 263;
+    juce::Random random (7);
+    for (const float scale : { 1.0f, 1.8f })
+    {
+        Light light;
+        for (int pass = 0; pass < 8; ++pass)
+        {
+            SCOPED_TRACE ("scale " + std::to_string (scale) + ", pass " + std::to_string (pass));
+            light.begin (juce::roundToInt ((float) viewW * scale), juce::roundToInt ((float) viewH * scale));
+            const auto w = (float) light.width, h = (float) light.height;
+            const auto lines = pass % 4 == 3 ? 0 : 1 + random.nextInt (40);
+            for (int l = 0; l < lines; ++l)
+            {
+                auto at = [&random] (float size) { return random.nextFloat() * (size + 20.0f) - 10.0f; };
+                const auto x0 = at (w), y0 = at (h);
+                const auto steep = random.nextBool();
+                const auto x1 = steep ? x0 + random.nextFloat() * 40.0f - 20.0f : at (w);
+                const auto y1 = steep ? at (h) : y0 + random.nextFloat() * 40.0f - 20.0f;
+                light.line (x0, y0, x1, y1, random.nextFloat(), random.nextFloat(), random.nextFloat(), random.nextFloat() * 2.0f);
+            }
+            const auto before = light.pixels;
+            const bool dark = pass % 2 == 1;
+            light.finish (dark, shade);
+            {
+                const juce::Image::BitmapData image (light.image, juce::Image::BitmapData::readOnly);
+                for (int y = 0; y < light.height; ++y)
+                    for (int x = 0; x < light.width; ++x)
+                    {
+                        const auto* rgba = before.data() + ((size_t) y * (size_t) light.width + (size_t) x) * 4;
+                        ASSERT_EQ (reinterpret_cast<const juce::PixelARGB*> (image.getPixelPointer (x, y))->getNativeARGB(),
+                                   vell::anima::lightToArgb (rgba, dark, shade).getNativeARGB())
+                            << x << ", " << y;
+                    }
+            }
+            EXPECT_TRUE (std::all_of (light.pixels.begin(), light.pixels.end(), [] (float v) { return v == 0.0f; }));
+        }
+    }
 }

@@ -38,11 +38,23 @@ void Light::begin (int w, int h)
         height = h;
         pixels.assign ((size_t) w * (size_t) h * 4, 0.0f);
         image = juce::Image (juce::Image::ARGB, w, h, true);
-        previousMin = 0;
-        previousMax = -1;
+        tilesAcross = (w + tileSize - 1) / tileSize;
+        tilesDown = (h + tileSize - 1) / tileSize;
+        litTiles.assign ((size_t) tilesAcross * (size_t) tilesDown, 0);
+        previousTiles.assign (litTiles.size(), 0);
     }
     rowMin = height;
     rowMax = -1;
+}
+
+// Marks the tiles of pixels x0..x1, y0..y1 (inclusive, inside the buffer).
+void Light::touch (int x0, int x1, int y0, int y1)
+{
+    for (int ty = y0 / tileSize; ty <= y1 / tileSize; ++ty)
+    {
+        auto* row = litTiles.data() + (size_t) ty * (size_t) tilesAcross;
+        std::fill (row + x0 / tileSize, row + x1 / tileSize + 1, (juce::uint8) 1);
+    }
 }
 
 void Light::line (float x0, float y0, float x1, float y1, float r, float g, float b, float a)
@@ -112,16 +124,22 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         return;
     const auto lowest = std::min (cFirst, cLast), highest = std::max (cFirst, cLast);
 
+    // Across the line the lit pixels run from the floor of its lowest
+    // position to the one after the floor of its highest.
+    const auto floorOf = [] (float v) { return (int) (v + 1.0f) - 1; };
+    const auto top = floorOf (highest);
+    const auto acrossFirst = std::max (floorOf (lowest), 0);
+    const auto acrossLast = highest > (float) top && top + 1 < otherSize ? top + 1 : top;
     if (steep)
     {
         rowMin = std::min (rowMin, firstLit);
         rowMax = std::max (rowMax, lastLit);
+        touch (acrossFirst, acrossLast, firstLit, lastLit);
         return;
     }
-    const auto floorOf = [] (float v) { return (int) (v + 1.0f) - 1; };
-    const auto top = floorOf (highest);
-    rowMin = std::min (rowMin, std::max (floorOf (lowest), 0));
-    rowMax = std::max (rowMax, highest > (float) top && top + 1 < otherSize ? top + 1 : top);
+    rowMin = std::min (rowMin, acrossFirst);
+    rowMax = std::max (rowMax, acrossLast);
+    touch (firstLit, lastLit, acrossFirst, acrossLast);
 }
 
 void Light::finish (bool dark, juce::Colour shade)
@@ -129,29 +147,36 @@ void Light::finish (bool dark, juce::Colour shade)
     // An ARGB image keeps its pixels side by side in each row.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
     jassert (data.pixelStride == (int) sizeof (juce::PixelARGB));
-    const auto row = [&data] (int y) { return reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); };
-    for (int y = previousMin; y <= previousMax; ++y)
-        if (y < rowMin || y > rowMax)
-            std::fill (row (y), row (y) + width, juce::PixelARGB (0, 0, 0, 0));
-
-    // Each lit pixel is cleared as it is converted, so the next pass starts
-    // dark; a dark pixel (most of them) is only read.
-    for (int y = rowMin; y <= rowMax; ++y)
+    for (int y = 0; y < height; ++y)
     {
-        auto* source = pixels.data() + (size_t) y * (size_t) width * 4;
-        auto* destination = row (y);
-        for (int x = 0; x < width; ++x, source += 4)
+        const auto* lit = litTiles.data() + (size_t) (y / tileSize) * (size_t) tilesAcross;
+        const auto* litBefore = previousTiles.data() + (size_t) (y / tileSize) * (size_t) tilesAcross;
+        auto* destination = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        for (int tx = 0; tx < tilesAcross; ++tx)
         {
-            if (source[0] == 0.0f && source[1] == 0.0f && source[2] == 0.0f && source[3] == 0.0f)
+            const auto x0 = tx * tileSize, x1 = std::min (x0 + tileSize, width);
+            if (lit[tx] == 0)
             {
-                destination[x] = juce::PixelARGB (0, 0, 0, 0);
+                if (litBefore[tx] != 0)
+                    std::fill (destination + x0, destination + x1, juce::PixelARGB (0, 0, 0, 0));
                 continue;
             }
-            destination[x] = lightToArgb (source, dark, shade);
-            source[0] = source[1] = source[2] = source[3] = 0.0f;
+            // Each lit pixel is cleared as it is converted, so the next pass
+            // starts dark; a dark pixel is only read.
+            auto* source = pixels.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
+            for (int x = x0; x < x1; ++x, source += 4)
+            {
+                if (source[0] == 0.0f && source[1] == 0.0f && source[2] == 0.0f && source[3] == 0.0f)
+                {
+                    destination[x] = juce::PixelARGB (0, 0, 0, 0);
+                    continue;
+                }
+                destination[x] = lightToArgb (source, dark, shade);
+                source[0] = source[1] = source[2] = source[3] = 0.0f;
+            }
         }
     }
-    previousMin = rowMin;
-    previousMax = rowMax;
+    std::swap (litTiles, previousTiles);
+    std::fill (litTiles.begin(), litTiles.end(), (juce::uint8) 0);
 }
 } // namespace vell::anima

@@ -1,8 +1,9 @@
 #pragma once
 
 // An additive float RGBA light buffer with an ARGB image of the same size.
-// Lines of light only ever add; the rows touched since the last `begin` are
-// tracked so that only they are converted (and cleared for the next pass).
+// Lines of light only ever add; the tiles of 16 by 16 pixels they touch since
+// the last `begin` are tracked so that only they are converted (and cleared
+// for the next pass).
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -29,15 +30,22 @@ public:
     // with a non-finite end lights nothing.
     void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a);
 
-    // Converts the touched rows into `image` (see lightToArgb) and clears
-    // them in the buffer, makes rows of the previous pass outside them
-    // transparent, and keeps the range for the next pass.
+    // Converts the touched tiles into `image` (see lightToArgb) and clears
+    // them in the buffer, and makes tiles of the previous pass that were not
+    // touched now transparent: the image is transparent outside `litTiles`.
     void finish (bool dark, juce::Colour shade);
+
+    static constexpr int tileSize = 16;
 
     std::vector<float> pixels; // four floats per pixel, row-major
     int width = 0, height = 0;
     juce::Image image;
-    int rowMin = 0, rowMax = -1;         // rows lit since `begin`
-    int previousMin = 0, previousMax = -1; // rows lit by the previous pass
+    int rowMin = 0, rowMax = -1; // rows lit since `begin`
+    int tilesAcross = 0, tilesDown = 0;
+    std::vector<juce::uint8> litTiles;      // touched since `begin`, row-major
+    std::vector<juce::uint8> previousTiles; // what the previous `finish` converted
+
+private:
+    void touch (int x0, int x1, int y0, int y1);
 };
 } // namespace vell::anima
