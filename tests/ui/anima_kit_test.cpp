@@ -390,3 +390,33 @@ TEST (AnimaLight, TilesGiveTheWholeConversion)
         }
     }
 }
+
+// A pair of lines over the same columns adds exactly what its two lines add
+// one after the other, wherever it lies: inside, across an edge, steep,
+// reversed or not finite.
+TEST (AnimaLight, LinePairIsItsTwoLines)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    juce::Random random (11);
+    const Light::Rgba one { 0.7f, 0.4f, 0.2f, 0.9f }, two { 0.3f, 0.2f, 0.1f, 0.4f };
+    for (int n = 0; n < 2000; ++n)
+    {
+        const auto x0 = random.nextFloat() * 60.0f - 10.0f, x1 = random.nextFloat() * 60.0f - 10.0f;
+        const auto y0 = random.nextFloat() * 50.0f - 10.0f;
+        const auto rise = (random.nextFloat() - 0.5f) * (n % 10 == 0 ? 80.0f : 4.0f);
+        const auto gap = n % 7 == 0 ? rise : random.nextFloat() * 3.0f;
+        const auto x0Or = n % 97 == 0 ? nan : x0;
+        SCOPED_TRACE (juce::String (x0Or) + ", " + juce::String (y0) + " to " + juce::String (x1) + " rise " + juce::String (rise) + " gap " + juce::String (gap));
+
+        Light apart, paired;
+        apart.begin (40, 30);
+        paired.begin (40, 30);
+        apart.line (x0Or, y0, x1, y0 + rise, one[0], one[1], one[2], one[3]);
+        apart.line (x0Or, y0 + gap, x1, y0 + rise + gap, two[0], two[1], two[2], two[3]);
+        paired.linePair (x0Or, x1, y0, y0 + rise, y0 + gap, y0 + rise + gap, one, two);
+        ASSERT_TRUE (std::equal (apart.pixels.begin(), apart.pixels.end(), paired.pixels.begin()));
+        ASSERT_EQ (apart.rowMin, paired.rowMin);
+        ASSERT_EQ (apart.rowMax, paired.rowMax);
+        ASSERT_EQ (apart.litTiles, paired.litTiles);
+    }
+}

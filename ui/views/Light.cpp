@@ -120,12 +120,15 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
         cLast = c;
     }
     const int lastLit = i - 1;
-    if (lastLit < firstLit)
-        return;
-    const auto lowest = std::min (cFirst, cLast), highest = std::max (cFirst, cLast);
+    if (lastLit >= firstLit)
+        lit (steep, firstLit, lastLit, std::min (cFirst, cLast), std::max (cFirst, cLast));
+}
 
+void Light::lit (bool steep, int firstLit, int lastLit, float lowest, float highest)
+{
     // Across the line the lit pixels run from the floor of its lowest
     // position to the one after the floor of its highest.
+    const auto otherSize = steep ? width : height;
     const auto floorOf = [] (float v) { return (int) (v + 1.0f) - 1; };
     const auto top = floorOf (highest);
     const auto acrossFirst = std::max (floorOf (lowest), 0);
@@ -140,6 +143,65 @@ void Light::line (float x0, float y0, float x1, float y1, float r, float g, floa
     rowMin = std::min (rowMin, acrossFirst);
     rowMax = std::max (rowMax, acrossLast);
     touch (firstLit, lastLit, acrossFirst, acrossLast);
+}
+
+void Light::linePair (float x0, float x1, float y0, float y1, float v0, float v1, const Rgba& one, const Rgba& two)
+{
+    const auto finite = [] (float a, float b, float c, float d) { return std::isfinite (a) && std::isfinite (b) && std::isfinite (c) && std::isfinite (d); };
+    const auto dx = std::abs (x1 - x0);
+    const auto drawApart = [&]
+    {
+        line (x0, y0, x1, y1, one[0], one[1], one[2], one[3]);
+        line (x0, v0, x1, v1, two[0], two[1], two[2], two[3]);
+    };
+    if (! (finite (x0, x1, y0, y1) && finite (v0, v1, 0.0f, 0.0f)) || std::abs (y1 - y0) > dx || std::abs (v1 - v0) > dx)
+        return drawApart();
+    if (x0 > x1)
+    {
+        std::swap (x0, x1);
+        std::swap (y0, y1);
+        std::swap (v0, v1);
+    }
+    const auto k = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0.0f;
+    const auto kv = x1 > x0 ? (v1 - v0) / (x1 - x0) : 0.0f;
+    const auto first = (int) std::min (std::max (0.0, std::ceil ((double) x0)), (double) width);
+    const auto last = (int) std::min (std::ceil ((double) x1), (double) width);
+    auto c = y0 + ((float) first - x0) * k;
+    auto cv = v0 + ((float) first - x0) * kv;
+
+    // One sweep only where both lines stay a pixel inside the buffer all the
+    // way: there `line` would light every step of both.
+    const auto end = (float) (last - 1 - first);
+    const auto well = [this] (float a, float b) { return std::min (a, b) >= 0.0f && std::max (a, b) <= (float) height - 2.0f; };
+    if (last <= first || ! well (c, c + end * k) || ! well (cv, cv + end * kv))
+        return drawApart();
+
+    const auto weighted = [] (const Rgba& colour, float w) { return Rgba { colour[0] * w, colour[1] * w, colour[2] * w, colour[3] * w }; };
+    const auto a = weighted (one, std::sqrt (k * k + 1.0f)), b = weighted (two, std::sqrt (kv * kv + 1.0f));
+    const auto stride = (size_t) width * 4;
+    const auto add = [] (float* p, const Rgba& colour, float w)
+    {
+        p[0] += colour[0] * w;
+        p[1] += colour[1] * w;
+        p[2] += colour[2] * w;
+        p[3] += colour[3] * w;
+    };
+    const auto cFirst = c, cvFirst = cv;
+    auto cLast = c, cvLast = cv;
+    for (int i = first; i < last; ++i, c += k, cv += kv)
+    {
+        auto* column = pixels.data() + (size_t) i * 4;
+        const auto j = (int) (c + 1.0f) - 1, jv = (int) (cv + 1.0f) - 1; // the floors, as in `line`
+        const auto f = std::max (c - (float) j, 0.0f), fv = std::max (cv - (float) jv, 0.0f);
+        add (column + (size_t) j * stride, a, 1.0f - f);
+        add (column + (size_t) (j + 1) * stride, a, f);
+        add (column + (size_t) jv * stride, b, 1.0f - fv);
+        add (column + (size_t) (jv + 1) * stride, b, fv);
+        cLast = c;
+        cvLast = cv;
+    }
+    lit (false, first, last - 1, std::min (cFirst, cLast), std::max (cFirst, cLast));
+    lit (false, first, last - 1, std::min (cvFirst, cvLast), std::max (cvFirst, cvLast));
 }
 
 void Light::finish (bool dark, juce::Colour shade)

@@ -1,12 +1,13 @@
 #pragma once
 
 // An additive float RGBA light buffer with an ARGB image of the same size.
-// Lines of light only ever add; the tiles of 16 by 16 pixels they touch since
+// Lines of light only ever add; the tiles of 8 by 8 pixels they touch since
 // the last `begin` are tracked so that only they are converted (and cleared
 // for the next pass).
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 namespace vell::anima
@@ -30,12 +31,18 @@ public:
     // with a non-finite end lights nothing.
     void line (float x0, float y0, float x1, float y1, float r, float g, float b, float a);
 
+    // Two lines over the same columns, from (x0, y0) to (x1, y1) in colour
+    // `one` and from (x0, v0) to (x1, v1) in colour `two`: what the two
+    // `line` calls in that order add, in one sweep where it can.
+    using Rgba = std::array<float, 4>;
+    void linePair (float x0, float x1, float y0, float y1, float v0, float v1, const Rgba& one, const Rgba& two);
+
     // Converts the touched tiles into `image` (see lightToArgb) and clears
     // them in the buffer, and makes tiles of the previous pass that were not
     // touched now transparent: the image is transparent outside `litTiles`.
     void finish (bool dark, juce::Colour shade);
 
-    static constexpr int tileSize = 16;
+    static constexpr int tileSize = 8;
 
     std::vector<float> pixels; // four floats per pixel, row-major
     int width = 0, height = 0;
@@ -46,6 +53,7 @@ public:
     std::vector<juce::uint8> previousTiles; // what the previous `finish` converted
 
 private:
+    void lit (bool steep, int firstLit, int lastLit, float lowest, float highest);
     void touch (int x0, int x1, int y0, int y1);
 };
 } // namespace vell::anima

@@ -51,6 +51,14 @@ void WallLightPass::stroke (juce::Point<float> a, juce::Point<float> b, juce::Co
                 c.getFloatBlue() * i, i);
 }
 
+void WallLightPass::scanline (juce::Point<float> a, juce::Point<float> b, juce::Colour c, float i)
+{
+    const auto dimmed = 0.45f * i;
+    light.linePair (a.x * scale, b.x * scale, a.y * scale, b.y * scale, (a.y + 1.1f) * scale, (b.y + 1.1f) * scale,
+                    { c.getFloatRed() * i, c.getFloatGreen() * i, c.getFloatBlue() * i, i },
+                    { c.getFloatRed() * dimmed, c.getFloatGreen() * dimmed, c.getFloatBlue() * dimmed, dimmed });
+}
+
 void WallLightPass::aurora (float width, const WallGeometry& g, float clock, float sway, float pitchShade, float level)
 {
     for (int l = 0; l < 46; ++l)
@@ -154,10 +162,7 @@ void WallLightPass::wall (const WallGeometry& g, const WallBody& body, float clo
         {
             const juce::Point<float> point (cx - hl + ((float) k / 24.0f) * (hl + hr), y + sinRow * cosK[k] + cosRow * sinK[k]);
             if (k > 0)
-            {
-                stroke (previous, point, colour, i);
-                stroke (previous.translated (0.0f, 1.1f), point.translated (0.0f, 1.1f), colour, 0.45f * i);
-            }
+                scanline (previous, point, colour, i);
             previous = point;
         }
 

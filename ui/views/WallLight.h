@@ -72,6 +72,8 @@ public:
     void splash (float floorY, float x, float age, float tint);
 
 private:
+    // A stroke of a scanline and its fainter double 1.1 pixels below.
+    void scanline (juce::Point<float> a, juce::Point<float> b, juce::Colour c, float i);
     void crack (const WallGeometry&, const WallBody&, float clock);
 
     vell::anima::Light& light;
