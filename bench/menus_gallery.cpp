@@ -136,18 +136,6 @@ juce::MouseEvent pressOn (juce::Component& c)
                              juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
 }
 
-// The first component under `root` of type W for which `is` holds.
-template <typename W, typename Is>
-W* findIn (juce::Component& root, Is is)
-{
-    if (auto* w = dynamic_cast<W*> (&root); w != nullptr && is (*w))
-        return w;
-    for (auto* child : root.getChildren())
-        if (auto* found = findIn<W> (*child, is))
-            return found;
-    return nullptr;
-}
-
 // The editor with each kind of its menus open: the editor's picture, and over
 // it the menu's own window captured where it opened.
 int writeOpenMenus (const juce::File& folder)
@@ -161,9 +149,9 @@ int writeOpenMenus (const juce::File& folder)
         editor.applySkin (skin, false);
         editor.timerCallback();
 
-        auto* readChip = findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
+        auto* readChip = vell::testkit::findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
         auto* attack = *std::find_if (editor.knobs.begin(), editor.knobs.end(), [] (ui::Knob* k) { return k->param == P::attack; });
-        auto* fx1 = findIn<ui::Section> (editor.pages[2], [] (ui::Section& s) { return s.title == "FX 1"; });
+        auto* fx1 = vell::testkit::findIn<ui::Section> (editor.pages[2], [] (ui::Section& s) { return s.title == "FX 1"; });
         const std::pair<const char*, std::function<void()>> menus[] {
             { "presets", [&] { editor.presetDisplay.onClick(); } },
             { "load", [&] { editor.loadButton.onClick(); } },

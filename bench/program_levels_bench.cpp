@@ -20,6 +20,7 @@
 
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/PlayHeads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,20 +57,6 @@ std::vector<Note> referencePhrase()
     }
     return notes;
 }
-
-// A host whose transport runs from bar 1 at 120 BPM.
-struct RunningHost : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
 
 struct Figures
 {
@@ -116,7 +103,7 @@ Figures render (int program, const RootSamplePtr& sound)
     const auto& preset = getFactoryPresets()[(size_t) program];
     const bool playsItself = preset.category == "PLAYER";
 
-    RunningHost host;
+    vell::testkit::RunningHost host;
     VellBrisancaProcessor p;
     if (playsItself)
         p.setPlayHead (&host);

@@ -1,13 +1,25 @@
 #pragma once
 
 // Popup menus read back as plain lines: one per item, submenus indented under
-// their title, for tests and for the gallery's text outlines; and the window
-// of the menu open now.
+// their title, for tests and for the gallery's text outlines; the window of
+// the menu open now; and the component a menu is opened from.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vell::testkit
 {
+// The first component of type W under `root` (itself included) for which `is` holds.
+template <typename W, typename Is>
+W* findIn (juce::Component& root, Is is)
+{
+    if (auto* w = dynamic_cast<W*> (&root); w != nullptr && is (*w))
+        return w;
+    for (auto* child : root.getChildren())
+        if (auto* found = findIn<W> (*child, is))
+            return found;
+    return nullptr;
+}
+
 struct MenuLine
 {
     int depth = 0;

@@ -11,6 +11,7 @@
 #include "tests/AllocationCounter.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
+#include "tests/PlayHeads.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int block = 512;
-
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
 
 // One processor playing a sound, with a block runner that counts what each
 // callback allocates. Everything outside processBlock (the timer, parameter
@@ -74,7 +69,7 @@ struct Rig
     }
 
     ClockedProcessor p;
-    PlayingHead head;
+    vell::testkit::FixedPlayHead head;
 };
 
 void chordOnOff (int b, juce::MidiBuffer& midi)

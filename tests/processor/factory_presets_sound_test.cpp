@@ -6,6 +6,7 @@
 #include "processor/FactoryPresets.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
+#include "tests/PlayHeads.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,6 @@ RootSamplePtr wallSound()
     return testkit::makeSound (std::move (samples));
 }
 
-// A host whose transport runs from bar 1 at 120 BPM.
-struct RunningHost : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
-
 class FactoryPresetSound : public ::testing::TestWithParam<int>
 {
 };
@@ -56,7 +43,7 @@ TEST_P (FactoryPresetSound, AChordSounds)
 
     // PLAYER presets play themselves with the host running; the others get a chord.
     const bool playsItself = preset.category == "PLAYER";
-    RunningHost host;
+    vell::testkit::RunningHost host;
     vell::testkit::ClockedProcessor p;
     if (playsItself)
         p.setPlayHead (&host);
@@ -113,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P (EveryPreset, FactoryPresetSound, ::testing::Range (0, 
 
 TEST (FactoryPresetSound, NothingSoundsOnAfterThePlayerIsPreparedAgain)
 {
-    RunningHost host;
+    vell::testkit::RunningHost host;
     vell::testkit::ClockedProcessor p;
     p.setPlayHead (&host);
     p.prepareToPlay (44100.0, 512);

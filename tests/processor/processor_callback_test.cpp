@@ -2,10 +2,12 @@
 // controller links and input routing, as the engine receives them.
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/PlayHeads.h"
 
 #include <gtest/gtest.h>
 
 using vell::brisanca::P;
+using vell::testkit::FixedPlayHead;
 
 namespace
 {
@@ -41,13 +43,6 @@ public:
     }
 
     std::vector<Call> calls;
-};
-
-// A play head that reports a fixed position.
-struct FixedPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
 };
 
 struct Fixture

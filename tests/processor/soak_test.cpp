@@ -7,6 +7,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
+#include "tests/PlayHeads.h"
 #include "tests/TestSounds.h"
 #include "tests/SoundFixtures.h"
 
@@ -41,25 +42,12 @@ juce::File shoreOfTones (const juce::String& name, double baseHz)
     }
     return folder;
 }
-
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        info.setPpqPosition (ppq.load());
-        return info;
-    }
-    std::atomic<double> ppq { 0.0 };
-};
 } // namespace
 
 TEST (Soak, AudioAndMessageThreadsTogether)
 {
     ClockedProcessor p;
-    PlayingHead head;
+    vell::testkit::RunningHost head;
     p.setPlayHead (&head);
     p.prepareToPlay (44100.0, 512);
     p.applyRoot (testkit::makeTone (2.0));

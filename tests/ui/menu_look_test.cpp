@@ -19,18 +19,6 @@ using namespace vell::testkit;
 
 namespace
 {
-// The first component of type W under `root` (itself included) for which `is` holds.
-template <typename W>
-W* findIn (juce::Component& root, const std::function<bool (W&)>& is)
-{
-    if (auto* w = dynamic_cast<W*> (&root); w != nullptr && is (*w))
-        return w;
-    for (auto* child : root.getChildren())
-        if (auto* found = findIn<W> (*child, is))
-            return found;
-    return nullptr;
-}
-
 template <typename W>
 W& foundIn (juce::Component& root, const std::function<bool (W&)>& is)
 {

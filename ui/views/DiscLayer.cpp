@@ -136,6 +136,14 @@ void DiscLayer::begin (const juce::Graphics& g, juce::Rectangle<float> area)
     lit = {};
 }
 
+juce::Rectangle<int> DiscLayer::lightUp (juce::Rectangle<int> square)
+{
+    const auto area = square.getIntersection (visible);
+    if (! area.isEmpty())
+        lit = lit.isEmpty() ? area : lit.getUnion (area);
+    return area;
+}
+
 void DiscLayer::disc (int diameter, juce::Point<float> centre, juce::Colour colour)
 {
     if (! juce::isPositiveAndBelow (diameter, (int) diameters.size()) || colour.isTransparent())
@@ -149,10 +157,9 @@ void DiscLayer::disc (int diameter, juce::Point<float> centre, juce::Colour colo
     const auto& mask = masks[(size_t) (diameter * phases * phases + (quarterY - py * phases) * phases + (quarterX - px * phases))];
 
     const juce::Rectangle<int> square (px - mask.half, py - mask.half, mask.side, mask.side);
-    const auto area = square.getIntersection (visible);
+    const auto area = lightUp (square);
     if (area.isEmpty())
         return;
-    lit = lit.isEmpty() ? area : lit.getUnion (area);
 
     const auto source = colour.getPixelARGB();
     const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);
@@ -177,10 +184,9 @@ void DiscLayer::glow (juce::Point<float> centre, float radius, juce::Colour colo
     const float cx = centre.x * scale - (float) layerOrigin.x, cy = centre.y * scale - (float) layerOrigin.y;
     const auto square = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (cx - r), (int) std::floor (cy - r),
                                                                   (int) std::ceil (cx + r) + 1, (int) std::ceil (cy + r) + 1);
-    const auto area = square.getIntersection (visible);
+    const auto area = lightUp (square);
     if (area.isEmpty())
         return;
-    lit = lit.isEmpty() ? area : lit.getUnion (area);
 
     const auto source = colour.getPixelARGB();
     const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readWrite);

@@ -54,6 +54,9 @@ public:
     juce::Point<int> origin() const { return layerOrigin; }
 
 private:
+    // The part of `square` (layer pixels) on the layer, now counted as lit.
+    juce::Rectangle<int> lightUp (juce::Rectangle<int> square);
+
     struct Mask
     {
         int side = 0, half = 0; // the square's side; its centre pixel from the top left
