@@ -34,6 +34,27 @@ TEST (WallScene, SkyRisesFromBlackToItsGlowAtTheWaterLine)
     }
 }
 
+// The sky covers its whole area opaque, whatever lay under it, with the water
+// line anywhere on or between device rows.
+TEST (WallScene, SkyHidesWhatWasUnderIt)
+{
+    for (const float scale : { 1.0f, 1.25f, 1.8f })
+        for (const float floorY : { 150.0f, 150.3f, 77.77f, 0.0f, 200.0f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + juce::String (floorY));
+            auto sky = [&] (juce::Colour under)
+            {
+                return drawn (100, 200, [&] (juce::Graphics& g) {
+                    g.fillAll (under);
+                    paintSky (g, 100.0f, 200.0f, floorY, 0.26f, 1.0f);
+                }, scale);
+            };
+            const auto overClear = sky (juce::Colours::transparentBlack), overMagenta = sky (juce::Colours::magenta);
+            for (int y = 0; y < overClear.getHeight(); ++y)
+                ASSERT_EQ (overClear.getPixelAt (50, y).getARGB(), overMagenta.getPixelAt (50, y).getARGB()) << y;
+        }
+}
+
 TEST (WallScene, TakeFeedbackPulsesTheOutlineOrFillsTheWallFromTheTop)
 {
     const juce::Rectangle<float> wall (20.0f, 20.0f, 60.0f, 100.0f);
