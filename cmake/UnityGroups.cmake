@@ -11,25 +11,26 @@ set(VELL_UNITY_GROUPS
     amalgama/SpectralMorph.cpp
   "amalgama-views-1"
     amalgama/MorphPrediction.cpp
+    amalgama/MorphViewLayout.cpp
+  "amalgama-views-brisancaengine-1"
     amalgama/MorphView.cpp
     amalgama/MorphViewGestures.cpp
-    amalgama/MorphViewLayout.cpp
     amalgama/MorphViewPaint.cpp
   "engine-1"
-    engine/BrisancaEngine.cpp
     engine/BrisancaParams.cpp
+    engine/NoteName.cpp
+    engine/RootSample.cpp
+    engine/SimdPath.cpp
+  "engine-brisancaengine-1"
+    engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
     engine/EngineGrains.cpp
     engine/EngineInserts.cpp
     engine/EngineProcess.cpp
     engine/EngineSampleRead.cpp
     engine/EngineTakes.cpp
-  "engine-2"
     engine/EngineVoices.cpp
     engine/EngineWind.cpp
-    engine/NoteName.cpp
-    engine/RootSample.cpp
-    engine/SimdPath.cpp
   "engine-fx-1"
     engine/fx/InsertFx.cpp
     engine/fx/InsertMotion.cpp
@@ -48,45 +49,46 @@ set(VELL_UNITY_GROUPS
     processor/FactoryPresets.cpp
     processor/HostParameters.cpp
     processor/KeyTable.cpp
-  "processor-2"
     processor/MidiMap.cpp
     processor/OutsideFiles.cpp
+  "processor-2"
     processor/PlayerScheduler.cpp
     processor/PresetChoices.cpp
     processor/Programs.cpp
     processor/SafeXml.cpp
     processor/State.cpp
     processor/StateTree.cpp
-  "processor-3"
-    processor/RootKey.cpp
     processor/TempoAnalysis.cpp
-    processor/TimeEffects.cpp
     processor/UserPresets.cpp
+    processor/XmlScan.cpp
+  "processor-brisancaengine-1"
+    processor/TimeEffects.cpp
     processor/VellBrisancaProcessor.cpp
     processor/WallSounds.cpp
-    processor/XmlScan.cpp
   "shore-1"
     shore/HuellaStones.cpp
     shore/OwnedFiles.cpp
     shore/Shore.cpp
-    shore/ShoreCurrent.cpp
     shore/SoundTypes.cpp
     shore/TakeAction.cpp
     shore/TakeFiles.cpp
+    shore/Trash.cpp
+  "shore-brisancaengine-1"
+    shore/ShoreCurrent.cpp
     shore/TakeToggle.cpp
-  "shore-2"
     shore/TakeUse.cpp
     shore/Takes.cpp
-    shore/Trash.cpp
   "shore-views-1"
     shore/ShoreMapGeometry.cpp
-    shore/SonicMap.cpp
     shore/SonicMapDrawing.cpp
-    shore/SonicMapGestures.cpp
     shore/SonicMapPaint.cpp
     shore/StoneColours.cpp
-    shore/TakeBar.cpp
     shore/TakeBarLayout.cpp
+    shore/TypeChips.cpp
+  "shore-views-brisancaengine-1"
+    shore/SonicMap.cpp
+    shore/SonicMapGestures.cpp
+    shore/TakeBar.cpp
   "tests-1"
     tests/main.cpp
     tests/smoke_test.cpp
@@ -96,13 +98,16 @@ set(VELL_UNITY_GROUPS
     tests/amalgama/morph_prediction_test.cpp
     tests/amalgama/morph_render_test.cpp
     tests/amalgama/morph_state_test.cpp
+  "tests-amalgama-brisancaengine-1"
     tests/amalgama/morph_view_gestures_test.cpp
     tests/amalgama/morph_view_paint_test.cpp
     tests/amalgama/morph_view_test.cpp
-  "tests-amalgama-2"
     tests/amalgama/morph_view_timer_test.cpp
-    tests/amalgama/spectral_morph_test.cpp
   "tests-engine-1"
+    tests/engine/note_name_test.cpp
+    tests/engine/params_test.cpp
+    tests/engine/root_sample_test.cpp
+  "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp
     tests/engine/engine_inserts_test.cpp
@@ -111,12 +116,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/engine_takes_test.cpp
     tests/engine/engine_voices_test.cpp
     tests/engine/engine_wind_test.cpp
-  "tests-engine-2"
-    tests/engine/engine_knob_ramp_test.cpp
     tests/engine/grain_playback_test.cpp
-    tests/engine/note_name_test.cpp
-    tests/engine/params_test.cpp
-    tests/engine/root_sample_test.cpp
   "tests-engine-fx-1"
     tests/engine/fx/fx_extremes_test.cpp
     tests/engine/fx/insert_time_test.cpp
@@ -131,55 +131,56 @@ set(VELL_UNITY_GROUPS
     tests/padgen/pyrandom_test.cpp
     tests/padgen/styles_test.cpp
   "tests-processor-1"
-    tests/processor/audio_thread_allocation_test.cpp
     tests/processor/chord_clip_test.cpp
     tests/processor/chord_settings_test.cpp
     tests/processor/chord_upkeep_test.cpp
     tests/processor/detect_pitch_test.cpp
-    tests/processor/factory_presets_sound_test.cpp
     tests/processor/host_threads_test.cpp
     tests/processor/midi_map_test.cpp
-  "tests-processor-2"
-    tests/processor/factory_presets_test.cpp
     tests/processor/outside_files_test.cpp
     tests/processor/player_notes_test.cpp
     tests/processor/plugin_hosting_test.cpp
     tests/processor/preset_choices_test.cpp
-    tests/processor/processor_callback_test.cpp
-    tests/processor/processor_inserts_test.cpp
-    tests/processor/processor_lifecycle_test.cpp
-  "tests-processor-3"
-    tests/processor/player_scheduler_test.cpp
+  "tests-processor-2"
+    tests/processor/factory_presets_test.cpp
     tests/processor/processor_params_test.cpp
     tests/processor/processor_plugin_test.cpp
     tests/processor/processor_state_test.cpp
-    tests/processor/processor_wall_stress_test.cpp
-    tests/processor/processor_wall_test.cpp
     tests/processor/retired_test.cpp
     tests/processor/root_key_test.cpp
-  "tests-processor-4"
     tests/processor/safe_xml_test.cpp
     tests/processor/soak_test.cpp
     tests/processor/tempo_analysis_test.cpp
     tests/processor/upkeep_timer_test.cpp
+  "tests-processor-3"
     tests/processor/user_presets_test.cpp
     tests/processor/xml_scan_test.cpp
+  "tests-processor-brisancaengine-1"
+    tests/processor/audio_thread_allocation_test.cpp
+    tests/processor/factory_presets_sound_test.cpp
+    tests/processor/processor_callback_test.cpp
+    tests/processor/processor_inserts_test.cpp
+    tests/processor/processor_lifecycle_test.cpp
+    tests/processor/processor_wall_stress_test.cpp
+    tests/processor/processor_wall_test.cpp
   "tests-shore-1"
     tests/shore/owned_files_test.cpp
-    tests/shore/shore_current_test.cpp
+    tests/shore/shore_listen_test.cpp
     tests/shore/shore_map_geometry_test.cpp
     tests/shore/shore_model_test.cpp
     tests/shore/sonic_map_drawing_test.cpp
-    tests/shore/sonic_map_gestures_test.cpp
-    tests/shore/sound_types_test.cpp
-    tests/shore/take_bar_test.cpp
-  "tests-shore-2"
-    tests/shore/shore_listen_test.cpp
-    tests/shore/sonic_map_paint_test.cpp
-    tests/shore/sonic_map_test.cpp
-    tests/shore/take_keep_test.cpp
     tests/shore/trash_test.cpp
     tests/shore/type_chips_test.cpp
+  "tests-shore-2"
+    tests/shore/sonic_map_paint_test.cpp
+    tests/shore/sound_types_test.cpp
+  "tests-shore-brisancaengine-1"
+    tests/shore/shore_current_test.cpp
+    tests/shore/sonic_map_gestures_test.cpp
+    tests/shore/take_bar_test.cpp
+  "tests-shore-brisancaengine-2"
+    tests/shore/sonic_map_test.cpp
+    tests/shore/take_keep_test.cpp
   "tests-tools-1"
     tests/tools/dip_templates_test.cpp
     tests/tools/history_panel_test.cpp
@@ -197,58 +198,58 @@ set(VELL_UNITY_GROUPS
     tests/ui/dips_page_test.cpp
     tests/ui/disc_layer_test.cpp
     tests/ui/editor_canvas_test.cpp
-  "tests-ui-2"
     tests/ui/editor_construction_test.cpp
     tests/ui/editor_drop_test.cpp
-    tests/ui/editor_gestures_test.cpp
+  "tests-ui-2"
     tests/ui/editor_keys_test.cpp
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
     tests/ui/editor_repaint_test.cpp
-  "tests-ui-3"
-    tests/ui/editor_timer_test.cpp
-    tests/ui/editor_wiring_test.cpp
-    tests/ui/envelope_vortex_test.cpp
     tests/ui/fx_out_pages_test.cpp
-    tests/ui/fx_scope_test.cpp
     tests/ui/grain_page_test.cpp
     tests/ui/kept_pictures_test.cpp
     tests/ui/knob_test.cpp
-  "tests-ui-4"
     tests/ui/layout_test.cpp
+  "tests-ui-3"
     tests/ui/load_menu_test.cpp
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
     tests/ui/midi_links_menu_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
-    tests/ui/preset_menu_test.cpp
-  "tests-ui-5"
-    tests/ui/midi_menu_test.cpp
     tests/ui/player_page_test.cpp
+    tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
+  "tests-ui-4"
+    tests/ui/midi_menu_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
-  "tests-ui-6"
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
     tests/ui/thanks_page_test.cpp
-    tests/ui/voc_page_test.cpp
     tests/ui/wall_figures_test.cpp
-    tests/ui/wall_labels_test.cpp
     tests/ui/wall_light_test.cpp
+  "tests-ui-5"
     tests/ui/wall_maths_test.cpp
-  "tests-ui-7"
+    tests/ui/wall_step_test.cpp
+    tests/ui/wall_strip_test.cpp
+  "tests-ui-brisancaengine-1"
+    tests/ui/editor_gestures_test.cpp
+    tests/ui/editor_wiring_test.cpp
+    tests/ui/envelope_vortex_test.cpp
+    tests/ui/fx_scope_test.cpp
     tests/ui/view_repaint_test.cpp
+    tests/ui/voc_page_test.cpp
+    tests/ui/wall_labels_test.cpp
     tests/ui/wall_paint_test.cpp
     tests/ui/wall_pointer_test.cpp
     tests/ui/wall_scene_test.cpp
-    tests/ui/wall_step_test.cpp
-    tests/ui/wall_strip_test.cpp
+  "tests-ui-brisancaengine-2"
+    tests/ui/editor_timer_test.cpp
     tests/ui/wall_view_test.cpp
   "tools-1"
     tools/DipTemplates.cpp
@@ -259,7 +260,6 @@ set(VELL_UNITY_GROUPS
   "tools-views-1"
     tools/DipTools.cpp
     tools/HistoryPanel.cpp
-    tools/RampMeter.cpp
     tools/RandomDock.cpp
     tools/RandomDockHandlers.cpp
     tools/ResetPanel.cpp
@@ -272,32 +272,31 @@ set(VELL_UNITY_GROUPS
     ui/editor/EditorKeys.cpp
     ui/editor/EditorPanels.cpp
     ui/editor/FxPage.cpp
+    ui/editor/GestureRules.cpp
+    ui/editor/GrainPage.cpp
   "ui-editor-2"
     ui/editor/EditorLayout.cpp
     ui/editor/EditorMenus.cpp
-    ui/editor/GestureRules.cpp
-    ui/editor/GrainPage.cpp
-    ui/editor/InputMeter.cpp
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
-  "ui-editor-3"
-    ui/editor/EditorTimer.cpp
     ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
     ui/editor/PlayerLayouts.cpp
     ui/editor/PlayerPage.cpp
+  "ui-editor-3"
     ui/editor/PresetMenu.cpp
     ui/editor/RendererChoice.cpp
-  "ui-editor-4"
     ui/editor/SectionMenu.cpp
     ui/editor/SettingsFile.cpp
     ui/editor/StandaloneInput.cpp
     ui/editor/StandalonePorts.cpp
     ui/editor/ThanksPage.cpp
-    ui/editor/VellBrisancaEditor.cpp
     ui/editor/VocPage.cpp
+  "ui-editor-brisancaengine-1"
+    ui/editor/EditorTimer.cpp
+    ui/editor/InputMeter.cpp
   "ui-kit-1"
     ui/kit/ButtonDrawing.cpp
     ui/kit/ButtonRow.cpp
@@ -307,20 +306,20 @@ set(VELL_UNITY_GROUPS
     ui/kit/IconKey.cpp
     ui/kit/Knob.cpp
     ui/kit/LayoutGeometry.cpp
+    ui/kit/Legible.cpp
+    ui/kit/LookAndFeel.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
-    ui/kit/Legible.cpp
-    ui/kit/LookAndFeel.cpp
     ui/kit/MidiMenu.cpp
     ui/kit/Page.cpp
     ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
-  "ui-kit-3"
     ui/kit/Readout.cpp
     ui/kit/Section.cpp
     ui/kit/ShowMenu.cpp
     ui/kit/Skin.cpp
+  "ui-kit-3"
     ui/kit/SkinButton.cpp
     ui/kit/SliderDrawing.cpp
     ui/kit/SpringTab.cpp
@@ -330,34 +329,32 @@ set(VELL_UNITY_GROUPS
     ui/views/CachedLayer.cpp
     ui/views/ChordStrip.cpp
     ui/views/DiscLayer.cpp
-    ui/views/EnvelopeView.cpp
-    ui/views/FxScope.cpp
-    ui/views/FxScopePaint.cpp
     ui/views/Light.cpp
-  "ui-views-2"
     ui/views/Pen.cpp
     ui/views/PlayerGeometry.cpp
     ui/views/PlayerMaths.cpp
     ui/views/PlayerViewBase.cpp
     ui/views/RingsView.cpp
+  "ui-views-2"
     ui/views/ScopeMaths.cpp
     ui/views/ScreenWatch.cpp
     ui/views/StretchedPicture.cpp
-  "ui-views-3"
     ui/views/TickWhileVisible.cpp
     ui/views/Touch.cpp
     ui/views/VortexView.cpp
-    ui/views/Wall.cpp
-    ui/views/WallAnima.cpp
     ui/views/WallFigures.cpp
-    ui/views/WallLabels.cpp
     ui/views/WallLight.cpp
-  "ui-views-4"
     ui/views/WallMaths.cpp
     ui/views/WallPacing.cpp
+  "ui-views-brisancaengine-1"
+    ui/views/EnvelopeView.cpp
+    ui/views/FxScope.cpp
+    ui/views/FxScopePaint.cpp
+    ui/views/Wall.cpp
+    ui/views/WallAnima.cpp
+    ui/views/WallLabels.cpp
     ui/views/WallPaint.cpp
     ui/views/WallPointer.cpp
     ui/views/WallScene.cpp
     ui/views/WallStep.cpp
-    ui/views/WallStrip.cpp
 )

@@ -4,8 +4,9 @@ translation unit, so the framework's headers are parsed once per group.
 
 Files in one group share one translation unit, so their file-local names
 (anonymous namespaces, statics) must differ: a group never holds two files that
-define the same name at namespace scope, and never spans two folders, so a
-change to one layer's header rebuilds that layer's groups only. A source not
+define the same name at namespace scope. A group never spans two folders, nor
+files that reach the engine's header with files that do not, so a change to
+it rebuilds only groups that would have been rebuilt anyway. A source not
 listed here compiles on its own. Run this after adding, renaming or removing a
 source file, or when the build stops on a "redefinition" between two sources.
 """
@@ -16,7 +17,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ["tests", "engine", "ui", "processor", "shore", "amalgama", "tools"]
-GROUP_SIZE = 8
+GROUP_SIZE = 10
 # Compiled alone: the two with their own instruction-set paths and compile
 # options, and the tests' replacement of the program's allocators.
 ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp"}
@@ -78,6 +79,34 @@ def namespace_scope_names(path):
     return names
 
 
+# The engine's header, which changes often and which a quarter of the tree
+# includes: a change to it should rebuild only groups of files that reach it.
+HUBS = ["engine/BrisancaEngine.h"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def hubs_reached(path, seen_headers):
+    """Which of HUBS `path` includes, directly or through the tree's own headers."""
+    reached, stack, visited = set(), [path], set()
+    while stack:
+        current = stack.pop()
+        if current in visited:
+            continue
+        visited.add(current)
+        if current in seen_headers:
+            included = seen_headers[current]
+        else:
+            included = [ROOT / name for name in INCLUDE.findall(current.read_text(errors="replace"))]
+            included = [p for p in included if p.exists()]
+            seen_headers[current] = included
+        for header in included:
+            relative = header.relative_to(ROOT).as_posix()
+            if relative in HUBS:
+                reached.add(relative)
+            stack.append(header)
+    return tuple(sorted(reached))
+
+
 def views_beside_models():
     """The stems CMakeLists.txt moves from the model's folders into the UI."""
     listed = re.search(r"set\(VELL_VIEWS_BESIDE_MODELS(.*?)\)", (ROOT / "CMakeLists.txt").read_text(), re.S)
@@ -86,6 +115,7 @@ def views_beside_models():
 
 def groups():
     views = views_beside_models()
+    includes = {}
     by_folder = collections.defaultdict(list)
     for top in FOLDERS:
         for path in sorted((ROOT / top).rglob("*.cpp")):
@@ -95,9 +125,9 @@ def groups():
             folder = path.parent.relative_to(ROOT).as_posix()
             if relative.removesuffix(".cpp") in views:
                 folder += "/views"
-            by_folder[folder].append(path)
+            by_folder[(folder, hubs_reached(path, includes))].append(path)
     result = []
-    for folder, paths in sorted(by_folder.items()):
+    for (folder, hubs), paths in sorted(by_folder.items()):
         open_groups = []  # [files, names]
         for path in paths:
             names = namespace_scope_names(path)
@@ -107,9 +137,10 @@ def groups():
                 open_groups.append(home)
             home[0].append(path.relative_to(ROOT).as_posix())
             home[1] |= names
+        kind = "".join("-" + pathlib.Path(hub).stem.lower() for hub in hubs)
         for number, (files, _) in enumerate(open_groups, 1):
             if len(files) > 1:
-                result.append((f"{folder.replace('/', '-')}-{number}", files))
+                result.append((f"{folder.replace('/', '-')}{kind}-{number}", files))
     return result
 
 

@@ -29,7 +29,7 @@ RootSamplePtr lowSine()
 
 // The largest sample-to-sample step of either side over one second while the
 // knob goes from `from` to `to` (held when they are equal), after the note settled.
-float largestStep (int knob, float from, float to)
+float largestKnobStep (int knob, float from, float to)
 {
     Rig rig (rate, block);
     rig.setSound (lowSine());
@@ -60,9 +60,9 @@ TEST (EngineKnobRamp, SweepingAGainKnobStepsNoMoreThanTheSoundItself)
 {
     for (int knob : { (int) P::level, (int) P::echo_mix, (int) P::space_mix, (int) P::voc_mix })
     {
-        const float held = std::max (largestStep (knob, 0.0f, 0.0f), largestStep (knob, 1.0f, 1.0f));
+        const float held = std::max (largestKnobStep (knob, 0.0f, 0.0f), largestKnobStep (knob, 1.0f, 1.0f));
         ASSERT_GT (held, 0.0f) << specs()[(size_t) knob].id;
-        EXPECT_LE (largestStep (knob, 0.0f, 1.0f), held * 1.05f) << specs()[(size_t) knob].id;
-        EXPECT_LE (largestStep (knob, 1.0f, 0.0f), held * 1.05f) << specs()[(size_t) knob].id;
+        EXPECT_LE (largestKnobStep (knob, 0.0f, 1.0f), held * 1.05f) << specs()[(size_t) knob].id;
+        EXPECT_LE (largestKnobStep (knob, 1.0f, 0.0f), held * 1.05f) << specs()[(size_t) knob].id;
     }
 }

@@ -17,7 +17,7 @@ using namespace vell::brisanca;
 namespace
 {
 // A wall sound with a pitch, a rise and noise in it, the same for every preset.
-RootSamplePtr wallSound()
+RootSamplePtr presetWallSound()
 {
     std::vector<float> samples (44100 * 3);
     juce::Random random (7);
@@ -48,7 +48,7 @@ TEST_P (FactoryPresetSound, AChordSounds)
     if (playsItself)
         p.setPlayHead (&host);
     p.prepareToPlay (44100.0, 512);
-    p.applyRoot (wallSound());
+    p.applyRoot (presetWallSound());
     p.loadFactoryPreset (index, false);
     p.tick();
 
@@ -104,7 +104,7 @@ TEST (FactoryPresetSound, NothingSoundsOnAfterThePlayerIsPreparedAgain)
     vell::testkit::ClockedProcessor p;
     p.setPlayHead (&host);
     p.prepareToPlay (44100.0, 512);
-    p.applyRoot (wallSound());
+    p.applyRoot (presetWallSound());
     p.loadFactoryPreset (137, false); // "Stone Count" plays itself
     auto* rate = p.params[P::euc1_rate];
     rate->setValueNotifyingHost (rate->convertTo0to1 (7.0f)); // ring A a bar a step: its notes outlast the blocks here

@@ -12,7 +12,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int hop = 480; // 10 ms frames at 48 kHz
 
-RootSamplePtr makeSound (std::vector<float> samples, const juce::String& name, const juce::File& file = {})
+RootSamplePtr namedSound (std::vector<float> samples, const juce::String& name, const juce::File& file = {})
 {
     auto sound = std::make_shared<RootSample>();
     sound->samples = std::move (samples);
@@ -50,7 +50,7 @@ TEST (TempoAnalysis, NoSoundGivesAnEmptyAnalysis)
     noRate->samples = clicks (1.0, { 100, 12100, 24100 });
     noRate->name = "Loop 120 bpm";
 
-    for (const auto& sound : { RootSamplePtr(), makeSound ({}, "Loop 120 bpm"), RootSamplePtr (noRate) })
+    for (const auto& sound : { RootSamplePtr(), namedSound ({}, "Loop 120 bpm"), RootSamplePtr (noRate) })
     {
         const auto info = analyseTempo (sound, 120.0f);
         ASSERT_NE (info, nullptr);
@@ -99,7 +99,7 @@ TEST (TempoAnalysis, BeatsFromNameOrHostTempo)
 
     for (const auto& c : cases)
     {
-        const auto info = analyseTempo (makeSound (silence (c.seconds), juce::String::fromUTF8 (c.name)), c.hostTempo);
+        const auto info = analyseTempo (namedSound (silence (c.seconds), juce::String::fromUTF8 (c.name)), c.hostTempo);
         EXPECT_EQ (info->beats, c.beats) << c.name << ", " << c.seconds << " s at " << c.hostTempo;
     }
 }
@@ -148,7 +148,7 @@ TEST (TempoAnalysis, ExistingFileNameComesBeforeDisplayName)
 
     // 3.75 s: 8 beats at 128 BPM, 6 beats at 96 BPM.
     const auto beatsFor = [] (const juce::File& f)
-    { return analyseTempo (makeSound (silence (3.75), "Loop 96 bpm", f), 60.0f)->beats; };
+    { return analyseTempo (namedSound (silence (3.75), "Loop 96 bpm", f), 60.0f)->beats; };
 
     EXPECT_EQ (beatsFor (file), 8.0);
     EXPECT_EQ (beatsFor (home.getChildFile ("Gone 128 BPM.wav")), 6.0);
@@ -160,7 +160,7 @@ TEST (TempoAnalysis, OnsetsAreFrameFractionsInTimeOrder)
 {
     // A click at the very start and one every 0.25 s after it, each 100 samples into its frame.
     const auto x = clicks (2.0, { 0, 12100, 24100, 36100, 48100, 60100, 72100, 84100 });
-    const auto info = analyseTempo (makeSound (x, "Texture"), 120.0f);
+    const auto info = analyseTempo (namedSound (x, "Texture"), 120.0f);
 
     ASSERT_EQ (info->onsets.size(), 8u);
     EXPECT_EQ (info->onsets[0], 0.0f);
@@ -190,7 +190,7 @@ TEST (TempoAnalysis, OnsetsKeepTheirSpacing)
     for (const auto& c : cases)
     {
         const auto x = clicks (1.0, { c.first, c.second });
-        const auto info = analyseTempo (makeSound (x, "Texture"), 120.0f);
+        const auto info = analyseTempo (namedSound (x, "Texture"), 120.0f);
 
         std::vector<float> expected;
         for (auto f : c.frames)
@@ -212,11 +212,11 @@ TEST (TempoAnalysis, SteadyOrSilentSoundsAreNotRhythmic)
         s = (float) (seed >> 8) / (float) (1u << 24) - 0.5f;
     }
 
-    const auto noisy = analyseTempo (makeSound (noise, "Texture"), 120.0f);
+    const auto noisy = analyseTempo (namedSound (noise, "Texture"), 120.0f);
     EXPECT_EQ (noisy->onsets, std::vector<float> { 0.0f });
     EXPECT_FALSE (noisy->rhythmic);
 
-    const auto quiet = analyseTempo (makeSound (silence (2.0), "Texture"), 120.0f);
+    const auto quiet = analyseTempo (namedSound (silence (2.0), "Texture"), 120.0f);
     EXPECT_TRUE (quiet->onsets.empty());
     EXPECT_FALSE (quiet->rhythmic);
 }
@@ -239,7 +239,7 @@ TEST (TempoAnalysis, RhythmicNeedsThreeOnsetsAndOnePointTwoPerSecond)
 
     for (const auto& c : cases)
     {
-        const auto info = analyseTempo (makeSound (clicks (c.seconds, c.at), "Texture"), 120.0f);
+        const auto info = analyseTempo (namedSound (clicks (c.seconds, c.at), "Texture"), 120.0f);
         EXPECT_EQ (info->onsets.size(), c.at.size()) << c.seconds;
         EXPECT_EQ (info->rhythmic, c.rhythmic) << c.seconds << " s, " << c.at.size() << " clicks";
     }
@@ -248,21 +248,21 @@ TEST (TempoAnalysis, RhythmicNeedsThreeOnsetsAndOnePointTwoPerSecond)
 TEST (TempoAnalysis, ShortSoundsStillHaveOnsets)
 {
     // Too short for beats, long enough for onsets.
-    const auto shortLoop = analyseTempo (makeSound (clicks (0.2, { 100, 4900 }), "Loop 120 bpm"), 120.0f);
+    const auto shortLoop = analyseTempo (namedSound (clicks (0.2, { 100, 4900 }), "Loop 120 bpm"), 120.0f);
     EXPECT_EQ (shortLoop->beats, 0.0);
     EXPECT_EQ (shortLoop->onsets.size(), 2u);
 
     // Below 64 samples there are no onsets; at 64 the one frame is shorter than a hop.
     std::vector<float> tiny (63, 0.0f);
     tiny[10] = 1.0f;
-    EXPECT_TRUE (analyseTempo (makeSound (tiny, "Texture"), 120.0f)->onsets.empty());
+    EXPECT_TRUE (analyseTempo (namedSound (tiny, "Texture"), 120.0f)->onsets.empty());
     tiny.push_back (0.0f);
-    EXPECT_EQ (analyseTempo (makeSound (tiny, "Texture"), 120.0f)->onsets, std::vector<float> { 0.0f });
+    EXPECT_EQ (analyseTempo (namedSound (tiny, "Texture"), 120.0f)->onsets, std::vector<float> { 0.0f });
 }
 
 TEST (TempoAnalysis, SameSoundSameResult)
 {
-    const auto sound = makeSound (clicks (2.0, { 100, 24100, 48100, 72100 }), "Loop 100 bpm");
+    const auto sound = namedSound (clicks (2.0, { 100, 24100, 48100, 72100 }), "Loop 100 bpm");
     const auto a = analyseTempo (sound, 120.0f);
     const auto b = analyseTempo (sound, 120.0f);
     EXPECT_EQ (a->beats, b->beats);

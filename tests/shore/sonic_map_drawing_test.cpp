@@ -31,7 +31,7 @@ Shore::Stone stoneAtPixel (int px, int py, float seconds, int type, const juce::
     return stone;
 }
 
-juce::Image blank (int w = W, int h = H) { return juce::Image (juce::Image::ARGB, w, h, true); }
+juce::Image blankCanvas (int w = W, int h = H) { return juce::Image (juce::Image::ARGB, w, h, true); }
 
 bool inked (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0; }
 } // namespace
@@ -50,7 +50,7 @@ TEST (SonicMapDrawing, MarkedDotsAre2Point5PxAt0SecondsAnd6PxAt8)
     {
         juce::Array<Shore::Stone> stones;
         stones.add (stoneAtPixel (200, 200, c.seconds, 1));
-        auto image = blank();
+        auto image = blankCanvas();
         juce::Graphics g (image);
         drawStones (g, W, H, stones, { 0.0f, 0u, 0, -1, false, {} }, layer);
 
@@ -71,7 +71,7 @@ TEST (SonicMapDrawing, StonesOutsideTheFilterHoldStillAndAreNotMarkedByHover)
 
     const auto paintAt = [&] (float clock, int hover)
     {
-        auto image = blank();
+        auto image = blankCanvas();
         juce::Graphics g (image);
         drawStones (g, W, H, stones, { clock, kicksOnly, hover, -1, false, {} }, layer);
         return image;
@@ -93,7 +93,7 @@ TEST (SonicMapDrawing, LoadedStonesShowFullyOnlyWithCurrentOn)
     DiscLayer layer;
     const auto paint = [&] (bool currentOn, bool loaded)
     {
-        auto image = blank();
+        auto image = blankCanvas();
         juce::Graphics g (image);
         drawStones (g, W, H, stones, { 0.0f, 0u, -1, -1, currentOn, [loaded] (int) { return loaded; } }, layer);
         return image.getPixelAt (200, 200);
@@ -110,7 +110,7 @@ TEST (SonicMapDrawing, HuellaPathSkipsAMarkNotOnTheMap)
     stones.add (stoneAtPixel (500, 150, 1.0f, 8, "/s/bass.wav"));
 
     // Kick, pad, a mark whose file left the map, bass, and an index past the stones.
-    auto image = blank();
+    auto image = blankCanvas();
     juce::Graphics g (image);
     drawHuella (g, W, H, stones, { 0, 1, -1, 2, 3 });
 
@@ -126,7 +126,7 @@ TEST (SonicMapDrawing, GatherRingsTakeTheirSlotsColours)
     juce::Array<Shore::Stone> stones;
     stones.add (stoneAtPixel (100, 200, 1.0f, 1));
     stones.add (stoneAtPixel (300, 200, 1.0f, 1));
-    auto image = blank();
+    auto image = blankCanvas();
     juce::Graphics g (image);
     drawGather (g, W, H, stones, { 1, 0 }, { 2, 4, 5 });
 
@@ -140,7 +140,7 @@ TEST (SonicMapDrawing, LabelNearTheEdgesStaysInsideTheView)
     const juce::String text = "PAD   a rather long name of a sound   12.5 s";
     for (const auto at : { juce::Point<float> (570, 200), juce::Point<float> (300, 412), juce::Point<float> (575, 410) })
     {
-        auto image = blank (W + 200, H + 100);
+        auto image = blankCanvas (W + 200, H + 100);
         juce::Graphics g (image);
         drawStoneLabel (g, W, H, text, at);
 
@@ -170,7 +170,7 @@ TEST (SonicMapDrawing, ChipsWithoutABoxAreLeftOut)
     const std::vector<TypeChip> chips { { "ALL", -1, fjord().frost, true }, { "KICK 3", 1, typeColour (1), false },
                                         { "PAD 1", 11, typeColour (11), true } };
     const std::vector<juce::Rectangle<float>> boxes { { 14, 40, 40, 18 }, {}, { 14, 62, 50, 18 } };
-    auto image = blank();
+    auto image = blankCanvas();
     juce::Graphics g (image);
     drawTypeChips (g, chips, boxes);
 
@@ -186,7 +186,7 @@ TEST (SonicMapDrawing, ChipsWithoutABoxAreLeftOut)
 TEST (SonicMapDrawing, CurrentCursorReachAndTrail)
 {
     const auto& f = fjord();
-    auto image = blank();
+    auto image = blankCanvas();
     juce::Graphics g (image);
     // (0.25, 0.5) carried up to 0.2 right and 0.1 down: the box spans both points.
     drawCurrentCursor (g, W, H, 0.25f, 0.5f, 0.2f, -0.1f);
@@ -195,7 +195,7 @@ TEST (SonicMapDrawing, CurrentCursorReachAndTrail)
     EXPECT_TRUE (inked (image, (int) ((p.x + q.x) / 2), (int) ((p.y + q.y) / 2))) << "inside the reach";
     EXPECT_FALSE (inked (image, (int) q.x + 5, (int) q.y + 5)) << "beyond the reach";
 
-    auto trail = blank();
+    auto trail = blankCanvas();
     juce::Graphics t (trail);
     const std::vector<juce::Point<float>> points { { 0.1f, 0.1f }, { 0.5f, 0.5f }, { 0.9f, 0.5f } };
     const auto target = mapPoint (W, H, 0.9f, 0.9f);
@@ -257,13 +257,13 @@ TEST (SonicMapDrawing, SkyBandsAreTheGradientsAndAreMadeOncePerSizeAndScale)
     constexpr float clockWithoutAurora = 0.0f;
     for (const float scale : { 1.0f, 1.8f })
     {
-        auto image = blank (juce::roundToInt (W * scale), juce::roundToInt (H * scale));
+        auto image = blankCanvas (juce::roundToInt (W * scale), juce::roundToInt (H * scale));
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         ShoreSky sky;
         drawShoreSky (g, W, H, clockWithoutAurora, sky);
 
-        auto gradients = blank (image.getWidth(), image.getHeight());
+        auto gradients = blankCanvas (image.getWidth(), image.getHeight());
         {
             juce::Graphics r (gradients);
             r.addTransform (juce::AffineTransform::scale (scale));
@@ -297,7 +297,7 @@ TEST (SonicMapDrawing, LayersAllocateNothingOfTheirOwnAfterTheFirstFrame)
     // Into an empty clip the framework draws nothing, so what is counted is
     // the layers' own work. (The sky is left out: the framework copies every
     // gradient it is given and builds every stroke, clip or not.)
-    auto image = blank();
+    auto image = blankCanvas();
     juce::Graphics g (image);
     g.reduceClipRegion (juce::Rectangle<int>());
 

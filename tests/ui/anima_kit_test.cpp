@@ -18,7 +18,7 @@ using vell::anima::Zone;
 namespace
 {
 // A drag event at `position` whose button went down at `downAt`.
-juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> downAt, juce::Point<float> position,
+juce::MouseEvent dragFrom (juce::Component& c, juce::Point<float> downAt, juce::Point<float> position,
                             juce::ModifierKeys mods = leftClick)
 {
     const auto now = juce::Time::getCurrentTime();
@@ -71,7 +71,7 @@ struct TouchFixture
     void down (juce::Point<float> at) { touch.down (at); }
     void move (juce::Point<float> to, juce::ModifierKeys mods = leftClick)
     {
-        touch.dragTo (dragEvent (view, touch.drag.start, to, mods));
+        touch.dragTo (dragFrom (view, touch.drag.start, to, mods));
     }
 
     VellBrisancaProcessor p;

@@ -3,6 +3,7 @@
 
 #include "tests/EditorTestKit.h"
 #include "tests/PageTestKit.h"
+#include "tests/ViewTestKit.h"
 #include "ui/editor/PlayTexts.h"
 #include "ui/kit/Chip.h"
 #include "ui/kit/Pill.h"
@@ -35,11 +36,6 @@ void collect (juce::Component* c, std::vector<juce::Component*>& out)
     if (auto* stack = dynamic_cast<ui::Stack*> (c))
         for (const auto& item : stack->owned)
             collect (item.get(), out);
-}
-
-void setPlain (VellBrisancaProcessor& p, int index, float value)
-{
-    p.params[(size_t) index]->setValueNotifyingHost (p.params[(size_t) index]->convertTo0to1 (value));
 }
 } // namespace
 

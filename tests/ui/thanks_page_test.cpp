@@ -19,7 +19,7 @@ namespace
 struct Shown
 {
     juce::Component parent;
-    Page page { "VELL BRISANCA" };
+    vell::thanks::Page page { "VELL BRISANCA" };
     int closes = 0;
 
     explicit Shown (int w = 1000, int h = 640)
@@ -29,25 +29,25 @@ struct Shown
     }
 };
 
-float nameSizeOf (const Page& page)
+float nameSizeOf (const vell::thanks::Page& page)
 {
     for (const auto& item : page.items)
-        if (item.style == Page::Style::name)
+        if (item.style == vell::thanks::Page::Style::name)
             return item.font.getHeight();
     return 0.0f;
 }
 
 // The name items grouped in rows by their top edge.
-std::map<float, std::vector<juce::Rectangle<float>>> rowsOf (const Page& page)
+std::map<float, std::vector<juce::Rectangle<float>>> rowsOf (const vell::thanks::Page& page)
 {
     std::map<float, std::vector<juce::Rectangle<float>>> rows;
     for (const auto& item : page.items)
-        if (item.style == Page::Style::name)
+        if (item.style == vell::thanks::Page::Style::name)
             rows[item.bounds.getY()].push_back (item.bounds);
     return rows;
 }
 
-int indexOf (const Page& page, Page::Style style)
+int indexOf (const vell::thanks::Page& page, vell::thanks::Page::Style style)
 {
     for (size_t k = 0; k < page.items.size(); ++k)
         if (page.items[k].style == style)
@@ -74,7 +74,7 @@ TEST (ThanksPage, LaysTheListOutOnTheCanvas)
     const float shift = std::max (0.0f, (visible - page.contentHeight) / 2.0f);
     const auto& first = page.items[0];
     EXPECT_EQ (first.text, "THANK YOU");
-    EXPECT_EQ (first.style, Page::Style::heading);
+    EXPECT_EQ (first.style, vell::thanks::Page::Style::heading);
     EXPECT_EQ (first.bounds, juce::Rectangle<float> (40.0f, 34.0f * nameSize / 17.0f + shift, 920.0f, 18.0f));
     EXPECT_EQ (page.items[1].text, "VELL BRISANCA exists because of these people.");
 
@@ -82,7 +82,7 @@ TEST (ThanksPage, LaysTheListOutOnTheCanvas)
     for (size_t k = 0; k < page.items.size(); ++k)
     {
         EXPECT_EQ (page.items[k].order, (float) k);
-        if (page.items[k].style != Page::Style::name)
+        if (page.items[k].style != vell::thanks::Page::Style::name)
         {
             EXPECT_NEAR (page.items[k].bounds.getCentreX(), 500.0f, 1.0e-3f) << page.items[k].text;
         }
@@ -187,7 +187,7 @@ TEST (ThanksPage, PaintsNothingBeforeTheFadeAndTheLinesAfter)
     Shown s;
     auto& page = s.page;
     const auto title = page.items[0].bounds.toNearestInt();
-    const auto names = page.items[(size_t) indexOf (page, Page::Style::name)].bounds.toNearestInt();
+    const auto names = page.items[(size_t) indexOf (page, vell::thanks::Page::Style::name)].bounds.toNearestInt();
 
     // Pixels brighter than `level`: the backdrop stays under 0.1, heading
     // ink under 0.4, names and titles reach 0.7.
@@ -223,7 +223,7 @@ TEST (ThanksPage, PaintsNothingBeforeTheFadeAndTheLinesAfter)
     EXPECT_LT (later.getPixelAt (beyond, mid).getBrightness(), later.getPixelAt (beyond, mid - 4).getBrightness() + 0.02f);
 
     // Hovering a name brightens it; a heading has no hover.
-    const int name = indexOf (page, Page::Style::name);
+    const int name = indexOf (page, vell::thanks::Page::Style::name);
     page.mouseMove (mouseAt (page, page.items[(size_t) name].bounds.getCentre(), {}));
     EXPECT_EQ (page.hover, name);
     auto hovered = drawn (page);
@@ -272,7 +272,7 @@ TEST (ThanksPage, ShowingAndClosing)
 {
     juce::Component parent;
     parent.setSize (1000, 640);
-    Page page ("VELL BRISANCA");
+    vell::thanks::Page page ("VELL BRISANCA");
     EXPECT_EQ (page.getParentComponent(), nullptr);
     EXPECT_TRUE (page.getWantsKeyboardFocus());
 
@@ -307,7 +307,7 @@ TEST (ThanksPage, ShowingAndClosing)
 
 TEST (ThanksPage, EngravedIsTheBodyFace)
 {
-    const auto font = Page::engraved (10.5f, 0.6f);
+    const auto font = vell::thanks::Page::engraved (10.5f, 0.6f);
     EXPECT_EQ (font.getTypefaceName(), vell::brisanca::LookAndFeel::font (14.0f).getTypefaceName());
     EXPECT_TRUE (font.getTypefaceName().startsWith ("Saira"));
     EXPECT_EQ (font.getHeight(), 10.5f);
@@ -367,7 +367,7 @@ TEST (ThanksPage, AccentedNamesAreUpperCasedToo)
     Shown s;
     juce::StringArray names;
     for (const auto& item : s.page.items)
-        if (item.style == Page::Style::name)
+        if (item.style == vell::thanks::Page::Style::name)
             names.add (item.text);
     EXPECT_TRUE (names.contains (juce::String::fromUTF8 ("ALAIN DE CHEVEIGN\xc3\x89")));
     EXPECT_TRUE (names.contains (juce::String::fromUTF8 ("VESA V\xc3\x84LIM\xc3\x84KI")));

@@ -103,7 +103,7 @@ double magnitudeAt (const vell::Vocoder::Biquad& f, double frequency, double rat
     return std::abs ((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2));
 }
 
-bool allFinite (const std::vector<float>& v)
+bool allSamplesFinite (const std::vector<float>& v)
 {
     return std::all_of (v.begin(), v.end(), [] (float x) { return std::isfinite (x); });
 }
@@ -255,8 +255,8 @@ TEST (Vocoder, BadSamplesNeverReachTheOutput)
         rig.inL[i] = std::numeric_limits<float>::quiet_NaN();
     rig.inR[7] = std::numeric_limits<float>::infinity();
     rig.run();
-    EXPECT_TRUE (allFinite (rig.left));
-    EXPECT_TRUE (allFinite (rig.right));
+    EXPECT_TRUE (allSamplesFinite (rig.left));
+    EXPECT_TRUE (allSamplesFinite (rig.right));
     EXPECT_EQ (rig.modulator[0], 0.0f);
     EXPECT_EQ (rig.modulator[7], 0.0f);
 
@@ -274,7 +274,7 @@ TEST (Vocoder, BadSamplesNeverReachTheOutput)
     {
         rig.fillNoise (noise);
         rig.run();
-        ASSERT_TRUE (allFinite (rig.left) && allFinite (rig.right));
+        ASSERT_TRUE (allSamplesFinite (rig.left) && allSamplesFinite (rig.right));
         for (float x : rig.left)
             peak = std::max (peak, std::abs (x));
     }
@@ -410,7 +410,7 @@ TEST (Vocoder, FiniteAtTheExtremes)
         {
             rig.fillNoise (noise);
             rig.run();
-            finite = allFinite (rig.left) && allFinite (rig.right);
+            finite = allSamplesFinite (rig.left) && allSamplesFinite (rig.right);
         }
         EXPECT_TRUE (finite) << c.name;
         for (const auto& level : rig.vocoder.bandLevels)
