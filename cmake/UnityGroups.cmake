@@ -51,13 +51,14 @@ set(VELL_UNITY_GROUPS
     processor/KeyTable.cpp
     processor/MidiMap.cpp
     processor/OutsideFiles.cpp
-  "processor-2"
     processor/PlayerScheduler.cpp
     processor/PresetChoices.cpp
     processor/Programs.cpp
     processor/SafeXml.cpp
     processor/State.cpp
     processor/StateTree.cpp
+  "processor-2"
+    processor/RootKey.cpp
     processor/TempoAnalysis.cpp
     processor/UserPresets.cpp
     processor/XmlScan.cpp
@@ -141,20 +142,18 @@ set(VELL_UNITY_GROUPS
     tests/processor/player_notes_test.cpp
     tests/processor/plugin_hosting_test.cpp
     tests/processor/preset_choices_test.cpp
-  "tests-processor-2"
-    tests/processor/factory_presets_test.cpp
     tests/processor/processor_params_test.cpp
-    tests/processor/processor_plugin_test.cpp
-    tests/processor/processor_state_test.cpp
-    tests/processor/retired_test.cpp
-    tests/processor/root_key_test.cpp
     tests/processor/safe_xml_test.cpp
     tests/processor/soak_test.cpp
     tests/processor/tempo_analysis_test.cpp
     tests/processor/upkeep_timer_test.cpp
-  "tests-processor-3"
-    tests/processor/user_presets_test.cpp
     tests/processor/xml_scan_test.cpp
+  "tests-processor-2"
+    tests/processor/factory_presets_test.cpp
+    tests/processor/processor_plugin_test.cpp
+    tests/processor/processor_state_test.cpp
+    tests/processor/retired_test.cpp
+    tests/processor/root_key_test.cpp
   "tests-processor-brisancaengine-1"
     tests/processor/audio_thread_allocation_test.cpp
     tests/processor/factory_presets_sound_test.cpp
@@ -200,40 +199,37 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_canvas_test.cpp
     tests/ui/editor_construction_test.cpp
     tests/ui/editor_drop_test.cpp
-  "tests-ui-2"
     tests/ui/editor_keys_test.cpp
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
-    tests/ui/editor_repaint_test.cpp
     tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
+  "tests-ui-2"
+    tests/ui/editor_repaint_test.cpp
     tests/ui/kept_pictures_test.cpp
     tests/ui/knob_test.cpp
     tests/ui/layout_test.cpp
-  "tests-ui-3"
     tests/ui/load_menu_test.cpp
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
-    tests/ui/midi_links_menu_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
-    tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
-  "tests-ui-4"
-    tests/ui/midi_menu_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
+  "tests-ui-3"
+    tests/ui/midi_links_menu_test.cpp
+    tests/ui/player_page_test.cpp
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
     tests/ui/thanks_page_test.cpp
     tests/ui/wall_figures_test.cpp
     tests/ui/wall_light_test.cpp
-  "tests-ui-5"
     tests/ui/wall_maths_test.cpp
     tests/ui/wall_step_test.cpp
     tests/ui/wall_strip_test.cpp
@@ -248,8 +244,6 @@ set(VELL_UNITY_GROUPS
     tests/ui/wall_paint_test.cpp
     tests/ui/wall_pointer_test.cpp
     tests/ui/wall_scene_test.cpp
-  "tests-ui-brisancaengine-2"
-    tests/ui/editor_timer_test.cpp
     tests/ui/wall_view_test.cpp
   "tools-1"
     tools/DipTemplates.cpp
@@ -274,18 +268,17 @@ set(VELL_UNITY_GROUPS
     ui/editor/FxPage.cpp
     ui/editor/GestureRules.cpp
     ui/editor/GrainPage.cpp
-  "ui-editor-2"
-    ui/editor/EditorLayout.cpp
-    ui/editor/EditorMenus.cpp
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
     ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
+  "ui-editor-2"
+    ui/editor/EditorLayout.cpp
+    ui/editor/EditorMenus.cpp
     ui/editor/PlayerLayouts.cpp
     ui/editor/PlayerPage.cpp
-  "ui-editor-3"
     ui/editor/PresetMenu.cpp
     ui/editor/RendererChoice.cpp
     ui/editor/SectionMenu.cpp
@@ -308,18 +301,17 @@ set(VELL_UNITY_GROUPS
     ui/kit/LayoutGeometry.cpp
     ui/kit/Legible.cpp
     ui/kit/LookAndFeel.cpp
-  "ui-kit-2"
-    ui/kit/DipRow.cpp
-    ui/kit/LearnableButton.cpp
     ui/kit/MidiMenu.cpp
     ui/kit/Page.cpp
     ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
     ui/kit/Readout.cpp
     ui/kit/Section.cpp
+  "ui-kit-2"
+    ui/kit/DipRow.cpp
+    ui/kit/LearnableButton.cpp
     ui/kit/ShowMenu.cpp
     ui/kit/Skin.cpp
-  "ui-kit-3"
     ui/kit/SkinButton.cpp
     ui/kit/SliderDrawing.cpp
     ui/kit/SpringTab.cpp
@@ -335,17 +327,18 @@ set(VELL_UNITY_GROUPS
     ui/views/PlayerMaths.cpp
     ui/views/PlayerViewBase.cpp
     ui/views/RingsView.cpp
-  "ui-views-2"
     ui/views/ScopeMaths.cpp
     ui/views/ScreenWatch.cpp
     ui/views/StretchedPicture.cpp
     ui/views/TickWhileVisible.cpp
     ui/views/Touch.cpp
     ui/views/VortexView.cpp
+  "ui-views-2"
     ui/views/WallFigures.cpp
     ui/views/WallLight.cpp
     ui/views/WallMaths.cpp
     ui/views/WallPacing.cpp
+    ui/views/WallStrip.cpp
   "ui-views-brisancaengine-1"
     ui/views/EnvelopeView.cpp
     ui/views/FxScope.cpp

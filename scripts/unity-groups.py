@@ -17,7 +17,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ["tests", "engine", "ui", "processor", "shore", "amalgama", "tools"]
-GROUP_SIZE = 10
+GROUP_SIZE = 16
 # Compiled alone: the two with their own instruction-set paths and compile
 # options, and the tests' replacement of the program's allocators.
 ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp"}
