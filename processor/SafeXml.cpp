@@ -3,6 +3,7 @@
 #include "processor/OutsideFiles.h"
 #include "processor/XmlScan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -28,7 +29,16 @@ std::optional<juce::String> xmlTextFromBytes (const void* data, size_t size)
         return std::nullopt;
     }
 
-    return juce::String::createStringFromData (data, (int) size);
+    return textFromOutsideBytes (data, size);
+}
+
+juce::String textFromOutsideBytes (const void* data, size_t size)
+{
+    size = std::min (size, (size_t) std::numeric_limits<int>::max() - 1);
+    juce::MemoryBlock padded (size + 1, true);
+    if (size > 0)
+        padded.copyFrom (data, 0, size);
+    return juce::String::createStringFromData (padded.getData(), (int) size);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth)

@@ -20,6 +20,11 @@ constexpr int defaultMaxXmlDepth = 16;
 // the framework's text would end there and hide the rest.
 std::optional<juce::String> xmlTextFromBytes (const void* data, size_t size);
 
+// Outside bytes as text, as the framework decodes them, from a copy that ends
+// in a zero byte: its UTF-8 decoder reads the rest of a sequence cut off by
+// the end of the data past that end.
+juce::String textFromOutsideBytes (const void* data, size_t size);
+
 // Parses XML text from outside. Null unless the text parses without any error
 // into a root element that ends where it should, nests no deeper than
 // `maxDepth` and carries no DOCTYPE (the framework would resolve its entities

@@ -7,6 +7,7 @@
 #include "processor/KeyTable.h"
 #include "processor/OutsideFiles.h"
 #include "processor/PlayerScheduler.h"
+#include "processor/SafeXml.h"
 #include "processor/TempoAnalysis.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void VellBrisancaProcessor::findShoreFolder()
     const auto settings = vell::readOutsideFile (settingsFile(), maxShoreSettingsBytes);
     if (settings.wasRead())
     {
-        const auto text = juce::String::createStringFromData (settings.bytes.getData(), (int) settings.bytes.getSize()).trim();
+        const auto text = vell::textFromOutsideBytes (settings.bytes.getData(), settings.bytes.getSize()).trim();
         if (text.isNotEmpty() && juce::File::isAbsolutePath (text))
             chosen = juce::File (text);
     }

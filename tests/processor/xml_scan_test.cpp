@@ -184,7 +184,7 @@ TEST (XmlScan, AgreesWithTheParserOnDamagedFiles)
             input = vell::testkit::bytesOf (seeds[pick.nextInt (seeds.size())]);
         input = mutator.mutate (input);
 
-        const auto text = juce::String::createStringFromData (input.getData(), (int) input.getSize());
+        const auto text = vell::textFromOutsideBytes (input.getData(), input.getSize());
         const auto scan = vell::scanXml (text, 64);
         if (scan.refused)
         {

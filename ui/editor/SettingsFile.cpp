@@ -35,7 +35,7 @@ bool decodedAlike (const juce::MemoryBlock& bytes)
 // from the first 8192 bytes, and reads nothing when it does not find it there.
 bool rootTagComesFirst (const juce::MemoryBlock& bytes)
 {
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) std::min (bytes.getSize(), (size_t) 8192));
+    const auto text = vell::textFromOutsideBytes (bytes.getData(), std::min (bytes.getSize(), (size_t) 8192));
     const auto outer = juce::XmlDocument (text).getDocumentElement (true);
     return outer != nullptr && outer->hasTagName (propertiesTag);
 }
