@@ -22,7 +22,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
-#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -128,15 +127,18 @@ public:
     explicit FuzzBudget (int fixedRuns) : runs (fixedRuns)
     {
         if (const char* seconds = std::getenv ("VELL_FUZZ_SECONDS"))
+        {
+            timed = true;
             until = std::chrono::steady_clock::now()
                     + std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (std::atof (seconds)));
+        }
     }
 
     bool more()
     {
         ++tried;
-        if (until.has_value())
-            return std::chrono::steady_clock::now() < *until;
+        if (timed)
+            return std::chrono::steady_clock::now() < until;
         return tried <= runs;
     }
 
@@ -145,7 +147,8 @@ public:
 private:
     int runs;
     int tried = 0;
-    std::optional<std::chrono::steady_clock::time_point> until;
+    bool timed = false;
+    std::chrono::steady_clock::time_point until {};
 };
 
 inline void reportFuzz (const char* kind, int inputs)
