@@ -21,6 +21,9 @@ juce::File getMorphFolder();
 juce::File writeSound (const std::vector<float>& samples, double rate, const juce::File& folder,
                        const juce::String& name);
 
+// Hybrid names are cut to this many characters before they name a file.
+inline constexpr int hybridNameLength = 120;
+
 // The n-th name of the series (n = 1 is the name itself).
 juce::String getNumberedName (const juce::String& legalName, int n);
 } // namespace vell::brisanca

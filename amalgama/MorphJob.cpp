@@ -13,7 +13,6 @@ using namespace vell::brisanca;
 
 namespace
 {
-constexpr int hybridNameLength = 120;
 
 using Sounds = std::array<VellBrisancaProcessor::RootPtr, 8>;
 

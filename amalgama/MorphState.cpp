@@ -14,7 +14,6 @@ namespace
 {
 constexpr float pointMoveEpsilon = 0.0001f;
 constexpr float onlyA = 0.999f;
-constexpr int hybridNameLength = 120;
 } // namespace
 
 MorphSettings VellBrisancaProcessor::getMorphSettings() const

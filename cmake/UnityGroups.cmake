@@ -7,6 +7,7 @@ set(VELL_UNITY_GROUPS
     amalgama/MorphJob.cpp
     amalgama/MorphModel.cpp
     amalgama/MorphRender.cpp
+    amalgama/MorphState.cpp
     amalgama/PreparedSlot.cpp
     amalgama/SpectralMorph.cpp
   "amalgama-views-1"
@@ -112,7 +113,10 @@ set(VELL_UNITY_GROUPS
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp
     tests/engine/engine_inserts_test.cpp
+    tests/engine/engine_knob_ramp_test.cpp
+    tests/engine/engine_process_test.cpp
     tests/engine/engine_sample_test.cpp
+    tests/engine/engine_sections_test.cpp
     tests/engine/engine_state_test.cpp
     tests/engine/engine_takes_test.cpp
     tests/engine/engine_voices_test.cpp
@@ -120,17 +124,22 @@ set(VELL_UNITY_GROUPS
     tests/engine/grain_playback_test.cpp
   "tests-engine-fx-1"
     tests/engine/fx/fx_extremes_test.cpp
+    tests/engine/fx/insert_motion_test.cpp
     tests/engine/fx/insert_time_test.cpp
+    tests/engine/fx/master_bus_test.cpp
     tests/engine/fx/reverb_lines_test.cpp
+    tests/engine/fx/sine_rotor_test.cpp
     tests/engine/fx/vocoder_test.cpp
   "tests-engine-fx-2"
     tests/engine/fx/insert_extremes_test.cpp
     tests/engine/fx/insert_fx_test.cpp
+    tests/engine/fx/space_reverb_test.cpp
   "tests-padgen-1"
     tests/padgen/clip_fixture_test.cpp
     tests/padgen/progression_test.cpp
     tests/padgen/pyrandom_test.cpp
     tests/padgen/styles_test.cpp
+    tests/padgen/tracks_test.cpp
   "tests-processor-1"
     tests/processor/chord_clip_test.cpp
     tests/processor/chord_settings_test.cpp
@@ -147,16 +156,18 @@ set(VELL_UNITY_GROUPS
     tests/processor/soak_test.cpp
     tests/processor/tempo_analysis_test.cpp
     tests/processor/upkeep_timer_test.cpp
-    tests/processor/xml_scan_test.cpp
+    tests/processor/user_presets_test.cpp
   "tests-processor-2"
     tests/processor/factory_presets_test.cpp
     tests/processor/processor_plugin_test.cpp
     tests/processor/processor_state_test.cpp
     tests/processor/retired_test.cpp
     tests/processor/root_key_test.cpp
+    tests/processor/xml_scan_test.cpp
   "tests-processor-brisancaengine-1"
     tests/processor/audio_thread_allocation_test.cpp
     tests/processor/factory_presets_sound_test.cpp
+    tests/processor/player_scheduler_test.cpp
     tests/processor/processor_callback_test.cpp
     tests/processor/processor_inserts_test.cpp
     tests/processor/processor_lifecycle_test.cpp
@@ -176,10 +187,11 @@ set(VELL_UNITY_GROUPS
   "tests-shore-brisancaengine-1"
     tests/shore/shore_current_test.cpp
     tests/shore/sonic_map_gestures_test.cpp
-    tests/shore/take_bar_test.cpp
-  "tests-shore-brisancaengine-2"
     tests/shore/sonic_map_test.cpp
+    tests/shore/take_bar_test.cpp
     tests/shore/take_keep_test.cpp
+    tests/shore/take_stress_test.cpp
+    tests/shore/take_use_test.cpp
   "tests-tools-1"
     tests/tools/dip_templates_test.cpp
     tests/tools/history_panel_test.cpp
@@ -188,6 +200,9 @@ set(VELL_UNITY_GROUPS
     tests/tools/random_roll_test.cpp
     tests/tools/random_setting_test.cpp
     tests/tools/undo_step_names_test.cpp
+  "tests-tools-brisancaengine-1"
+    tests/tools/dip_tools_test.cpp
+    tests/tools/reset_test.cpp
   "tests-ui-1"
     tests/ui/anima_kit_test.cpp
     tests/ui/audio_in_menu_test.cpp
@@ -215,16 +230,16 @@ set(VELL_UNITY_GROUPS
     tests/ui/menu_look_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
+    tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
-    tests/ui/settings_file_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
-    tests/ui/player_page_test.cpp
+    tests/ui/settings_file_test.cpp
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
     tests/ui/thanks_page_test.cpp
@@ -235,6 +250,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/wall_strip_test.cpp
   "tests-ui-brisancaengine-1"
     tests/ui/editor_gestures_test.cpp
+    tests/ui/editor_timer_test.cpp
     tests/ui/editor_wiring_test.cpp
     tests/ui/envelope_vortex_test.cpp
     tests/ui/fx_scope_test.cpp
@@ -250,6 +266,7 @@ set(VELL_UNITY_GROUPS
     tools/RandomParts.cpp
     tools/RandomRoll.cpp
     tools/RandomSetting.cpp
+    tools/ResetParts.cpp
     tools/UndoStepNames.cpp
   "tools-views-1"
     tools/DipTools.cpp
@@ -264,6 +281,8 @@ set(VELL_UNITY_GROUPS
     ui/editor/EditorDrop.cpp
     ui/editor/EditorGestures.cpp
     ui/editor/EditorKeys.cpp
+    ui/editor/EditorLayout.cpp
+    ui/editor/EditorMenus.cpp
     ui/editor/EditorPanels.cpp
     ui/editor/FxPage.cpp
     ui/editor/GestureRules.cpp
@@ -272,11 +291,9 @@ set(VELL_UNITY_GROUPS
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
     ui/editor/OutPage.cpp
+  "ui-editor-2"
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
-  "ui-editor-2"
-    ui/editor/EditorLayout.cpp
-    ui/editor/EditorMenus.cpp
     ui/editor/PlayerLayouts.cpp
     ui/editor/PlayerPage.cpp
     ui/editor/PresetMenu.cpp
@@ -290,6 +307,7 @@ set(VELL_UNITY_GROUPS
   "ui-editor-brisancaengine-1"
     ui/editor/EditorTimer.cpp
     ui/editor/InputMeter.cpp
+    ui/editor/VellBrisancaEditor.cpp
   "ui-kit-1"
     ui/kit/ButtonDrawing.cpp
     ui/kit/ButtonRow.cpp

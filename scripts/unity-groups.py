@@ -39,20 +39,35 @@ NOT_NAMES = {"TEST", "TEST_F", "TEST_P", "INSTANTIATE_TEST_SUITE_P", "operator"}
 
 def declared_name(statement):
     """The name a namespace-scope declaration introduces, or None for one that
-    only defines a member of a class declared elsewhere."""
+    only defines a member of a class declared elsewhere. An alias (`using X =`,
+    `namespace X =`) is named by its whole text: the same alias may be declared
+    again in one translation unit, another alias of that name may not."""
     s = re.sub(r"\s+", " ", statement).strip()
     s = re.sub(r"^template ?<.*?> ?", "", s)
     if not s or s.startswith(("using namespace", "static_assert", "extern template")):
         return None
-    kind = re.match(r"(?:struct|class|union|enum(?: class)?) (\w+)", s) or re.match(r"using (\w+) =", s)
+    alias = re.match(r"(?:using|namespace) (\w+) ?=", s)
+    if alias:
+        return alias.group(1) + " = " + s.split("=", 1)[1].strip()
+    kind = re.match(r"(?:struct|class|union|enum(?: class)?) (\w+)", s)
     if kind:
         return kind.group(1)
+    while re.search(r"<[^<>]*>", s):
+        s = re.sub(r"<[^<>]*>", "", s)
     head = s.split("(")[0] if "(" in s else s.split("[")[0]
     head = head.split("=")[0]
     name = re.search(r"([~\w]+(?:::[~\w]+)*)\s*$", head)
     if not name or "::" in name.group(1) or name.group(1) in NOT_NAMES:
         return None
     return name.group(1)
+
+
+def clash(names, others):
+    """Whether two sets of namespace-scope names may not share a translation
+    unit: a name declared in both, other than by the same alias."""
+    bare = lambda declared: {name.split(" = ")[0] for name in declared}
+    same_aliases = bare(name for name in names & others if " = " in name)
+    return bool(bare(names) & bare(others) - same_aliases)
 
 
 def namespace_scope_names(path):
@@ -131,7 +146,7 @@ def groups():
         open_groups = []  # [files, names]
         for path in paths:
             names = namespace_scope_names(path)
-            home = next((g for g in open_groups if len(g[0]) < GROUP_SIZE and not (g[1] & names)), None)
+            home = next((g for g in open_groups if len(g[0]) < GROUP_SIZE and not clash(g[1], names)), None)
             if home is None:
                 home = [[], set()]
                 open_groups.append(home)

@@ -8,6 +8,7 @@
 #include "ui/editor/VellBrisancaEditor.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace vell::testkit
 {
@@ -20,6 +21,15 @@ inline void storeSkin (int skin)
     juce::PropertiesFile settings (VellBrisancaEditor::settingsOptions());
     settings.setValue ("skin", skin);
     settings.save();
+}
+
+// The editor's knob for `param`; throws when there is none.
+inline brisanca::ui::Knob& knobFor (VellBrisancaEditor& e, int param)
+{
+    for (auto* knob : e.knobs)
+        if (knob->param == param)
+            return *knob;
+    throw std::runtime_error ("no knob");
 }
 
 // A processor and its editor, whose clock reads `now`. The skin in use

@@ -29,7 +29,7 @@ namespace
         return rows;
     }
 
-    std::vector<ResetPart> buildParts()
+    std::vector<ResetPart> buildResetParts()
     {
         const juce::String sound ("THE SOUND"), samples ("THE SAMPLES"), effects ("EFFECTS"), player ("THE PLAYER");
         return {
@@ -72,7 +72,7 @@ namespace
 
 const std::vector<ResetPart>& getResetParts()
 {
-    static const std::vector<ResetPart> parts = buildParts();
+    static const std::vector<ResetPart> parts = buildResetParts();
     return parts;
 }
 

@@ -14,24 +14,24 @@ using vell::brisanca::testkit::Rig;
 
 namespace
 {
-constexpr int rate = 44100;
-constexpr int block = 2048; // long sub-blocks make a stepped knob plain to see
+constexpr int rampRate = 44100;
+constexpr int rampBlock = 2048; // long sub-blocks make a stepped knob plain to see
 
 // A pure 30 Hz sine of whole cycles, read back as it is at note 60: its own
 // sample-to-sample step is small, so a knob step stands out against it.
 RootSamplePtr lowSine()
 {
-    std::vector<float> v ((size_t) rate * 4);
+    std::vector<float> v ((size_t) rampRate * 4);
     for (size_t i = 0; i < v.size(); ++i)
-        v[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 30.0 * (double) i / rate));
-    return testkit::makeSound (std::move (v), rate);
+        v[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 30.0 * (double) i / rampRate));
+    return testkit::makeSound (std::move (v), rampRate);
 }
 
 // The largest sample-to-sample step of either side over one second while the
 // knob goes from `from` to `to` (held when they are equal), after the note settled.
 float largestKnobStep (int knob, float from, float to)
 {
-    Rig rig (rate, block);
+    Rig rig (rampRate, rampBlock);
     rig.setSound (lowSine());
     rig.dryChain();
     rig.set (P::read, 2.0f);
@@ -40,13 +40,13 @@ float largestKnobStep (int knob, float from, float to)
     rig.set (P::voc_modulator, 1.0f); // the vocoder hears the wall sound
     rig.set (knob, from);
     rig.noteOn (60);
-    rig.run (rate / 2);
+    rig.run (rampRate / 2);
 
     const size_t start = rig.left.size();
-    for (int done = 0; done < rate; done += block)
+    for (int done = 0; done < rampRate; done += rampBlock)
     {
-        rig.set (knob, from + (to - from) * (float) (done + block) / (float) rate);
-        rig.block (block);
+        rig.set (knob, from + (to - from) * (float) (done + rampBlock) / (float) rampRate);
+        rig.block (rampBlock);
     }
 
     float largest = 0.0f;

@@ -15,9 +15,9 @@ using vell::brisanca::testkit::Rig;
 
 namespace
 {
-constexpr int rate = 44100;
+constexpr int processRate = 44100;
 constexpr int noteAt = 3000;        // the chord starts here
-constexpr int releaseAt = 2 * rate; // and is released here
+constexpr int releaseAt = 2 * processRate; // and is released here
 
 // Four seconds of a C major chord on a synthetic sound, sends at 0.
 void playChord (Rig& rig)
@@ -28,9 +28,9 @@ void playChord (Rig& rig)
     rig.set (P::release, 0.4f);
 
     int done = 0;
-    while (done < 4 * rate)
+    while (done < 4 * processRate)
     {
-        const int n = std::min (512, 4 * rate - done);
+        const int n = std::min (512, 4 * processRate - done);
         juce::MidiBuffer m;
         for (int note : { 60, 64, 67 })
         {
@@ -57,7 +57,7 @@ TEST (EngineProcess, AChordSoundsWhereItsNotesAreAndIsSilentAfterTheRelease)
 {
     Rig rig;
     playChord (rig);
-    ASSERT_EQ (rig.left.size(), (size_t) (4 * rate));
+    ASSERT_EQ (rig.left.size(), (size_t) (4 * processRate));
 
     // Nothing before the notes: no grain starts before the note's sample.
     for (int i = 0; i < noteAt; ++i)
@@ -67,15 +67,15 @@ TEST (EngineProcess, AChordSoundsWhereItsNotesAreAndIsSilentAfterTheRelease)
     }
 
     // Sound while the keys are held, on both sides.
-    for (int from = noteAt + rate / 10; from < releaseAt; from += rate / 10)
+    for (int from = noteAt + processRate / 10; from < releaseAt; from += processRate / 10)
     {
-        EXPECT_GT (rms (rig.left, from, from + rate / 10), 0.01) << from;
-        EXPECT_GT (rms (rig.right, from, from + rate / 10), 0.01) << from;
+        EXPECT_GT (rms (rig.left, from, from + processRate / 10), 0.01) << from;
+        EXPECT_GT (rms (rig.right, from, from + processRate / 10), 0.01) << from;
     }
 
     // The release fades (60 dB in 0.4 s) and then everything stops.
-    EXPECT_LT (rms (rig.left, releaseAt + rate / 2, releaseAt + rate * 6 / 10), rms (rig.left, releaseAt - rate / 10, releaseAt) * 0.01);
-    for (int i = 3 * rate; i < 4 * rate; ++i)
+    EXPECT_LT (rms (rig.left, releaseAt + processRate / 2, releaseAt + processRate * 6 / 10), rms (rig.left, releaseAt - processRate / 10, releaseAt) * 0.01);
+    for (int i = 3 * processRate; i < 4 * processRate; ++i)
     {
         ASSERT_EQ (rig.left[(size_t) i], 0.0f) << i;
         ASSERT_EQ (rig.right[(size_t) i], 0.0f) << i;

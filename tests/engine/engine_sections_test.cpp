@@ -17,8 +17,8 @@ using vell::brisanca::testkit::Rig;
 
 namespace
 {
-constexpr int rate = 44100;
-constexpr int block = 512;
+constexpr int sectionsRate = 44100;
+constexpr int sectionsBlock = 512;
 
 std::vector<float> fullScaleNoise (size_t count, int seed)
 {
@@ -67,8 +67,8 @@ TEST (EngineSections, EveryKnobAtItsEdgesStaysFiniteAndUnderFullScale)
 
     // Full-scale noise as the wall sound (held notes play it) and as the input
     // (the vocoder's INPUT modulator hears it).
-    const auto sound = testkit::makeSound (fullScaleNoise ((size_t) rate * 2, 11));
-    const auto input = fullScaleNoise ((size_t) rate * 10 + block, 12);
+    const auto sound = testkit::makeSound (fullScaleNoise ((size_t) sectionsRate * 2, 11));
+    const auto input = fullScaleNoise ((size_t) sectionsRate * 10 + sectionsBlock, 12);
     const auto& table = specs();
 
     for (const auto& row : rows)
@@ -93,13 +93,13 @@ TEST (EngineSections, EveryKnobAtItsEdgesStaysFiniteAndUnderFullScale)
 
         float loudest = 0.0f;
         bool finite = true;
-        for (int done = 0; done < rate * 10 && finite; done += block)
+        for (int done = 0; done < sectionsRate * 10 && finite; done += sectionsBlock)
         {
             const float* channels[] = { input.data() + done, input.data() + done };
             rig.engine->process (rig.out, channels, 2, done == 0 ? chord : juce::MidiBuffer(), rig.transport);
 
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < sectionsBlock; ++i)
                 {
                     const float s = rig.out.getSample (c, i);
                     finite = finite && std::isfinite (s);
@@ -140,12 +140,12 @@ void setUpSwitchRig (Rig& rig, const Switch& s, bool sectionRuns)
     rig.set (s.mix, sectionRuns ? 1.0f : 0.0f);
 }
 
-void playChord (Rig& rig)
+void startChord (Rig& rig)
 {
     juce::MidiBuffer m;
     for (int note : { 48, 60, 67 })
         m.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    rig.block (block, m);
+    rig.block (sectionsBlock, m);
 }
 
 double sumAbsDifference (const Rig& a, const Rig& b, size_t from, size_t to)
@@ -159,7 +159,7 @@ double sumAbsDifference (const Rig& a, const Rig& b, size_t from, size_t to)
 
 TEST (EngineSections, SwitchingASectionOffFadesItOutOverTwentyMilliseconds)
 {
-    constexpr size_t fade = rate / 50; // 882 samples
+    constexpr size_t fade = sectionsRate / 50; // 882 samples
     for (const auto& s : switches)
     {
         Rig on, reference;
@@ -167,14 +167,14 @@ TEST (EngineSections, SwitchingASectionOffFadesItOutOverTwentyMilliseconds)
         setUpSwitchRig (reference, s, false);
         for (Rig* r : { &on, &reference })
         {
-            playChord (*r);
-            r->run (rate / 2 - block); // a switch at 0.5 s, on a block boundary
+            startChord (*r);
+            r->run (sectionsRate / 2 - sectionsBlock); // a switch at 0.5 s, on a block boundary
             r->set (s.on, 0.0f);
-            r->run (rate / 2);
+            r->run (sectionsRate / 2);
         }
 
-        const size_t at = (size_t) rate / 2;
-        ASSERT_EQ (on.left.size(), (size_t) rate);
+        const size_t at = (size_t) sectionsRate / 2;
+        ASSERT_EQ (on.left.size(), (size_t) sectionsRate);
         EXPECT_GT (sumAbsDifference (on, reference, at - fade, at), 0.1) << s.name << ": the section is heard before";
 
         // Within the 20 ms it gives way gradually: still there near the end,
@@ -204,12 +204,12 @@ TEST (EngineSections, ASectionOffWhenPreparedNeverFadesIn)
         {
             // The switch is off in the values the engine last saw when it is prepared again.
             r->set (s.on, 0.0f);
-            r->run (block);
-            r->engine->prepare (rate, block);
+            r->run (sectionsBlock);
+            r->engine->prepare (sectionsRate, sectionsBlock);
             r->left.clear();
             r->right.clear();
-            playChord (*r);
-            r->run (rate / 2);
+            startChord (*r);
+            r->run (sectionsRate / 2);
         }
 
         for (size_t i = 0; i < off.left.size(); ++i)

@@ -3,10 +3,13 @@
 #include "padgen/Modes.h"
 #include "padgen/Moods.h"
 #include "padgen/Styles.h"
+#include "tests/GeneratedChords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using vell::testkit::generated;
 
 namespace
 {
@@ -16,14 +19,6 @@ padgen::Settings settingsFor (int style)
     s.style = style;
     padgen::applyStyleDefaults (s);
     return s;
-}
-
-padgen::Generator generated (std::uint64_t seed, const padgen::Settings& s)
-{
-    padgen::Generator g;
-    g.rng.seed (seed);
-    g.generate (s);
-    return g;
 }
 
 bool sameChords (const std::vector<padgen::PadChord>& a, const std::vector<padgen::PadChord>& b)

@@ -3,10 +3,13 @@
 
 #include "padgen/Generator.h"
 #include "padgen/Styles.h"
+#include "tests/GeneratedChords.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using vell::testkit::generated;
 
 namespace
 {
@@ -27,14 +30,6 @@ padgen::Generator withChords (std::vector<padgen::PadChord> chords, std::uint64_
     g.chords = std::move (chords);
     g.clipSeed = clipSeed;
     g.melodySeed = melodySeed;
-    return g;
-}
-
-padgen::Generator generated (std::uint64_t seed, const padgen::Settings& s)
-{
-    padgen::Generator g;
-    g.rng.seed (seed);
-    g.generate (s);
     return g;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/StateFixtures.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using vell::testkit::writeToneFile;
 
@@ -55,14 +57,6 @@ float storedValue (const juce::ValueTree& tree, int index)
 void expectClose (float a, float b, int index)
 {
     EXPECT_NEAR (a, b, 1.0e-5f * std::max (1.0f, std::abs (b))) << specs()[(size_t) index].id;
-}
-
-std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
-{
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
 }
 
 // A state made by another instance: other values, a wall sound, a name.
@@ -116,7 +110,7 @@ TEST (HostThreads, AStateSetFromAHostThreadIsReadBackThenTakenOverAtTheNextTick)
     ASSERT_NE (q.root, nullptr);
     EXPECT_EQ (q.root->file, wall);
     EXPECT_EQ (q.midiChannel.load(), 5);
-    EXPECT_EQ (valuesOf (q), valuesOf (p));
+    EXPECT_EQ (liveValues (q), liveValues (p));
     EXPECT_EQ (treeOf (saveOn (q, true)).getProperty ("presetName").toString(), "FROM HOST");
 
     // A parameter the host moves before the tick keeps the host's value: the

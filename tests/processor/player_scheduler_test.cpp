@@ -45,13 +45,13 @@ std::vector<int> onPositions (const std::vector<Event>& events)
 
 // A player at 48 kHz with one ring (A) of `steps`/`pulses`, one step per beat,
 // every other layer off, no humanising.
-struct Rig
+struct SchedulerRig
 {
     BrisancaPlayer player;
     std::array<float, numParams> params = defaultValues();
     BrisancaEngine::Transport transport;
 
-    Rig()
+    SchedulerRig()
     {
         player.sampleRate = 48000.0;
         params[P::euclid_on] = 1.0f;
@@ -111,7 +111,7 @@ TEST (PlayerScheduler, RingPulsesFallOnTheirSteps)
     };
     for (const auto& c : cases)
     {
-        Rig rig;
+        SchedulerRig rig;
         rig.ring (c.steps, c.pulses, c.rotate);
         std::vector<int> expected;
         for (int beat : c.beats)
@@ -122,11 +122,11 @@ TEST (PlayerScheduler, RingPulsesFallOnTheirSteps)
 
 TEST (PlayerScheduler, ChanceAndAccentsWithoutHumanising)
 {
-    Rig rig;
+    SchedulerRig rig;
     rig.params[P::euclid_chance] = 0.0f;
     EXPECT_TRUE (onPositions (rig.block (8 * samplesPerBeat)).empty());
 
-    Rig exact;
+    SchedulerRig exact;
     const auto events = exact.block (8 * samplesPerBeat);
     std::vector<int> velocities;
     for (const auto& e : events)
@@ -139,7 +139,7 @@ TEST (PlayerScheduler, ChanceAndAccentsWithoutHumanising)
 TEST (PlayerScheduler, TheClockFollowsTheHostWithinItsWindow)
 {
     // Host stopped, RUN ALWAYS: a fresh clock starts at 0; 480 samples are 0.02 beats.
-    Rig rig;
+    SchedulerRig rig;
     rig.block (480);
     EXPECT_NEAR (rig.player.beat, 0.02, 1e-12);
     EXPECT_TRUE (rig.player.active.load());
@@ -174,7 +174,7 @@ TEST (PlayerScheduler, TheClockFollowsTheHostWithinItsWindow)
 TEST (PlayerScheduler, StoppingReleasesEverythingAtTheFirstSample)
 {
     // RUN WITH PLAY and the host stops: note-offs at sample 0, then silence.
-    Rig rig;
+    SchedulerRig rig;
     rig.params[P::player_run] = 1.0f;
     rig.params[P::player_gate] = 1.0f;
     rig.transport.isPlaying = true;
@@ -192,7 +192,7 @@ TEST (PlayerScheduler, StoppingReleasesEverythingAtTheFirstSample)
     EXPECT_TRUE (rig.block (512).empty());
 
     // Every layer off (a preset change) releases the same way.
-    Rig off;
+    SchedulerRig off;
     off.params[P::player_gate] = 1.0f;
     off.block (samplesPerBeat / 2);
     off.params[P::euclid_on] = 0.0f;
@@ -216,7 +216,7 @@ TEST (PlayerScheduler, ASwitchedOffLayerReleasesOnlyItsNotes)
     chord.notes[2] = 55;
     clip.chords = { chord };
 
-    Rig rig;
+    SchedulerRig rig;
     rig.player.clip.store (&clip);
     rig.params[P::chords_on] = 1.0f;
     rig.params[P::player_gate] = 1.0f;
@@ -239,7 +239,7 @@ TEST (PlayerScheduler, ASwitchedOffLayerReleasesOnlyItsNotes)
 
 TEST (PlayerScheduler, HumanisingRepeatsOnEveryPassOfTheLoop)
 {
-    Rig rig;
+    SchedulerRig rig;
     rig.params[P::player_human] = 1.0f;
     rig.ring (8, 5, 0);
 
@@ -278,7 +278,7 @@ TEST (PlayerScheduler, HumanisingRepeatsOnEveryPassOfTheLoop)
 
 TEST (PlayerScheduler, SparksMoveEvenAtTheSlowestSpin)
 {
-    Rig rig;
+    SchedulerRig rig;
     rig.params[P::euclid_on] = 0.0f;
     rig.params[P::remolino_on] = 1.0f;
     rig.params[P::rem_spin] = 0.05f;

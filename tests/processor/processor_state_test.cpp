@@ -7,6 +7,7 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <thread>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using vell::testkit::hostBytes;
 using vell::testkit::writeToneFile;
@@ -40,14 +42,6 @@ juce::ValueTree treeOf (const juce::MemoryBlock& block)
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
         return juce::ValueTree::fromXml (*xml);
     return {};
-}
-
-std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
-{
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
 }
 
 void expectSameValues (const std::array<float, numParams>& a, const std::array<float, numParams>& b)
@@ -89,7 +83,7 @@ struct WatchedProcessor
     WatchedProcessor()
     {
         p.setValues (vell::testkit::nonDefaultValues(), false);
-        values = valuesOf (p);
+        values = liveValues (p);
         arm();
     }
 
@@ -108,7 +102,7 @@ struct WatchedProcessor
     void expectUnchanged (const juce::String& what)
     {
         SCOPED_TRACE (what);
-        expectSameValues (values, valuesOf (p));
+        expectSameValues (values, liveValues (p));
         EXPECT_EQ (p.midiChannel.load(), 3);
         EXPECT_EQ (p.midiOutChannel.load(), 4);
         EXPECT_FALSE (p.programChange.load());
@@ -154,7 +148,7 @@ TEST (ProcessorState, RoundTripKeepsEveryValueTheSoundTheLinksAndTheMidiSettings
     restored.undoManager.perform (new VellBrisancaProcessor::RootAction (restored, nullptr, nullptr));
     restoreState (restored, first);
 
-    expectSameValues (valuesOf (p), valuesOf (restored));
+    expectSameValues (liveValues (p), liveValues (restored));
     EXPECT_EQ (fileOf (restored.root), fileOf (p.root));
     EXPECT_NE (restored.root, p.root) << "a restore loads the sound from its file again";
     EXPECT_EQ (restored.midiMap->links[(size_t) vell::MidiMap::slotOf (2, 10)].load(), 6);
@@ -683,7 +677,7 @@ TEST (ProcessorState, AHostSavingOffTheMessageThreadGetsAWholeState)
     std::thread ([&] { p.getStateInformation (fromWorker); }).join();
     ClockedProcessor restored;
     restoreState (restored, fromWorker);
-    expectSameValues (valuesOf (p), valuesOf (restored));
+    expectSameValues (liveValues (p), liveValues (restored));
     EXPECT_EQ (fileOf (restored.root), sounds[0].getFullPathName());
     EXPECT_EQ (restored.presetName, "OFF THREAD");
 

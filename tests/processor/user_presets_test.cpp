@@ -6,23 +6,17 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using vell::testkit::writeToneFile;
 
 namespace
 {
-std::array<float, numParams> valuesOf (const VellBrisancaProcessor& p)
-{
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
-}
-
 juce::File writePreset (const juce::File& file, const juce::String& text)
 {
     file.getParentDirectory().createDirectory();
@@ -49,7 +43,7 @@ TEST (UserPresets, APartialPresetChangesOnlyItsValuesAndSoundAsOneUndoStep)
     p.morphSlots[3] = loadRoot (writeToneFile (folder.getChildFile ("D.wav"), 440.0));
     p.morphPoint = { 0.1f, 0.2f };
     p.hasBeforeRandom = p.showingOriginal = true;
-    const auto before = valuesOf (p);
+    const auto before = liveValues (p);
     const auto take = p.lastTake;
     const auto slotD = p.morphSlots[3];
 
@@ -72,7 +66,7 @@ TEST (UserPresets, APartialPresetChangesOnlyItsValuesAndSoundAsOneUndoStep)
 
     auto expected = before;
     expected[0] = changed0;
-    const auto after = valuesOf (p);
+    const auto after = liveValues (p);
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_NEAR (after[i], expected[i], 1.0e-5f * std::max (1.0f, std::abs (expected[i]))) << rows[i].id;
     ASSERT_NE (p.root, wall);
@@ -108,7 +102,7 @@ TEST (UserPresets, ASavedPresetOpensToTheSameValues)
     ClockedProcessor p;
     p.setValues (vell::testkit::nonDefaultValues(), false);
     ASSERT_TRUE (p.loadRootFile (writeToneFile (folder.getChildFile ("Wall.wav")), false));
-    const auto saved = valuesOf (p);
+    const auto saved = liveValues (p);
 
     const auto chosen = folder.getChildFile ("deep/My Sound.preset");
     ASSERT_TRUE (p.saveUserPreset (chosen));
@@ -122,7 +116,7 @@ TEST (UserPresets, ASavedPresetOpensToTheSameValues)
 
     ClockedProcessor q;
     ASSERT_TRUE (q.loadUserPreset (file));
-    const auto opened = valuesOf (q);
+    const auto opened = liveValues (q);
     for (size_t i = 0; i < opened.size(); ++i)
         EXPECT_NEAR (opened[i], saved[i], 1.0e-5f * std::max (1.0f, std::abs (saved[i]))) << specs()[i].id;
     ASSERT_NE (q.root, nullptr);
@@ -146,7 +140,7 @@ TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
     p.presetName = "KEPT";
     p.undoManager.beginNewTransaction ("edit");
     p.undoManager.perform (new VellBrisancaProcessor::RootAction (p, nullptr, nullptr));
-    const auto before = valuesOf (p);
+    const auto before = liveValues (p);
     const auto id0 = specs()[0].id;
 
     const juce::String big = "<VELL_BRISANCA>" + juce::String::repeatedString ("<PARAM id=\"x\" value=\"1\"/>", 200000)
@@ -161,7 +155,7 @@ TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
     {
         SCOPED_TRACE (what);
         EXPECT_FALSE (p.loadUserPreset (writePreset (folder.getChildFile (juce::String (what) + ".xml"), text)));
-        const auto after = valuesOf (p);
+        const auto after = liveValues (p);
         for (size_t i = 0; i < after.size(); ++i)
             ASSERT_EQ (after[i], before[i]) << specs()[i].id;
         EXPECT_EQ (p.presetName, "KEPT");
@@ -182,10 +176,10 @@ TEST (UserPresets, HostileOrDamagedPresetsNeitherCrashNorHoldTheLoadNorChangeAny
     vell::testkit::FileReader reader { folder.getChildFile ("Shared.xml"), "VELL_BRISANCA", {}, [&]
                                        {
                                            p.presetName = "KEPT";
-                                           const auto before = valuesOf (p);
+                                           const auto before = liveValues (p);
                                            if (p.loadUserPreset (reader.file))
                                                return 1;
-                                           EXPECT_EQ (valuesOf (p), before);
+                                           EXPECT_EQ (liveValues (p), before);
                                            EXPECT_EQ (p.presetName, "KEPT");
                                            return 0;
                                        },

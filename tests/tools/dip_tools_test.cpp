@@ -8,12 +8,14 @@
 #include "tools/RampMeter.h"
 #include "tools/UndoStepNames.h"
 #include "ui/kit/Legible.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 
 namespace
 {
@@ -43,14 +45,6 @@ const Item* find (const std::vector<Item>& items, const juce::String& text)
         if (i.text == text)
             return &i;
     return nullptr;
-}
-
-std::array<float, numParams> liveValues (const VellBrisancaProcessor& p)
-{
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
 }
 
 // No templates file and no folder in the way, whatever ran before in this process.

@@ -7,6 +7,7 @@
 #include "tests/TakeFixture.h"
 #include "tools/ResetPanel.h"
 #include "tools/ResetParts.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <tuple>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 using vell::brisanca::ui::ResetPanel;
 
 namespace
@@ -24,14 +26,6 @@ juce::StringArray allParts()
     for (const auto& part : getResetParts())
         names.add (part.name);
     return names;
-}
-
-std::array<float, numParams> liveValues (const VellBrisancaProcessor& p)
-{
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
 }
 
 // Values as the parameters hold them: plain values pass through each

@@ -59,14 +59,6 @@ ui::Section& sectionTitled (ui::Page& page, const juce::String& title)
     throw std::runtime_error ("no section " + title.toStdString());
 }
 
-ui::Knob& knobFor (VellBrisancaEditor& e, int param)
-{
-    for (auto* knob : e.knobs)
-        if (knob->param == param)
-            return *knob;
-    throw std::runtime_error ("no knob");
-}
-
 // The control of type W bound to `target` inside `root`, or null.
 template <typename W>
 W* bound (juce::Component& root, int target)

@@ -42,14 +42,6 @@ juce::File existingFile (const juce::File& folder, const juce::String& name)
 
 juce::StringArray recentOf (VellBrisancaEditor& e) { return juce::StringArray::fromLines (e.settings->getValue ("recent")); }
 
-ui::Knob* knobFor (VellBrisancaEditor& e, int param)
-{
-    for (auto* knob : e.knobs)
-        if (knob->param == param)
-            return knob;
-    return nullptr;
-}
-
 double markOf (ui::Knob& knob) { return knob.slider.getProperties().getWithDefault ("modPos", -1.0); }
 } // namespace
 
@@ -184,11 +176,9 @@ TEST (EditorTimer, ModulationMarksFollowTheWindAndTheirDip)
     auto& e = *rig.editor;
     auto& p = rig.processor;
     const int slot = 0; // the first DIP and the knob it moves
-    auto* knob = knobFor (e, dipTargets[slot]);
-    ASSERT_NE (knob, nullptr);
+    auto* knob = &knobFor (e, dipTargets[slot]);
     ASSERT_EQ (knob->modSlot, slot);
-    auto* other = knobFor (e, dipTargets[15]); // TILT, moved by the sixteenth DIP
-    ASSERT_NE (other, nullptr);
+    auto* other = &knobFor (e, dipTargets[15]); // TILT, moved by the sixteenth DIP
 
     const auto& range = getRange (knob->param);
     auto modulateTo = [&] (float position) { p.engine.shownModulated[knob->param] = range.convertFrom0to1 (position); };

@@ -14,7 +14,7 @@ using namespace vell::fxtest;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double motionRate = 44100.0;
 
 // A saw of `period` samples from 0 to 1: a linear read of it at a delay D
 // gives back (t - D) / period wherever the read does not straddle a wrap,
@@ -41,8 +41,8 @@ void measureDelay (Range& range, size_t t, float read)
     if (t % sawPeriod < (size_t) longestDelay)
         return;
     const double delay = (double) (t % sawPeriod) - (double) read * sawPeriod;
-    range.lowest = std::min (range.lowest, delay * 1000.0 / rate);
-    range.highest = std::max (range.highest, delay * 1000.0 / rate);
+    range.lowest = std::min (range.lowest, delay * 1000.0 / motionRate);
+    range.highest = std::max (range.highest, delay * 1000.0 / motionRate);
 }
 
 // Frequency (Hz) of the largest bin of a Hann-windowed FFT of 2^order samples from `from`.
@@ -58,7 +58,7 @@ double peakFrequency (const std::vector<float>& x, size_t from, int order)
     for (int k = 1; k < n / 2; ++k)
         if (data[(size_t) k] > data[(size_t) best])
             best = k;
-    return best * rate / n;
+    return best * motionRate / n;
 }
 
 // The amplitude of the `hz` part of x over [from, from + n): a Hann-windowed
@@ -96,8 +96,8 @@ TEST (InsertMotion, ChorusDelayRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.a);
-        auto slot = preparedSlot (rate);
-        const auto in = sawSignal ((size_t) (c.seconds * rate));
+        auto slot = preparedSlot (motionRate);
+        const auto in = sawSignal ((size_t) (c.seconds * motionRate));
         const auto out = runSlot (*slot, in, insertParams ((int) InsertType::chorus, c.a, c.b));
 
         Range left, right;
@@ -119,8 +119,8 @@ TEST (InsertMotion, ChorusDelayRange)
 // read can be taken apart.
 TEST (InsertMotion, FlangerDelayRange)
 {
-    auto slot = preparedSlot (rate);
-    Stereo in = sawSignal ((size_t) (1.5 * rate)); // A 1: 1 Hz
+    auto slot = preparedSlot (motionRate);
+    Stereo in = sawSignal ((size_t) (1.5 * motionRate)); // A 1: 1 Hz
     constexpr float steady = 0.5f;
     std::fill (in.right.begin(), in.right.end(), steady);
     const auto out = runSlot (*slot, in, insertParams ((int) InsertType::flanger, 1.0f, 0.0f));
@@ -140,8 +140,8 @@ TEST (InsertMotion, FlangerDelayRange)
 // by under a sample.
 TEST (InsertMotion, ResonatorTuningAtPitchZero)
 {
-    auto slot = preparedSlot (rate);
-    const auto out = runSlot (*slot, impulse ((size_t) (3.0 * rate)), insertParams ((int) InsertType::resonator, 0.0f, 1.0f));
+    auto slot = preparedSlot (motionRate);
+    const auto out = runSlot (*slot, impulse ((size_t) (3.0 * motionRate)), insertParams ((int) InsertType::resonator, 0.0f, 1.0f));
 
     const auto periodOf = [&] (const std::vector<float>& x)
     {
@@ -159,8 +159,8 @@ TEST (InsertMotion, ResonatorTuningAtPitchZero)
         return (double) best + 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
     };
 
-    const double leftHz = rate / periodOf (out.left);
-    const double rightHz = rate / periodOf (out.right);
+    const double leftHz = motionRate / periodOf (out.left);
+    const double rightHz = motionRate / periodOf (out.right);
     EXPECT_NEAR (leftHz, 32.70, 0.05);
     EXPECT_NEAR (rightHz, 32.93, 0.05);
     EXPECT_GT (rightHz, leftHz + 0.15);
@@ -186,12 +186,12 @@ TEST (InsertMotion, FreqShiftMovesASine)
     };
 
     constexpr int order = 13;
-    const double bin = rate / (1 << order);
+    const double bin = motionRate / (1 << order);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.inHz << " Hz, a " << c.a);
-        auto slot = preparedSlot (rate);
-        const auto out = runSlot (*slot, sineSignal (32768, c.inHz, rate, 0.5f), insertParams ((int) InsertType::freqShift, c.a, 0.0f));
+        auto slot = preparedSlot (motionRate);
+        const auto out = runSlot (*slot, sineSignal (32768, c.inHz, motionRate, 0.5f), insertParams ((int) InsertType::freqShift, c.a, 0.0f));
         EXPECT_NEAR (peakFrequency (out.left, 16384, order), c.outHz, bin);
         EXPECT_NEAR (peakFrequency (out.right, 16384, order), c.outHz, bin);
     }
@@ -206,11 +206,11 @@ TEST (InsertMotion, ResonatorPassesNoDc)
         for (const float b : { 0.0f, 1.0f })
         {
             SCOPED_TRACE (testing::Message() << "a " << a << " b " << b);
-            Stereo in = noiseSignal ((size_t) (10.0 * rate), 21u, 0.25f);
+            Stereo in = noiseSignal ((size_t) (10.0 * motionRate), 21u, 0.25f);
             for (size_t i = 0; i < in.size(); ++i)
                 in.left[i] += inputDc, in.right[i] += inputDc;
 
-            auto slot = preparedSlot (rate);
+            auto slot = preparedSlot (motionRate);
             const auto out = runSlot (*slot, in, insertParams ((int) InsertType::resonator, a, b));
             EXPECT_LT (std::abs (dcLevel (out.left, 0, out.size())), 1.0e-4);
             EXPECT_LT (std::abs (dcLevel (out.right, 0, out.size())), 1.0e-4);
@@ -228,7 +228,7 @@ TEST (InsertMotion, FreqShiftRejectsTheImage)
             const double shift = (a - 0.5) * 2000.0;
             for (const double hz : { 100.0, 200.0, 1000.0, 3000.0, 5000.0, 8000.0, 12000.0, 15000.0 })
             {
-                SCOPED_TRACE (testing::Message() << sampleRate << " Hz rate, " << hz << " Hz shifted by " << shift);
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz motionRate, " << hz << " Hz shifted by " << shift);
                 auto slot = preparedSlot (sampleRate);
                 const auto length = (size_t) (0.5 * sampleRate);
                 const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f),

@@ -12,7 +12,7 @@ using namespace vell::fxtest;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double busRate = 44100.0;
 
 MasterBus::Params neutral()
 {
@@ -40,7 +40,7 @@ float peak (const std::vector<float>& x, size_t from = 0)
 TEST (MasterBus, NeutralSettingsPassQuietSignalsBitExact)
 {
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     Noise noise;
     std::vector<float> l (44100), r (44100);
     for (size_t i = 0; i < l.size(); ++i)
@@ -57,7 +57,7 @@ TEST (MasterBus, NeutralSettingsPassQuietSignalsBitExact)
 TEST (MasterBus, FullScaleSineComesOutAt0945)
 {
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     std::vector<float> l (4410), r (4410);
     for (size_t i = 0; i < l.size(); ++i)
         l[i] = r[i] = (float) std::sin (6.283185307179586 * (double) i / 4.0); // peaks of exactly 1
@@ -71,7 +71,7 @@ TEST (MasterBus, GlueCompressesAFullScaleSignalFourToOne)
     // Threshold -30 dB, 4:1, makeup +9 dB: a steady 0 dBFS level settles at
     // (10^-1.5)^0.75 x 10^0.45, about 0.21, below the limiter.
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     std::vector<float> l (44100, 1.0f), r (44100, 1.0f);
     run (bus, l, &r, { 1.0f, 0.0f, 0.5f, 1.0f });
     const float expected = std::pow (std::pow (10.0f, -1.5f), 0.75f) * std::pow (10.0f, 0.45f);
@@ -82,7 +82,7 @@ TEST (MasterBus, GlueCompressesAFullScaleSignalFourToOne)
 TEST (MasterBus, TapeDrivesIntoTheSoftClipper)
 {
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     std::vector<float> l { 0.05f, 0.1f, -0.2f, 0.3f };
     const auto in = l;
     bus.process (l.data(), nullptr, (int) l.size(), { 0.0f, 1.0f, 0.5f, 1.0f });
@@ -93,7 +93,7 @@ TEST (MasterBus, TapeDrivesIntoTheSoftClipper)
 TEST (MasterBus, VolumeGlidesInsteadOfJumping)
 {
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     std::vector<float> l (8820, 0.5f);
     run (bus, l, nullptr, { 0.0f, 0.0f, 0.5f, 0.0f });
     EXPECT_GT (l[44], 0.4f);   // 1 ms in: still most of the way up
@@ -107,10 +107,10 @@ TEST (MasterBus, TiltTiltsAroundEightHundredHertz)
     auto levelAt = [] (double hz, float tilt)
     {
         MasterBus bus;
-        bus.prepare (rate);
+        bus.prepare (busRate);
         std::vector<float> l (44100);
         for (size_t i = 0; i < l.size(); ++i)
-            l[i] = 0.25f * (float) std::sin (6.283185307179586 * hz * (double) i / rate);
+            l[i] = 0.25f * (float) std::sin (6.283185307179586 * hz * (double) i / busRate);
         bus.process (l.data(), nullptr, (int) l.size(), { 0.0f, 0.0f, tilt, 1.0f });
         return peak (l, 22050) / 0.25f;
     };
@@ -133,7 +133,7 @@ TEST (MasterBus, MonoCallLeavesOnlyTheLeft)
 TEST (MasterBus, RecoversFromANonFiniteInputAndNeverReachesPastFullScale)
 {
     MasterBus bus;
-    bus.prepare (rate);
+    bus.prepare (busRate);
     const MasterBus::Params p { 1.0f, 0.5f, 0.2f, 2.0f };
     std::vector<float> l (512, 0.1f), r (512, 0.1f);
     l[7] = std::numeric_limits<float>::quiet_NaN();

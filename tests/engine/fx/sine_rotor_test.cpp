@@ -17,14 +17,14 @@ using namespace vell::fxtest;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double rotorRate = 44100.0;
 
 // Noise for the first 0.3 s, then silence: the tail carries the modulation.
 Stereo burst (double seconds)
 {
-    Stereo in ((size_t) (seconds * rate));
+    Stereo in ((size_t) (seconds * rotorRate));
     Noise noise;
-    for (size_t i = 0; i < (size_t) (0.3 * rate); ++i)
+    for (size_t i = 0; i < (size_t) (0.3 * rotorRate); ++i)
         in.left[i] = in.right[i] = 0.5f * noise.next();
     return in;
 }
@@ -40,7 +40,7 @@ float largestDifference (const Stereo& a, const Stereo& b)
 
 TEST (SineRotor, FollowsTheLibrarySineOverAMinute)
 {
-    const double phase = 0.83, step = 6.3 / rate, offset = 1.1;
+    const double phase = 0.83, step = 6.3 / rotorRate, offset = 1.1;
     SineRotor rotor;
     rotor.start (phase, step, offset);
     double worst = 0.0;
@@ -72,7 +72,7 @@ TEST (SineRotor, EffectsSoundTheSameInBlocksAndInSingleSamples)
         for (int k = 0; k < 2; ++k)
         {
             SpaceReverb reverb;
-            reverb.prepare (rate);
+            reverb.prepare (rotorRate);
             outs[k] = runBlocks (in, blockSizes[k], [&] (const float* il, const float* ir, float* ol, float* orr, int n)
                                  { reverb.process (il, ir, ol, orr, n, p); });
         }
@@ -82,7 +82,7 @@ TEST (SineRotor, EffectsSoundTheSameInBlocksAndInSingleSamples)
     for (int type : { 0, 2 }) // TAPE and BUCKET wow and flutter
     {
         TapeEcho::Params p;
-        p.delay = 0.25 * rate;
+        p.delay = 0.25 * rotorRate;
         p.feedback = 0.8f;
         p.tone = 6000.0f;
         p.wow = 1.0f;
@@ -95,7 +95,7 @@ TEST (SineRotor, EffectsSoundTheSameInBlocksAndInSingleSamples)
         for (int k = 0; k < 2; ++k)
         {
             TapeEcho echo;
-            echo.prepare (rate);
+            echo.prepare (rotorRate);
             outs[k] = runBlocks (in, blockSizes[k], [&] (const float* il, const float* ir, float* ol, float* orr, int n)
                                  { echo.process (il, ir, ol, orr, n, p); });
         }

@@ -11,7 +11,7 @@ using namespace vell::fxtest;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double reverbRate = 44100.0;
 
 SpaceReverb::Params settings (int type, float decay, float size = 0.6f, float damp = 0.0f)
 {
@@ -45,7 +45,7 @@ double measuredT60 (const Stereo& response)
         size_t i = 0;
         while (i < response.size() && tail[i] > level)
             ++i;
-        return (double) i / rate;
+        return (double) i / reverbRate;
     };
     return 3.0 * (timeAt (-25.0) - timeAt (-5.0));
 }
@@ -53,11 +53,11 @@ double measuredT60 (const Stereo& response)
 double t60For (int type, float decay, double seconds)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (reverbRate);
     auto p = settings (type, decay);
     run (reverb, Stereo (22050), p); // let the size settle
     reverb.reset();
-    return measuredT60 (run (reverb, impulse ((size_t) (seconds * rate)), p));
+    return measuredT60 (run (reverb, impulse ((size_t) (seconds * reverbRate)), p));
 }
 } // namespace
 
@@ -80,7 +80,7 @@ TEST (SpaceReverb, RoomAndSpringCapTheirReverbTime)
 TEST (SpaceReverb, TypeChangeClearsTheTail)
 {
     SpaceReverb reverb;
-    reverb.prepare (rate);
+    reverb.prepare (reverbRate);
     Noise noise;
     Stereo burst (22050);
     for (size_t i = 0; i < burst.size(); ++i)
@@ -113,17 +113,17 @@ TEST (SpaceReverb, EveryTypeDecaysFromSilence)
     {
         SCOPED_TRACE (testing::Message() << "type " << c.type << " size " << c.size << " damp " << c.damp);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (reverbRate);
         const auto p = SpaceReverb::forSection (1.0f, c.size, 30.0f, c.damp, (float) c.type);
 
         Noise noise;
-        Stereo in ((size_t) (30 * rate));
-        for (size_t i = 0; i < (size_t) rate; ++i)
+        Stereo in ((size_t) (30 * reverbRate));
+        for (size_t i = 0; i < (size_t) reverbRate; ++i)
             in.left[i] = in.right[i] = noise.next();
         const auto out = run (reverb, in, p);
 
         // Each two seconds of the tail are quieter than the two before, until it is gone.
-        const auto second = (size_t) rate;
+        const auto second = (size_t) reverbRate;
         double previous = powerDb (out, 2 * second, 4 * second);
         for (size_t s = 4; s < 30; s += 2)
         {
@@ -174,7 +174,7 @@ TEST (SpaceReverb, RecoversFromANonFiniteInput)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (reverbRate);
         const auto p = settings (type, 4.0f);
         Stereo bad (512);
         bad.left[100] = std::numeric_limits<float>::quiet_NaN();
@@ -196,10 +196,10 @@ TEST (SpaceReverb, PassesNoDc)
     {
         SCOPED_TRACE (type);
         SpaceReverb reverb;
-        reverb.prepare (rate);
+        reverb.prepare (reverbRate);
 
         Noise noise;
-        Stereo in ((size_t) (10.0 * rate));
+        Stereo in ((size_t) (10.0 * reverbRate));
         for (size_t i = 0; i < in.size(); ++i)
         {
             in.left[i] = 0.25f * noise.next() + inputDc;

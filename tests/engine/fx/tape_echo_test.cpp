@@ -12,7 +12,7 @@ using namespace vell::fxtest;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double echoRate = 44100.0;
 
 TapeEcho::Params plain (double delay, int type, float feedback = 0.0f)
 {
@@ -45,14 +45,14 @@ size_t loudestIndex (const std::vector<float>& x)
 TEST (TapeEcho, SectionTimesFollowTheTempo)
 {
     // "1/4D" (choice 6) is one and a half beats, "1/16" (choice 0) a quarter beat.
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[6], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.75 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[0], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, rate).delay, 0.125 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[6], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, echoRate).delay, 0.75 * echoRate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, vell::brisanca::echoBeats[0], 0.45f, 0.55f, 0.25f, 0.0f, 120.0, echoRate).delay, 0.125 * echoRate);
     // Tempo outside what the instrument uses: slowest 20 BPM, fastest 400, not a number 120.
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 10.0, rate).delay, 3.0 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 500.0, rate).delay, 0.15 * rate);
-    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, std::nan (""), rate).delay, 0.5 * rate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 10.0, echoRate).delay, 3.0 * echoRate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, 500.0, echoRate).delay, 0.15 * echoRate);
+    EXPECT_DOUBLE_EQ (TapeEcho::forSection (1.0f, 1.0, 0.45f, 0.55f, 0.25f, 0.0f, std::nan (""), echoRate).delay, 0.5 * echoRate);
 
-    const auto p = TapeEcho::forSection (0.7f, 1.0, 0.5f, 1.0f, 0.25f, 2.6f, 120.0, rate);
+    const auto p = TapeEcho::forSection (0.7f, 1.0, 0.5f, 1.0f, 0.25f, 2.6f, 120.0, echoRate);
     EXPECT_NEAR (p.tone, 12000.0f, 0.5f);
     EXPECT_EQ (p.type, 3);
     EXPECT_FALSE (p.pingPong);
@@ -66,9 +66,9 @@ TEST (TapeEcho, FirstRepeatLandsOnTheDelayFromTheFirstBlock)
     {
         SCOPED_TRACE (type);
         TapeEcho echo;
-        echo.prepare (rate);
-        auto p = TapeEcho::forSection (1.0f, 1.5, 0.0f, 1.0f, 0.0f, (float) type, 120.0, rate);
-        const auto out = run (echo, impulse ((size_t) rate), p);
+        echo.prepare (echoRate);
+        auto p = TapeEcho::forSection (1.0f, 1.5, 0.0f, 1.0f, 0.0f, (float) type, 120.0, echoRate);
+        const auto out = run (echo, impulse ((size_t) echoRate), p);
         EXPECT_EQ (loudestIndex (out.left), 33075u);
         EXPECT_FLOAT_EQ (out.left[33075], 1.0f);
         EXPECT_EQ (energy (out.left, 0, 33074), 0.0);
@@ -79,16 +79,16 @@ TEST (TapeEcho, ShortestAndLongestDelays)
 {
     {
         TapeEcho echo;
-        echo.prepare (rate);
+        echo.prepare (echoRate);
         const auto out = run (echo, impulse (64), plain (0.0, (int) EchoType::tape));
         EXPECT_EQ (out.left[0], 0.0f);
         EXPECT_FLOAT_EQ (out.left[1], 1.0f); // a delay of 0 plays as one sample
     }
     {
         TapeEcho echo;
-        echo.prepare (rate);
+        echo.prepare (echoRate);
         const int size = echo.getLineSize();
-        EXPECT_EQ (size, (int) (4 * rate) + 16);
+        EXPECT_EQ (size, (int) (4 * echoRate) + 16);
         const auto out = run (echo, impulse ((size_t) size), plain (1.0e9, (int) EchoType::digital));
         EXPECT_EQ (loudestIndex (out.left), (size_t) size - 8);
     }
@@ -102,7 +102,7 @@ TEST (TapeEcho, ShortestAndLongestDelays)
 TEST (TapeEcho, PingPongAlternatesSides)
 {
     TapeEcho echo;
-    echo.prepare (rate);
+    echo.prepare (echoRate);
     auto p = plain (4410.0, (int) EchoType::digital, 0.8f);
     p.pingPong = true;
     const auto out = run (echo, impulse (5 * 4410), p);
@@ -122,7 +122,7 @@ TEST (TapeEcho, PingPongAlternatesSides)
 TEST (TapeEcho, TypeChangeClearsTheTail)
 {
     TapeEcho echo;
-    echo.prepare (rate);
+    echo.prepare (echoRate);
     auto p = plain (2205.0, (int) EchoType::tape, 0.9f);
     run (echo, impulse (8820), p);
 
@@ -138,7 +138,7 @@ TEST (TapeEcho, TypeChangeClearsTheTail)
 TEST (TapeEcho, RecoversFromANonFiniteInput)
 {
     TapeEcho echo;
-    echo.prepare (rate);
+    echo.prepare (echoRate);
     const auto p = plain (100.0, (int) EchoType::tape, 1.05f);
     Stereo bad (512);
     bad.left[10] = std::numeric_limits<float>::quiet_NaN();
@@ -155,7 +155,7 @@ TEST (TapeEcho, ReverseWindowsStopAtHalfTheLine)
     // The first backward head passes the impulse one window after it: at
     // w - 1 samples, w being the delay, at most half the line minus 8.
     TapeEcho sizer;
-    sizer.prepare (rate);
+    sizer.prepare (echoRate);
     const int size = sizer.getLineSize();
 
     struct Case
@@ -168,7 +168,7 @@ TEST (TapeEcho, ReverseWindowsStopAtHalfTheLine)
     for (const auto& c : cases)
     {
         TapeEcho echo;
-        echo.prepare (rate);
+        echo.prepare (echoRate);
         const auto out = run (echo, impulse ((size_t) size), plain (c.delay, (int) EchoType::reverse));
         EXPECT_EQ (loudestIndex (out.left), c.heard) << c.delay;
         EXPECT_NEAR (out.left[c.heard], 1.0f, 0.05f) << c.delay;
@@ -181,7 +181,7 @@ TEST (TapeEcho, BucketPlaysItsLoopThroughTwoDarkLowPassesAndALowCut)
     const auto bucket = [] (float tone, float feedback)
     {
         TapeEcho echo;
-        echo.prepare (rate);
+        echo.prepare (echoRate);
         auto p = plain ((double) delay, (int) EchoType::bucket, feedback);
         p.tone = tone;
         return run (echo, impulse (4 * delay), p);
@@ -193,8 +193,8 @@ TEST (TapeEcho, BucketPlaysItsLoopThroughTwoDarkLowPassesAndALowCut)
     EXPECT_EQ (open.left, capped.left);
 
     // The first echo is the impulse through two 3 kHz low-passes and a 140 Hz low-cut.
-    const double toneC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 3000.0 / rate);
-    const double cutC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 140.0 / rate);
+    const double toneC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 3000.0 / echoRate);
+    const double cutC = 1.0 - std::exp (-2.0 * 3.141592653589793 * 140.0 / echoRate);
     double tone1 = 0.0, tone2 = 0.0, cut = 0.0;
     for (int t = delay - 2; t < delay + 300; ++t)
     {
