@@ -90,7 +90,7 @@ TEST (WallScene, EmptyWallOutlineIsDashed)
     outline.clear();
     outline.startNewSubPath (10.0f, 20.5f);
     outline.lineTo (90.0f, 20.5f);
-    const auto image = drawn (100, 40, [&] (juce::Graphics& g) { drawEmptyOutline (g, outline); });
+    const auto image = drawn (100, 40, [&] (juce::Graphics& g) { drawEmptyOutline (g, emptyOutline (outline)); });
     int runs = 0;
     bool inside = false;
     for (int x = 10; x < 90; ++x)
@@ -100,5 +100,5 @@ TEST (WallScene, EmptyWallOutlineIsDashed)
         inside = lit;
     }
     EXPECT_GE (runs, 8); // 80 pixels of 4 on, 5 off
-    EXPECT_TRUE (vell::testkit::blank (drawn (100, 40, [] (juce::Graphics& g) { drawEmptyOutline (g, {}); })));
+    EXPECT_TRUE (vell::testkit::blank (drawn (100, 40, [] (juce::Graphics& g) { drawEmptyOutline (g, emptyOutline ({})); })));
 }

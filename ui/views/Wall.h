@@ -128,6 +128,7 @@ public:
     int seenRootVersion = -1;
     RootSamplePtr sound;
     juce::Path wallPath;
+    juce::Path dashedOutline; // wallPath dashed, while there is no sound
     juce::Rectangle<float> wallArea;
     float floorY = 0.0f;
     float clock = 0.0f;

@@ -45,7 +45,7 @@ void Wall::paintAnima (juce::Graphics& g)
 
     drawWaterLine (g, W, floorY);
     if (sound == nullptr)
-        drawEmptyOutline (g, wallPath);
+        drawEmptyOutline (g, dashedOutline);
     drawTakeFeedback (g, wallPath, wallArea, engine.inputTakeState.load (std::memory_order_relaxed),
                       engine.inputTakeProgress.load (std::memory_order_relaxed), clock);
 

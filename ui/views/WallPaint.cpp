@@ -91,7 +91,11 @@ void Wall::rebuildStripPeaks()
     stripPeaks = sound != nullptr ? ui::stripPeaks (sound->samples, stripArea.getHeight()) : std::vector<float> {};
 }
 
-void Wall::rebuildWallPath() { wallPath = wallOutline (geometry(), envelope); }
+void Wall::rebuildWallPath()
+{
+    wallPath = wallOutline (geometry(), envelope);
+    dashedOutline = sound == nullptr ? emptyOutline (wallPath) : juce::Path();
+}
 
 void Wall::paintStrata()
 {

@@ -42,15 +42,21 @@ void drawWaterLine (juce::Graphics& g, float width, float floorY)
     g.fillRect (0.0f, floorY, width, 0.6f);
 }
 
-void drawEmptyOutline (juce::Graphics& g, const juce::Path& wallPath)
+juce::Path emptyOutline (const juce::Path& wallPath)
 {
-    if (wallPath.isEmpty())
-        return;
     juce::Path dashed;
     const float dashes[] { 4.0f, 5.0f };
-    juce::PathStrokeType (1.0f).createDashedStroke (dashed, wallPath, dashes, 2);
+    if (! wallPath.isEmpty())
+        juce::PathStrokeType (1.0f).createDashedStroke (dashed, wallPath, dashes, 2);
+    return dashed;
+}
+
+void drawEmptyOutline (juce::Graphics& g, const juce::Path& dashedOutline)
+{
+    if (dashedOutline.isEmpty())
+        return;
     g.setColour (fjord().mist.withAlpha ((juce::uint8) 0x80));
-    g.fillPath (dashed);
+    g.fillPath (dashedOutline);
 }
 
 void drawTakeFeedback (juce::Graphics& g, const juce::Path& wallPath, juce::Rectangle<float> wallArea, int takeState, float progress,

@@ -13,8 +13,10 @@ void paintSky (juce::Graphics&, float width, float height, float floorY, float p
 
 void drawWaterLine (juce::Graphics&, float width, float floorY);
 
-// Where the wall will stand once it holds a sound.
-void drawEmptyOutline (juce::Graphics&, const juce::Path& wallPath);
+// Where the wall will stand once it holds a sound: the outline dashed, made
+// when the outline changes, and drawn each frame.
+juce::Path emptyOutline (const juce::Path& wallPath);
+void drawEmptyOutline (juce::Graphics&, const juce::Path& dashedOutline);
 
 // A take from the input: while armed the outline pulses, while recording the
 // wall fills from its top by `progress`. `takeState` is an InputTakeState.
