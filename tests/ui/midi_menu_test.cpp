@@ -165,3 +165,47 @@ TEST (MidiMenu, DismissingChangesNothing)
     EXPECT_EQ (p.midiMap->learnTarget.load(), (int) P::level);
     EXPECT_FALSE (p.midiMap->defaultFile().exists());
 }
+
+// Forwards to a processor and counts what is asked of it.
+struct CountingPort : ControlPort
+{
+    explicit CountingPort (VellBrisancaProcessor& p) : processor (p) {}
+    juce::AudioProcessorValueTreeState& parameterStore() override { return counted (processor.parameterStore()); }
+    juce::RangedAudioParameter& parameter (int index) const override { return counted (processor.parameter (index)); }
+    juce::UndoManager& undo() override { return counted (processor.undo()); }
+    vell::MidiMap& midiLinks() const override { return counted (processor.midiLinks()); }
+    juce::String describeMidiTarget (int target) const override { return counted (processor.describeMidiTarget (target)); }
+
+    template <typename T>
+    T& counted (T& asked_for) const
+    {
+        ++asked;
+        return asked_for;
+    }
+    juce::String counted (juce::String text) const
+    {
+        ++asked;
+        return text;
+    }
+
+    VellBrisancaProcessor& processor;
+    mutable int asked = 0;
+};
+
+// An open menu whose component is deleted (the editor closing) closes without
+// touching what the component stood for, which may be gone too.
+TEST (MidiMenu, AMenuOutlivingItsComponentDoesNothing)
+{
+    VellBrisancaProcessor p;
+    CountingPort port (p);
+    auto owner = std::make_unique<juce::Component>();
+    owner->setBounds (0, 0, 200, 100);
+    bool called = false;
+    ui::showMidiMenu (port, P::position, *owner, [&called] (const juce::String&) { called = true; });
+    const auto asked = port.asked;
+    owner.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+    EXPECT_EQ (port.asked, asked);
+    EXPECT_FALSE (called);
+}

@@ -61,9 +61,12 @@ void handleMidiMenu (ControlPort& port, int target, int result, const StatusCall
 
 void showMidiMenu (ControlPort& port, int target, juce::Component& component, StatusCallback onStatus)
 {
+    // The menu can close after its component and the processor behind it are
+    // gone (the editor closed while it was open): then it does nothing.
     showMenu (midiMenu (port, target), juce::PopupMenu::Options().withTargetComponent (&component), component,
-              [&port, target, onStatus = std::move (onStatus)] (int result) {
-                  handleMidiMenu (port, target, result, onStatus);
+              [&port, target, owner = juce::Component::SafePointer<juce::Component> (&component), onStatus = std::move (onStatus)] (int result) {
+                  if (owner != nullptr)
+                      handleMidiMenu (port, target, result, onStatus);
               });
 }
 } // namespace vell::brisanca::ui
