@@ -12,6 +12,7 @@ using namespace vell::brisanca;
 using namespace vell::testkit;
 using vell::anima::Drag;
 using vell::anima::Light;
+using vell::anima::opaquePixel;
 using vell::anima::Touch;
 using vell::anima::Zone;
 
@@ -334,21 +335,25 @@ TEST (AnimaLight, SameSizeClearsOnlyThePreviousRowsAndTheImageFollows)
     EXPECT_EQ (light.width, 1);
     EXPECT_EQ (light.height, 1);
 
+    const auto sky = std::vector<juce::PixelRGB> (10, opaquePixel (juce::Colour (0xff102030)));
+    const auto skyAt = [&] (int x, int y) { return light.image.getPixelAt (x, y) == juce::Colour (0xff102030); };
     light.begin (10, 10);
     light.line (0, 2, 10, 2, 1, 1, 1, 1);
-    light.finish (false, juce::Colours::black);
-    EXPECT_EQ (light.image.getPixelAt (5, 2).getAlpha(), 255);
+    light.finish (false, juce::Colours::black, sky);
+    EXPECT_EQ (light.image.getPixelAt (5, 2), juce::Colours::white);
+    EXPECT_TRUE (skyAt (5, 6));
 
     light.begin (10, 10);
     EXPECT_EQ (total (light), 0.0f);
     light.line (0, 6, 10, 6, 1, 1, 1, 1);
-    light.finish (false, juce::Colours::black);
-    EXPECT_EQ (light.image.getPixelAt (5, 2).getAlpha(), 0); // the old row went transparent
-    EXPECT_EQ (light.image.getPixelAt (5, 6).getAlpha(), 255);
+    light.finish (false, juce::Colours::black, sky);
+    EXPECT_TRUE (skyAt (5, 2)); // the old row shows the sky again
+    EXPECT_EQ (light.image.getPixelAt (5, 6), juce::Colours::white);
 }
 
-// Converting only the touched tiles gives the image converting every pixel
-// would, and leaves the buffer dark for the next pass.
+// Converting only the touched tiles, and painting the sky only where it
+// changed or where the last pass lit, gives the picture that blending every
+// pixel over its row's sky would, and leaves the buffer dark for the next pass.
 TEST (AnimaLight, TilesGiveTheWholeConversion)
 {
     const auto shade = juce::Colour (0xff102030);
@@ -357,10 +362,18 @@ TEST (AnimaLight, TilesGiveTheWholeConversion)
     for (const float scale : { 1.0f, 1.8f })
     {
         Light light;
+        std::vector<juce::PixelRGB> sky;
         for (int pass = 0; pass < 8; ++pass)
         {
             SCOPED_TRACE ("scale " + std::to_string (scale) + ", pass " + std::to_string (pass));
             light.begin (juce::roundToInt ((float) viewW * scale), juce::roundToInt ((float) viewH * scale));
+            if (pass % 3 == 0) // now and then a new sky, in some rows
+            {
+                sky.resize ((size_t) light.height, opaquePixel (shade));
+                for (auto& row : sky)
+                    if (random.nextInt (4) == 0)
+                        row = opaquePixel (juce::Colour ((juce::uint32) random.nextInt()));
+            }
             const auto w = (float) light.width, h = (float) light.height;
             const auto lines = pass % 4 == 3 ? 0 : 1 + random.nextInt (40);
             for (int l = 0; l < lines; ++l)
@@ -374,15 +387,17 @@ TEST (AnimaLight, TilesGiveTheWholeConversion)
             }
             const auto before = light.pixels;
             const bool dark = pass % 2 == 1;
-            light.finish (dark, shade);
+            light.finish (dark, shade, sky);
             {
                 const juce::Image::BitmapData image (light.image, juce::Image::BitmapData::readOnly);
                 for (int y = 0; y < light.height; ++y)
                     for (int x = 0; x < light.width; ++x)
                     {
                         const auto* rgba = before.data() + ((size_t) y * (size_t) light.width + (size_t) x) * 4;
-                        ASSERT_EQ (reinterpret_cast<const juce::PixelARGB*> (image.getPixelPointer (x, y))->getNativeARGB(),
-                                   vell::anima::lightToArgb (rgba, dark, shade).getNativeARGB())
+                        auto expected = sky[(size_t) y];
+                        expected.blend (vell::anima::lightToArgb (rgba, dark, shade));
+                        ASSERT_EQ (reinterpret_cast<const juce::PixelRGB*> (image.getPixelPointer (x, y))->getNativeARGB(),
+                                   expected.getNativeARGB())
                             << x << ", " << y;
                     }
             }

@@ -177,6 +177,7 @@ TEST (WallLight, APassAllocatesNothingOnceTheBufferHasItsSize)
     edges[40] = true;
     const auto g = wallGeometry (578.0f, 414.0f);
     vell::anima::Light light;
+    const std::vector<juce::PixelRGB> sky (745, vell::anima::opaquePixel (fjord().black));
     auto pass = [&]
     {
         light.begin (1040, 745);
@@ -189,7 +190,7 @@ TEST (WallLight, APassAllocatesNothingOnceTheBufferHasItsSize)
             p.spark ({ 100.0f + (float) i, 200.0f }, { 20.0f, -30.0f }, sparkColour (i % 8 == 0, (float) i, 0.5f, 4.0f), 0.6f);
             p.snowFlake ({ 3.0f * (float) i, 100.0f }, 2.0f, 0.4f, i < 36, 0.3f);
         }
-        light.finish (false, fjord().black);
+        light.finish (false, fjord().black, sky);
     };
     pass();
     EXPECT_EQ (vell::testkit::allocationsDuring (pass), 0);

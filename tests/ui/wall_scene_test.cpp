@@ -12,46 +12,35 @@ using namespace vell::brisanca::ui;
 using vell::testkit::drawn;
 using vell::testkit::near;
 
+// Whatever the scale and wherever the water line falls (on a row edge, inside
+// a row, at the top, below the picture), the sky rises from black to its glow
+// at the line, one level at most from row to row, and is black under it.
 TEST (WallScene, SkyRisesFromBlackToItsGlowAtTheWaterLine)
 {
     const auto glow = skyGlow (0.26f, 1.0f);
-    for (const float scale : { 1.0f, 1.8f })
-    {
-        SCOPED_TRACE (scale);
-        const auto image = drawn (100, 200, [&] (juce::Graphics& g) { paintSky (g, 100.0f, 200.0f, 150.0f, 0.26f, 1.0f); }, scale);
-        const auto waterLine = (int) (150.0f * scale);
-        EXPECT_TRUE (near (image.getPixelAt (50, 0), fjord().black, 1));
-        EXPECT_TRUE (near (image.getPixelAt (50, waterLine - 1), glow, 1));
-        EXPECT_TRUE (near (image.getPixelAt (50, waterLine + 10), fjord().black, 0));
-        // It rises steadily, one level at most from row to row, with no seams.
-        for (int y = 1; y < waterLine; ++y)
-        {
-            const auto a = image.getPixelAt (50, y - 1), b = image.getPixelAt (50, y);
-            EXPECT_LE (a.getGreen(), b.getGreen()) << y;
-            EXPECT_LE (b.getGreen() - a.getGreen(), 1) << y;
-            EXPECT_EQ (b.getAlpha(), 255) << y;
-        }
-    }
-}
-
-// The sky covers its whole area opaque, whatever lay under it, with the water
-// line anywhere on or between device rows.
-TEST (WallScene, SkyHidesWhatWasUnderIt)
-{
+    const auto black = fjord().black;
     for (const float scale : { 1.0f, 1.25f, 1.8f })
-        for (const float floorY : { 150.0f, 150.3f, 77.77f, 0.0f, 200.0f })
+        for (const float floorY : { 150.0f, 150.3f, 77.77f, 0.0f, 200.0f, 260.0f })
         {
             SCOPED_TRACE (juce::String (scale) + " " + juce::String (floorY));
-            auto sky = [&] (juce::Colour under)
+            std::vector<juce::PixelRGB> rows ((size_t) juce::roundToInt (200.0f * scale));
+            skyRows (rows, scale, floorY, 0.26f, 1.0f);
+            const auto colour = [&] (size_t y) { return juce::Colour (rows[y].getNativeARGB()); };
+            const auto line = std::min (floorY * scale, (float) rows.size());
+            const auto wholeAbove = (int) std::floor (line), firstBelow = (int) std::ceil (line);
+            if (line >= 2.0f)
             {
-                return drawn (100, 200, [&] (juce::Graphics& g) {
-                    g.fillAll (under);
-                    paintSky (g, 100.0f, 200.0f, floorY, 0.26f, 1.0f);
-                }, scale);
-            };
-            const auto overClear = sky (juce::Colours::transparentBlack), overMagenta = sky (juce::Colours::magenta);
-            for (int y = 0; y < overClear.getHeight(); ++y)
-                ASSERT_EQ (overClear.getPixelAt (50, y).getARGB(), overMagenta.getPixelAt (50, y).getARGB()) << y;
+                EXPECT_TRUE (near (colour (0), black, 1));
+                EXPECT_TRUE (near (colour ((size_t) std::floor (line) - 1), glow, 1));
+            }
+            for (int y = 1; y < wholeAbove; ++y)
+            {
+                const auto a = colour ((size_t) y - 1), b = colour ((size_t) y);
+                EXPECT_LE (a.getGreen(), b.getGreen()) << y;
+                EXPECT_LE (b.getGreen() - a.getGreen(), 1) << y;
+            }
+            for (auto y = (size_t) firstBelow; y < rows.size(); ++y)
+                ASSERT_TRUE (near (colour (y), black, 0)) << y;
         }
 }
 

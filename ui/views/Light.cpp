@@ -37,7 +37,8 @@ void Light::begin (int w, int h)
         width = w;
         height = h;
         pixels.assign ((size_t) w * (size_t) h * 4, 0.0f);
-        image = juce::Image (juce::Image::ARGB, w, h, true);
+        image = juce::Image (juce::Image::RGB, w, h, false);
+        skyShown.clear();
         tilesAcross = (w + tileSize - 1) / tileSize;
         tilesDown = (h + tileSize - 1) / tileSize;
         litTiles.assign ((size_t) tilesAcross * (size_t) tilesDown, 0);
@@ -204,23 +205,31 @@ void Light::linePair (float x0, float x1, float y0, float y1, float v0, float v1
     lit (false, first, last - 1, std::min (cvFirst, cvLast), std::max (cvFirst, cvLast));
 }
 
-void Light::finish (bool dark, juce::Colour shade)
+void Light::finish (bool dark, juce::Colour shade, const std::vector<juce::PixelRGB>& sky)
 {
-    // An ARGB image keeps its pixels side by side in each row.
+    jassert (sky.size() == (size_t) height);
+    const auto same = [] (juce::PixelRGB a, juce::PixelRGB b) { return a.getNativeARGB() == b.getNativeARGB(); };
+    const bool whole = skyShown.size() != (size_t) height;
+    skyShown.resize ((size_t) height);
+
+    // An RGB image keeps its pixels side by side in each row.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    jassert (data.pixelStride == (int) sizeof (juce::PixelARGB));
+    jassert (data.pixelStride == (int) sizeof (juce::PixelRGB));
     for (int y = 0; y < height; ++y)
     {
+        const auto skyHere = sky[(size_t) y];
+        const bool skyChanged = whole || ! same (skyShown[(size_t) y], skyHere);
+        skyShown[(size_t) y] = skyHere;
         const auto* lit = litTiles.data() + (size_t) (y / tileSize) * (size_t) tilesAcross;
         const auto* litBefore = previousTiles.data() + (size_t) (y / tileSize) * (size_t) tilesAcross;
-        auto* destination = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        auto* destination = reinterpret_cast<juce::PixelRGB*> (data.getLinePointer (y));
         for (int tx = 0; tx < tilesAcross; ++tx)
         {
             const auto x0 = tx * tileSize, x1 = std::min (x0 + tileSize, width);
             if (lit[tx] == 0)
             {
-                if (litBefore[tx] != 0)
-                    std::fill (destination + x0, destination + x1, juce::PixelARGB (0, 0, 0, 0));
+                if (skyChanged || litBefore[tx] != 0)
+                    std::fill (destination + x0, destination + x1, skyHere);
                 continue;
             }
             // Each lit pixel is cleared as it is converted, so the next pass
@@ -228,12 +237,10 @@ void Light::finish (bool dark, juce::Colour shade)
             auto* source = pixels.data() + ((size_t) y * (size_t) width + (size_t) x0) * 4;
             for (int x = x0; x < x1; ++x, source += 4)
             {
+                destination[x] = skyHere;
                 if (source[0] == 0.0f && source[1] == 0.0f && source[2] == 0.0f && source[3] == 0.0f)
-                {
-                    destination[x] = juce::PixelARGB (0, 0, 0, 0);
                     continue;
-                }
-                destination[x] = lightToArgb (source, dark, shade);
+                destination[x].blend (lightToArgb (source, dark, shade));
                 source[0] = source[1] = source[2] = source[3] = 0.0f;
             }
         }

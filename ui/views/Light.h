@@ -1,9 +1,10 @@
 #pragma once
 
-// An additive float RGBA light buffer with an ARGB image of the same size.
-// Lines of light only ever add; the tiles of 8 by 8 pixels they touch since
-// the last `begin` are tracked so that only they are converted (and cleared
-// for the next pass).
+// An additive float RGBA light buffer and the opaque picture of the same size
+// it makes over a sky of one colour per row. Lines of light only ever add; the
+// tiles of 8 by 8 pixels they touch since the last `begin` are tracked so that
+// only they are converted (and cleared for the next pass), and the picture
+// changes only there, where the last pass lit and where the sky changed.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,13 +19,21 @@ namespace vell::anima
 // `dark` the colour bytes become 255 w × the channel of `shade` / 255.
 juce::PixelARGB lightToArgb (const float* rgba, bool dark, juce::Colour shade);
 
+// A colour as an opaque pixel of a sky row.
+inline juce::PixelRGB opaquePixel (juce::Colour c)
+{
+    juce::PixelRGB pixel;
+    pixel.set (c.getPixelARGB());
+    return pixel;
+}
+
 class Light
 {
 public:
     // Sizes the buffer to w by h pixels (at least 1 by 1): a new size makes a
-    // new zeroed buffer and cleared image; the same size keeps them (the
-    // previous pass's `finish` left the buffer dark). Then the touched range
-    // is empty.
+    // new zeroed buffer and a new picture, which the next `finish` paints
+    // whole; the same size keeps them (the previous pass's `finish` left the
+    // buffer dark). Then the touched range is empty.
     void begin (int w, int h);
 
     // Adds an anti-aliased, two-pixel-wide line of colour (r, g, b, a). A line
@@ -37,16 +46,18 @@ public:
     using Rgba = std::array<float, 4>;
     void linePair (float x0, float x1, float y0, float y1, float v0, float v1, const Rgba& one, const Rgba& two);
 
-    // Converts the touched tiles into `image` (see lightToArgb) and clears
-    // them in the buffer, and makes tiles of the previous pass that were not
-    // touched now transparent: the image is transparent outside `litTiles`.
-    void finish (bool dark, juce::Colour shade);
+    // Makes `image` the sky with the light blended over it (see lightToArgb):
+    // converts the touched tiles and clears them in the buffer, and gives the
+    // sky back to the tiles of the previous pass not touched now and to every
+    // row whose sky changed. `sky` holds one colour per row (`height` of them).
+    void finish (bool dark, juce::Colour shade, const std::vector<juce::PixelRGB>& sky);
 
     static constexpr int tileSize = 8;
 
     std::vector<float> pixels; // four floats per pixel, row-major
     int width = 0, height = 0;
-    juce::Image image;
+    juce::Image image;                  // RGB
+    std::vector<juce::PixelRGB> skyShown; // the sky `image` holds, per row; empty after a new size
     int rowMin = 0, rowMax = -1; // rows lit since `begin`
     int tilesAcross = 0, tilesDown = 0;
     std::vector<juce::uint8> litTiles;      // touched since `begin`, row-major

@@ -148,6 +148,7 @@ public:
     juce::Random rng { 2027 };
     float strataTime = 0.0f;
     vell::anima::Light light;
+    std::vector<juce::PixelRGB> sky; // the sky under the light, per row of its picture
     Weather weather; // the light renderer's pitch shade, level average and strikes
     vell::anima::Touch touch { *this };
     float lastRepaint = -1.0f;

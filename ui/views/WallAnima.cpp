@@ -24,10 +24,10 @@ void Wall::paintAnima (juce::Graphics& g)
     const auto layout = geometry();
     auto& engine = processor.engine;
 
-    paintSky (g, W, H, floorY, weather.pitchShade, smoothedLevel);
-
     const auto s = lightScale (g.getInternalContext().getPhysicalPixelScaleFactor());
     light.begin (std::max (1, juce::roundToInt (W * s)), std::max (1, juce::roundToInt (H * s)));
+    sky.resize ((size_t) light.height);
+    skyRows (sky, (float) light.height / std::max (H, 1.0f), floorY, weather.pitchShade, smoothedLevel);
     WallLightPass pass (light, s);
     pass.aurora (W, layout, clock, sway, weather.pitchShade, smoothedLevel);
     pass.whirl (layout, whirlCentre, clock, processor.params[P::grain_density]->getValue(), processor.params[P::grain_size]->getValue());
@@ -39,9 +39,17 @@ void Wall::paintAnima (juce::Graphics& g)
         pass.snowFlake ({ f.x, f.y }, f.size, f.brightness, f.tone > 0.5f, sway);
     for (const auto& splash : splashes)
         pass.splash (floorY, splash.x, splash.age, splash.tint);
-    light.finish (dark, fjord().black);
+    light.finish (dark, fjord().black, sky);
     if (! g.getClipBounds().isEmpty())
+    {
+        // The picture is opaque and covers the view. Where the view's right or
+        // bottom edge falls inside a device pixel, the picture covers that
+        // pixel only in part: black goes there first.
+        g.setColour (fjord().black);
+        g.fillRect (W - 1.0f, 0.0f, 1.0f, H);
+        g.fillRect (0.0f, H - 1.0f, W, 1.0f);
         g.drawImage (light.image, { 0.0f, 0.0f, W, H }, juce::RectanglePlacement::stretchToFit);
+    }
 
     drawWaterLine (g, W, floorY);
     if (sound == nullptr)

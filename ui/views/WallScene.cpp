@@ -9,30 +9,29 @@
 
 namespace vell::brisanca::ui
 {
-void paintSky (juce::Graphics& g, float width, float height, float floorY, float pitchShade, float level)
+void skyRows (std::vector<juce::PixelRGB>& rows, float scale, float floorY, float pitchShade, float level)
 {
     const auto& f = fjord();
-
-    // The glow is a vertical gradient over a few levels of dark colour: drawn
-    // as bands of one level each, it is the same picture at a fraction of the
-    // cost of a gradient fill. Band edges sit on device rows so that no row
-    // is shared by two bands. The bands are opaque: black goes only from the
-    // device row the last one ends in.
-    const auto top = juce::jlimit (0.0f, std::max (height, 0.0f), floorY);
-    const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0e-3f);
-    const auto blackFrom = std::floor (top * scale) / scale;
-    g.setColour (f.black);
-    g.fillRect (0.0f, blackFrom, width, height - blackFrom);
-
     const auto glow = skyGlow (pitchShade, level);
     const auto levels = std::max ({ std::abs (glow.getRed() - f.black.getRed()), std::abs (glow.getGreen() - f.black.getGreen()),
                                     std::abs (glow.getBlue() - f.black.getBlue()) });
     const auto bands = std::clamp (levels + 1, 1, 64);
-    const auto edge = [&] (int k) { return k == bands ? top : std::round (top * (float) k / (float) bands * scale) / scale; };
-    for (int k = 0; k < bands && top > 0.0f; ++k)
+    const auto band = [&] (int k) { return f.black.interpolatedWith (glow, ((float) k + 0.5f) / (float) bands); };
+
+    // A row whose middle lies in a band takes its colour, so bands meet on
+    // row edges; the row the water line crosses takes what lies above the
+    // line in proportion.
+    const auto top = std::clamp (floorY * std::max (scale, 1.0e-3f), 0.0f, (float) rows.size());
+    for (size_t y = 0; y < rows.size(); ++y)
     {
-        g.setColour (f.black.interpolatedWith (glow, ((float) k + 0.5f) / (float) bands));
-        g.fillRect (0.0f, edge (k), width, edge (k + 1) - edge (k));
+        const auto row = (float) y;
+        if (row >= top)
+            rows[y] = vell::anima::opaquePixel (f.black);
+        else
+        {
+            const auto k = std::clamp ((int) ((row + 0.5f) / top * (float) bands), 0, bands - 1);
+            rows[y] = vell::anima::opaquePixel (row + 1.0f <= top ? band (k) : f.black.interpolatedWith (band (k), top - row));
+        }
     }
 }
 

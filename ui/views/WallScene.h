@@ -1,15 +1,19 @@
 #pragma once
 
-// The WALL scene's layers drawn straight into the graphics context around the
-// light pass: the sky, the water line, the empty wall's outline and the
-// wall's answer to a take from the input.
+// The WALL scene's sky, which the light pass paints over, and its layers drawn
+// straight into the graphics context over the light: the water line, the
+// empty wall's outline and the wall's answer to a take from the input.
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 namespace vell::brisanca::ui
 {
-// Black, with a glow rising toward the water line at `floorY`.
-void paintSky (juce::Graphics&, float width, float height, float floorY, float pitchShade, float level);
+// The sky, one colour per row of a picture `rows.size()` rows tall at `scale`
+// rows per unit: black, with a glow rising toward the water line at `floorY`
+// in bands of one level each, and black from the water line down.
+void skyRows (std::vector<juce::PixelRGB>& rows, float scale, float floorY, float pitchShade, float level);
 
 void drawWaterLine (juce::Graphics&, float width, float floorY);
 
