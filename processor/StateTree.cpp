@@ -86,13 +86,28 @@ juce::File storedSoundFile (const juce::String& path)
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+namespace
+{
+// Whether `text` has an exponent of more than four digits (leading zeros
+// aside): no finite double needs one, and the framework's reader would
+// overflow an int adding up its digits.
+bool hasOverlongExponent (const juce::String& text)
+{
+    const auto e = text.indexOfAnyOf ("eE");
+    if (e < 0)
+        return false;
+    const auto digits = text.substring (e + 1).trimCharactersAtStart ("+-").trimCharactersAtStart ("0");
+    return digits.initialSectionContainingOnly ("0123456789").length() > 4;
+}
+} // namespace
+
 std::optional<double> readFiniteNumber (const juce::var& stored)
 {
     double number = 0.0;
     if (stored.isString())
     {
         const auto text = stored.toString().trim();
-        if (text.isEmpty())
+        if (text.isEmpty() || hasOverlongExponent (text))
             return std::nullopt;
 
         auto cursor = text.getCharPointer();

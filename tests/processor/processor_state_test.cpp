@@ -3,6 +3,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 #include "processor/XmlScan.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
@@ -721,4 +722,24 @@ TEST (ProcessorState, AHostSavingOffTheMessageThreadGetsAWholeState)
 
     EXPECT_GT (taken.load(), 0);
     EXPECT_EQ (broken.load(), 0);
+}
+
+// A stored number is read only when it is a finite number as a whole; an
+// exponent no finite number needs is refused before it is read.
+TEST (ProcessorState, StoredNumbersAreReadOnlyWhenFiniteAsAWhole)
+{
+    const struct
+    {
+        juce::var stored;
+        std::optional<double> read;
+    } cases[] {
+        { "0.5", 0.5 },         { " 2 ", 2.0 },          { "-1e3", -1000.0 },   { "1e-3", 0.001 },
+        { "1e00003", 1000.0 },  { "7", 7.0 },            { 0.25, 0.25 },        { 3, 3.0 },
+        { true, 1.0 },          { "", std::nullopt },    { "abc", std::nullopt }, { "1.5x", std::nullopt },
+        { "nan", std::nullopt }, { "-inf", std::nullopt }, { "1e400", std::nullopt },
+        { "1e99999999999", std::nullopt }, { "1e-99999999999", std::nullopt }, { "5e+123456789012", std::nullopt },
+        { juce::var(), std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (readFiniteNumber (c.stored), c.read) << c.stored.toString();
 }
