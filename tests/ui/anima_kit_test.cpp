@@ -1,5 +1,6 @@
 #include "tests/KitTestKit.h"
 #include "tests/ViewTestKit.h"
+#include "tests/LightRows.h"
 #include "ui/views/Light.h"
 #include "ui/views/Touch.h"
 
@@ -286,8 +287,7 @@ TEST (AnimaLight, Lines)
         light.begin (16, 20);
         light.line (c.x0, c.y0, c.x1, c.y1, 0.5f, 0.25f, 0.125f, 1.0f);
         EXPECT_NEAR (total (light), c.total, 1e-3f);
-        EXPECT_EQ (light.rowMin, c.rowMin);
-        EXPECT_EQ (light.rowMax, c.rowMax);
+        EXPECT_EQ (vell::testkit::litRowRange (light), std::make_pair (c.rowMin, c.rowMax));
     }
 
     Light light;
@@ -430,8 +430,6 @@ TEST (AnimaLight, LinePairIsItsTwoLines)
         apart.line (x0Or, y0 + gap, x1, y0 + rise + gap, two[0], two[1], two[2], two[3]);
         paired.linePair (x0Or, x1, y0, y0 + rise, y0 + gap, y0 + rise + gap, one, two);
         ASSERT_TRUE (std::equal (apart.pixels.begin(), apart.pixels.end(), paired.pixels.begin()));
-        ASSERT_EQ (apart.rowMin, paired.rowMin);
-        ASSERT_EQ (apart.rowMax, paired.rowMax);
         ASSERT_EQ (apart.litTiles, paired.litTiles);
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/AllocationCounter.h"
+#include "tests/LightRows.h"
 #include "ui/kit/Skin.h"
 #include "ui/views/WallLight.h"
 
@@ -8,6 +9,8 @@
 
 using namespace vell::brisanca;
 using namespace vell::brisanca::ui;
+using vell::testkit::litRowRange;
+using vell::testkit::litRows;
 
 namespace
 {
@@ -21,19 +24,6 @@ juce::Image strataOf (int rows, juce::Colour colour)
     return image;
 }
 
-// Rows of the buffer (at scale 1) that received any light.
-std::vector<int> litRows (const vell::anima::Light& light)
-{
-    std::vector<int> rows;
-    for (int y = 0; y < light.height; ++y)
-        for (int x = 0; x < light.width; ++x)
-            if (pixel (light, x, y)[3] > 0.0f)
-            {
-                rows.push_back (y);
-                break;
-            }
-    return rows;
-}
 } // namespace
 
 TEST (WallLight, StrokesLandAtTheLightScaleWithTheirColourTimesIntensity)
@@ -44,8 +34,7 @@ TEST (WallLight, StrokesLandAtTheLightScaleWithTheirColourTimesIntensity)
     const juce::Colour c (0xff804020);
     pass.stroke ({ 10.0f, 10.0f }, { 20.0f, 10.0f }, c, 0.5f);
 
-    EXPECT_EQ (light.rowMin, 20);
-    EXPECT_EQ (light.rowMax, 20);
+    EXPECT_EQ (litRowRange (light), std::make_pair (20, 20));
     const auto* p = pixel (light, 30, 20);
     EXPECT_NEAR (p[0], c.getFloatRed() * 0.5f, 1e-5f);
     EXPECT_NEAR (p[1], c.getFloatGreen() * 0.5f, 1e-5f);
@@ -82,9 +71,10 @@ TEST (WallLight, AuroraHangsFromTheTopToJustAboveTheWall)
     vell::anima::Light light;
     light.begin (578, 414);
     WallLightPass (light, 1.0f).aurora (578.0f, g, 3.0f, 0.2f, 0.5f, 0.8f);
-    ASSERT_LE (light.rowMin, light.rowMax);
-    EXPECT_GE (light.rowMin, 5);
-    EXPECT_LT (light.rowMax, (int) g.wallArea.getY());
+    const auto [first, last] = litRowRange (light);
+    ASSERT_LE (first, last);
+    EXPECT_GE (first, 5);
+    EXPECT_LT (last, (int) g.wallArea.getY());
 }
 
 TEST (WallLight, ZoomedWallLightsOnlyRowsOnTheWall)
@@ -149,13 +139,14 @@ TEST (WallLight, SplashIsARingOnTheWaterThatFades)
     EXPECT_GT (pixel (light, 114, 53)[3] + pixel (light, 113, 53)[3], 0.0f);
     EXPECT_GT (pixel (light, 86, 53)[3] + pixel (light, 87, 53)[3], 0.0f);
     EXPECT_EQ (pixel (light, 100, 53)[3], 0.0f);
-    EXPECT_GE (light.rowMin, 49);
-    EXPECT_LE (light.rowMax, 57);
+    const auto [first, last] = litRowRange (light);
+    EXPECT_GE (first, 49);
+    EXPECT_LE (last, 57);
 
     vell::anima::Light faded;
     faded.begin (200, 100);
     WallLightPass (faded, 1.0f).splash (50.0f, 100.0f, 1.8f, 1.0f);
-    EXPECT_GT (faded.rowMin, faded.rowMax);
+    EXPECT_TRUE (litRows (faded).empty());
 }
 
 TEST (WallLight, NoStrataLightsNothing)
@@ -166,7 +157,7 @@ TEST (WallLight, NoStrataLightsNothing)
     vell::anima::Light light;
     light.begin (100, 100);
     WallLightPass (light, 1.0f).wall (wallGeometry (100.0f, 100.0f), { none, envelope, edges, 0.5f, 0.0f, false }, 0.0f, 100.0f);
-    EXPECT_GT (light.rowMin, light.rowMax);
+    EXPECT_TRUE (litRows (light).empty());
 }
 
 TEST (WallLight, APassAllocatesNothingOnceTheBufferHasItsSize)

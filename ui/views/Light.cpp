@@ -44,8 +44,6 @@ void Light::begin (int w, int h)
         litTiles.assign ((size_t) tilesAcross * (size_t) tilesDown, 0);
         previousTiles.assign (litTiles.size(), 0);
     }
-    rowMin = height;
-    rowMax = -1;
 }
 
 // Marks the tiles of pixels x0..x1, y0..y1 (inclusive, inside the buffer).
@@ -135,15 +133,9 @@ void Light::lit (bool steep, int firstLit, int lastLit, float lowest, float high
     const auto acrossFirst = std::max (floorOf (lowest), 0);
     const auto acrossLast = highest > (float) top && top + 1 < otherSize ? top + 1 : top;
     if (steep)
-    {
-        rowMin = std::min (rowMin, firstLit);
-        rowMax = std::max (rowMax, lastLit);
         touch (acrossFirst, acrossLast, firstLit, lastLit);
-        return;
-    }
-    rowMin = std::min (rowMin, acrossFirst);
-    rowMax = std::max (rowMax, acrossLast);
-    touch (firstLit, lastLit, acrossFirst, acrossLast);
+    else
+        touch (firstLit, lastLit, acrossFirst, acrossLast);
 }
 
 void Light::linePair (float x0, float x1, float y0, float y1, float v0, float v1, const Rgba& one, const Rgba& two)

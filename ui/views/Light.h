@@ -58,7 +58,6 @@ public:
     int width = 0, height = 0;
     juce::Image image;                  // RGB
     std::vector<juce::PixelRGB> skyShown; // the sky `image` holds, per row; empty after a new size
-    int rowMin = 0, rowMax = -1; // rows lit since `begin`
     int tilesAcross = 0, tilesDown = 0;
     std::vector<juce::uint8> litTiles;      // touched since `begin`, row-major
     std::vector<juce::uint8> previousTiles; // what the previous `finish` converted
