@@ -158,6 +158,14 @@ inline void reportFuzz (const char* kind, int inputs)
 }
 
 // Seconds one call takes: hostile input must never hold the message thread.
+// It must take under `hostileInputBound`: two seconds, or a minute in a build
+// with a sanitizer, which runs the framework's parsers tens of times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr double hostileInputBound = 60.0;
+#else
+inline constexpr double hostileInputBound = 2.0;
+#endif
+
 template <typename Call>
 double secondsFor (Call&& call)
 {
@@ -271,7 +279,7 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
                                  : reader.file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     int taken = 0;
-    EXPECT_LT (secondsFor ([&] { taken = reader.read(); }), 2.0) << "reading";
+    EXPECT_LT (secondsFor ([&] { taken = reader.read(); }), hostileInputBound) << "reading";
     if (! reader.save)
     {
         juce::MemoryBlock after;
@@ -279,7 +287,7 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
         return;
     }
 
-    EXPECT_LT (secondsFor (reader.save), 2.0) << "saving";
+    EXPECT_LT (secondsFor (reader.save), hostileInputBound) << "saving";
     if (bytes.isEmpty() || keptBeside (reader.file, "bad", bytes))
         return;
 

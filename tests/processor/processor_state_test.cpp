@@ -439,7 +439,7 @@ TEST (ProcessorState, StatesCutShortOrNestedDeepChangeNothing)
     for (const auto& attack : vell::testkit::xmlAttacks ("VELL_BRISANCA", 250000))
     {
         const auto bytes = hostBytesOf (vell::testkit::bytesOf (attack.text));
-        EXPECT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), 2.0) << attack.name;
+        EXPECT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << attack.name;
         w.expectUnchanged (attack.name);
     }
 }
@@ -476,7 +476,7 @@ TEST (ProcessorState, DamagedStatesAreTakenWholeOrNotAtAllAndKeepTheUsersMap)
 
         w.arm();
         const auto bytes = hostBytesOf (input);
-        ASSERT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), 2.0) << "input " << budget.count();
+        ASSERT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << "input " << budget.count();
 
         if (w.p.hasBeforeRandom)
         {

@@ -69,7 +69,7 @@ TEST (SettingsFile, WhatTheFrameworkCannotReadOrSaveSafelyIsKeptAsideFirst)
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         std::unique_ptr<juce::PropertiesFile> settings;
-        EXPECT_LT (vell::testkit::secondsFor ([&] { settings = open(); }), 2.0);
+        EXPECT_LT (vell::testkit::secondsFor ([&] { settings = open(); }), vell::testkit::hostileInputBound);
         EXPECT_EQ (vell::testkit::keptBeside (file, "bad", c.bytes), c.kept);
         if (c.kept)
         {
