@@ -41,6 +41,15 @@ set(VELL_UNITY_GROUPS
     engine/fx/SpaceReverb.cpp
     engine/fx/TapeEcho.cpp
     engine/fx/Vocoder.cpp
+  "padgen-1"
+    padgen/ChordName.cpp
+    padgen/ChordNotes.cpp
+    padgen/Generator.cpp
+    padgen/Modes.cpp
+    padgen/Moods.cpp
+    padgen/PyRandom.cpp
+    padgen/Settings.cpp
+    padgen/Styles.cpp
   "processor-1"
     processor/BrisancaPlayer.cpp
     processor/ChordClip.cpp

@@ -16,7 +16,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-FOLDERS = ["tests", "engine", "ui", "processor", "shore", "amalgama", "tools"]
+FOLDERS = ["tests", "padgen", "engine", "ui", "processor", "shore", "amalgama", "tools"]
 GROUP_SIZE = 16
 # Compiled alone: the two with their own instruction-set paths and compile
 # options, and the tests' replacement of the program's allocators.
