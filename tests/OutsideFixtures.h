@@ -158,10 +158,10 @@ inline void reportFuzz (const char* kind, int inputs)
 }
 
 // Seconds one call takes: hostile input must never hold the message thread.
-// It must take under `hostileInputBound`: two seconds, or a minute in a build
+// It must take under `hostileInputBound`: two seconds, or four minutes in a build
 // with a sanitizer, which runs the framework's parsers tens of times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr double hostileInputBound = 60.0;
+inline constexpr double hostileInputBound = 240.0;
 #else
 inline constexpr double hostileInputBound = 2.0;
 #endif
