@@ -70,7 +70,31 @@ void Pen::drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickn
 
 void Pen::strokePath (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& type)
 {
+    // A mitred corner reaches out at most three thicknesses.
+    const auto reach = source.getBounds().expanded (3.0f * type.getStrokeThickness() + 1.0f);
+    if (! g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
+        return;
     type.createStrokedPath (path, source, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     g.fillPath (path);
+}
+
+void KeptStroke::draw (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& strokeType)
+{
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (source != stroked || strokeType != type || s != scale)
+    {
+        stroked = source;
+        type = strokeType;
+        scale = s;
+        strokeType.createStrokedPath (outline, source, {}, s);
+    }
+    g.fillPath (outline);
+}
+
+void KeptStroke::drawRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, float thickness)
+{
+    rounded.clear();
+    rounded.addRoundedRectangle (area, corner);
+    draw (g, rounded, juce::PathStrokeType (thickness));
 }
 } // namespace vell::brisanca::ui

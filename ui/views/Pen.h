@@ -26,11 +26,31 @@ public:
     void fillTriangle (juce::Graphics&, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c);
     // The outline inside `area`, as four rectangles.
     void drawRect (juce::Graphics&, juce::Rectangle<float> area, float thickness);
-    // The framework's stroke of `source`, made into the kept path (the
-    // stroker itself still takes one block of scratch memory per call).
+    // The framework's stroke of `source`, made into the kept path, and only
+    // when it can touch the clip (the stroker itself takes two blocks of
+    // scratch memory per call). For a line that moves on every frame; a line
+    // that stands still is a KeptStroke.
     void strokePath (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&);
 
 private:
     juce::Path path;
+};
+
+// The framework's stroke of a path kept from frame to frame: stroked again
+// only when the path, the stroke or the pixel scale change, so drawing a line
+// that stands still allocates nothing.
+class KeptStroke
+{
+public:
+    // As Graphics::strokePath.
+    void draw (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&);
+    // As Graphics::drawRoundedRectangle: the stroke of the rounded rectangle.
+    void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float> area, float corner, float thickness);
+
+private:
+    juce::Path stroked, outline;
+    juce::Path rounded; // the rectangle asked for, before it is compared
+    juce::PathStrokeType type { 0.0f };
+    float scale = 0.0f;
 };
 } // namespace vell::brisanca::ui
