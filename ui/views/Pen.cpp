@@ -62,10 +62,12 @@ void Pen::fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<flo
 
 void Pen::drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickness)
 {
-    g.fillRect (area.removeFromTop (thickness));
-    g.fillRect (area.removeFromBottom (thickness));
-    g.fillRect (area.removeFromLeft (thickness));
-    g.fillRect (area.removeFromRight (thickness));
+    sides.clear();
+    sides.addWithoutMerging (area.removeFromTop (thickness));
+    sides.addWithoutMerging (area.removeFromBottom (thickness));
+    sides.addWithoutMerging (area.removeFromLeft (thickness));
+    sides.addWithoutMerging (area.removeFromRight (thickness));
+    g.getInternalContext().fillRectList (sides);
 }
 
 void Pen::strokePath (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& type)

@@ -24,7 +24,8 @@ public:
     void fillRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner);
     void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner, float thickness);
     void fillTriangle (juce::Graphics&, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c);
-    // The outline inside `area`, as four rectangles.
+    // The outline inside `area`, as Graphics::drawRect draws it: four
+    // rectangles filled as one.
     void drawRect (juce::Graphics&, juce::Rectangle<float> area, float thickness);
     // The framework's stroke of `source`, made into the kept path, and only
     // when it can touch the clip (the stroker itself takes two blocks of
@@ -34,6 +35,7 @@ public:
 
 private:
     juce::Path path;
+    juce::RectangleList<float> sides;
 };
 
 // The framework's stroke of a path kept from frame to frame: stroked again
