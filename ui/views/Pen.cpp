@@ -80,7 +80,7 @@ void Pen::strokePath (juce::Graphics& g, const juce::Path& source, const juce::P
     g.fillPath (path);
 }
 
-void KeptStroke::draw (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& strokeType)
+void KeptStroke::draw (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& strokeType, const juce::AffineTransform& placed)
 {
     const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (source != stroked || strokeType != type || s != scale)
@@ -90,13 +90,13 @@ void KeptStroke::draw (juce::Graphics& g, const juce::Path& source, const juce::
         scale = s;
         strokeType.createStrokedPath (outline, source, {}, s);
     }
-    g.fillPath (outline);
+    g.fillPath (outline, placed);
 }
 
 void KeptStroke::drawRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, float thickness)
 {
-    rounded.clear();
-    rounded.addRoundedRectangle (area, corner);
-    draw (g, rounded, juce::PathStrokeType (thickness));
+    shape.clear();
+    shape.addRoundedRectangle (area, corner);
+    draw (g, shape, juce::PathStrokeType (thickness));
 }
 } // namespace vell::brisanca::ui

@@ -44,14 +44,15 @@ private:
 class KeptStroke
 {
 public:
-    // As Graphics::strokePath.
-    void draw (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&);
+    // As Graphics::strokePath, the stroke then moved by `placed`: a shape
+    // that only moves is stroked once, about a fixed point.
+    void draw (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&, const juce::AffineTransform& placed = {});
     // As Graphics::drawRoundedRectangle: the stroke of the rounded rectangle.
     void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float> area, float corner, float thickness);
 
 private:
     juce::Path stroked, outline;
-    juce::Path rounded; // the rectangle asked for, before it is compared
+    juce::Path shape; // the shape asked for, before it is compared
     juce::PathStrokeType type { 0.0f };
     float scale = 0.0f;
 };
