@@ -171,5 +171,6 @@ TEST (KeptStroke, IsStrokedAgainOnlyForANewPathStrokeOrScale)
     EXPECT_GT (allocationsDuring ([&] { stroke.draw (nowhere, path, juce::PathStrokeType (2.0f)); }), 0) << "a new scale";
 
     // The pen strokes a moving line only where it can show.
-    EXPECT_EQ (allocationsDuring ([&] { Pen::ofThisThread().strokePath (nowhere, path, juce::PathStrokeType (2.0f)); }), 0) << "nothing shown";
+    auto& pen = Pen::ofThisThread(); // (the thread's first use of its pen registers it)
+    EXPECT_EQ (allocationsDuring ([&] { pen.strokePath (nowhere, path, juce::PathStrokeType (2.0f)); }), 0) << "nothing shown";
 }
