@@ -83,6 +83,7 @@ void drawEuclidRing (juce::Graphics& g, juce::Point<float> centre, int ring, con
     if (s.pulses <= 0)
         return;
 
+    auto& pen = Pen::ofThisThread();
     const auto stepNow = (long long) std::floor (beat / std::max (s.rateBeats, 1.0e-9));
     const int current = (int) (((stepNow % steps) + steps) % steps);
     for (int j = 0; j < steps; ++j)
@@ -93,13 +94,14 @@ void drawEuclidRing (juce::Graphics& g, juce::Point<float> centre, int ring, con
         const juce::Point<float> at (centre.x + r * std::cos (a), centre.y + 0.45f * r * std::sin (a));
         const auto radius = j == current ? 2.2f + 3.0f * flash : 1.4f;
         g.setColour (c.withAlpha ((juce::uint8) (j == current ? 0xf2 : 0x80)));
-        Pen::ofThisThread().fillEllipse (g, { at.x - radius, at.y - radius, 2.0f * radius, 2.0f * radius });
+        pen.fillEllipse (g, { at.x - radius, at.y - radius, 2.0f * radius, 2.0f * radius });
     }
 }
 
 void drawVortex (juce::Graphics& g, juce::Point<float> centre, int sparks, float spin, float wild, double beat, float flash)
 {
     const SparkSettings settings { sparks, spin, wild };
+    auto& pen = Pen::ofThisThread();
     for (int j = 0; j < sparks; ++j)
     {
         const auto c = auroraRamp (0.75 * j / sparks + 0.1);
@@ -115,13 +117,13 @@ void drawVortex (juce::Graphics& g, juce::Point<float> centre, int sparks, float
             if (t < 10 && point.getDistanceFrom (previous) < 60.0f)
             {
                 g.setColour (c.withAlpha (0.45f * (1.0f - (float) t / 10.0f)));
-                Pen::ofThisThread().drawLine (g, { previous, point }, 1.2f);
+                pen.drawLine (g, { previous, point }, 1.2f);
             }
             previous = point;
         }
         const auto dot = 2.4f + 2.2f * flash;
         g.setColour (c);
-        Pen::ofThisThread().fillEllipse (g, { previous.x - dot, previous.y - dot, 2.0f * dot, 2.0f * dot });
+        pen.fillEllipse (g, { previous.x - dot, previous.y - dot, 2.0f * dot, 2.0f * dot });
     }
 }
 } // namespace vell::brisanca::ui

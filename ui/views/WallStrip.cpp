@@ -73,7 +73,7 @@ void drawWallWindow (juce::Graphics& g, const WallGeometry& geometry, const juce
     const auto top = area.getY(), bottom = area.getBottom();
     const auto yLo = wallY (geometry, lo), yHi = wallY (geometry, hi);
     auto& k = keptStrip();
-    if (yLo > top || yHi < bottom) // (a clip saved and set allocates)
+    if (yLo > top || yHi < bottom) // only then: saving the state and clipping allocate
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (wallPath);
@@ -90,7 +90,6 @@ void drawWallWindow (juce::Graphics& g, const WallGeometry& geometry, const juce
         windowLine (g, geometry, yHi, endWord, k.endLine);
 
     const auto font = LookAndFeel::font (9.5f);
-    g.setFont (font);
     if ((int) k.sliceNumbers.size() < slices)
         k.sliceNumbers.resize ((size_t) slices);
     for (int i = 0; i < slices; ++i)
