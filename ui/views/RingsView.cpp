@@ -149,7 +149,7 @@ void RingsView::paint (juce::Graphics& g)
     {
         // Drawn again only when the view's size or the pixel scale change.
         const float reach = 0.36f * rr;
-        if (auto* layer = glow.redraw (g, getLocalBounds().toFloat(), false))
+        if (auto* layer = glow.redraw (g, { c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach }, false))
         {
             layer->setGradientFill (juce::ColourGradient (f.sea.withAlpha ((juce::uint8) 0x59), c, f.black.withAlpha (0.0f),
                                                           c.translated (reach, 0.0f), true));
