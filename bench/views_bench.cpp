@@ -129,11 +129,12 @@ void wallRows (int frames)
     printHeader();
     for (const float scale : { 1.0f, 1.8f })
     {
-        Canvas canvas ({ &wall }, scale);
-        canvas.paintAll ({ &wall }); // the first frame sizes the light buffer
+        const std::vector<juce::Component*> views { &wall }; // made here, not inside the counted paints
+        Canvas canvas (views, scale);
+        canvas.paintAll (views); // the first frame sizes the light buffer
 
-        const auto paint = measure (frames, [&] { canvas.paintAll ({ &wall }); }, step);
-        const auto dry = measure (frames, [&] { canvas.paintNowhere ({ &wall }); }, step);
+        const auto paint = measure (frames, [&] { canvas.paintAll (views); }, step);
+        const auto dry = measure (frames, [&] { canvas.paintNowhere (views); }, step);
         const auto anima = measure (frames, [&] { wall.paintAnima (*canvas.drawn[0]); }, step);
         const auto steps = measure (frames, step);
         printRow ("wall", scale, paint, steps.median, dry);

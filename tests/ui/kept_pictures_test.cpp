@@ -138,6 +138,13 @@ TEST (KeptPictures, AreDrawnAtFullStrengthAfterATranslucentColour)
               g.setColour (white.withAlpha (0.3f));
               layer.draw (g);
           } },
+        { "cached layer, leaving the colour black", [&] (juce::Graphics& g)
+          {
+              if (auto* inside = layer.redraw (g, { 0.0f, 0.0f, 100.0f, 80.0f }, true))
+                  inside->fillAll (white);
+              g.setColour (white.withAlpha (0.3f));
+              layer.drawLeavingBlack (g);
+          } },
         { "stretched picture", [&] (juce::Graphics& g)
           {
               g.setColour (white.withAlpha (0.3f));

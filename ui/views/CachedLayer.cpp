@@ -34,4 +34,10 @@ void CachedLayer::draw (juce::Graphics& g) const
     if (image.isValid())
         drawDevicePicture (g, image, pixels.getPosition(), scale);
 }
+
+void CachedLayer::drawLeavingBlack (juce::Graphics& g) const
+{
+    if (image.isValid())
+        drawDevicePictureLeavingBlack (g, image, pixels.getPosition(), scale);
+}
 } // namespace vell::brisanca::ui

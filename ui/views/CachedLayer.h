@@ -23,6 +23,9 @@ public:
 
     // Copies the picture into `g`.
     void draw (juce::Graphics& g) const;
+    // Copies it without saving g's state, which allocates: g's colour is
+    // left opaque black.
+    void drawLeavingBlack (juce::Graphics& g) const;
 
     const juce::Image& picture() const { return image; }
 

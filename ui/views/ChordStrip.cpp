@@ -11,6 +11,11 @@
 
 namespace vell::brisanca::ui
 {
+namespace
+{
+    const juce::String noChordsYet ("NO CHORDS YET");
+} // namespace
+
 ChordStrip::ChordStrip (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
 
 ChordStrip::~ChordStrip() = default;
@@ -32,21 +37,22 @@ void ChordStrip::paint (juce::Graphics& g)
     const auto& f = fjord();
     const float W = (float) getWidth();
     const float H = (float) getHeight();
+    auto& pen = Pen::ofThisThread();
     g.setColour (f.black);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    pen.fillRoundedRectangle (g, getLocalBounds().toFloat(), 3.0f);
 
     const auto* clip = currentClip();
     if (clip == nullptr || clip->chords.empty())
     {
         g.setColour (f.mist);
-        g.setFont (LookAndFeel::font (12.0f));
-        g.drawText ("NO CHORDS YET", getLocalBounds(), juce::Justification::centred, false);
+        noChords.draw (g, noChordsYet, LookAndFeel::font (12.0f), getLocalBounds().toFloat(), juce::Justification::centred, false);
         return;
     }
 
     const bool chordsOn = values[P::chords_on] >= 0.5f;
     const double p = loopPosition (playheadBeat, clip->lengthBeats, playerActive && chordsOn);
     const int n = (int) clip->chords.size();
+    names.resize ((size_t) n);
     const auto layout = chordLayout (n, W, H);
     const auto dimFill = juce::Colour ((juce::uint8) (255.0f - (255.0f - f.deep.getRed()) / 1.05f),
                                        (juce::uint8) (255.0f - (255.0f - f.deep.getGreen()) / 1.05f),
@@ -60,7 +66,7 @@ void ChordStrip::paint (juce::Graphics& g)
         const bool current = chord.start <= p && p < chord.start + chord.length;
 
         g.setColour (current ? colour.withAlpha ((juce::uint8) 0x52) : dimFill);
-        g.fillRoundedRectangle (box, 2.0f);
+        pen.fillRoundedRectangle (g, box, 2.0f);
 
         const int count = std::clamp (chord.count, 0, ChordClip::maxChordNotes);
         if (count > 0)
@@ -72,7 +78,7 @@ void ChordStrip::paint (juce::Graphics& g)
             {
                 const float y = box.getY() + box.getHeight() - 4.0f
                                 - (float) (chord.notes[i] - low) / span * (box.getHeight() - 20.0f) - 1.0f;
-                g.fillRoundedRectangle (box.getX() + 4.0f, y, box.getWidth() - 8.0f, 2.0f, 1.0f);
+                pen.fillRoundedRectangle (g, { box.getX() + 4.0f, y, box.getWidth() - 8.0f, 2.0f }, 1.0f);
             }
         }
 
@@ -82,16 +88,14 @@ void ChordStrip::paint (juce::Graphics& g)
             g.fillRect ((float) (box.getX() + (p - chord.start) / chord.length * box.getWidth()), box.getY(), 1.5f,
                         box.getHeight());
             g.setColour (colour);
-            g.drawRoundedRectangle (box, 2.0f, 1.2f);
+            currentRim.drawRoundedRectangle (g, box, 2.0f, 1.2f);
         }
 
         g.setColour (current ? f.frost : chordsOn ? f.snow.withAlpha ((juce::uint8) 0xcc) : f.mist);
-        g.setFont (LookAndFeel::font (layout.fontHeight));
         const auto nameArea = juce::Rectangle<float> (box.getX() + 3.0f, box.getY() + 2.0f, box.getWidth() - 6.0f,
                                                       box.getHeight() - 4.0f)
                                   .toNearestInt();
-        if (! nameArea.isEmpty())
-            g.drawFittedText (chord.name, nameArea, juce::Justification::centredTop, 1, 0.7f);
+        names[(size_t) k].drawFitted (g, chord.name, LookAndFeel::font (layout.fontHeight), nameArea, juce::Justification::centredTop, 1, 0.7f);
     }
 }
 } // namespace vell::brisanca::ui

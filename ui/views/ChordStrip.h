@@ -3,9 +3,12 @@
 // The chords of the current chord clip as a row (or two) of boxes with their
 // notes, the chord under the play head lit.
 
+#include "ui/views/KeptText.h"
+#include "ui/views/Pen.h"
 #include "ui/views/PlayerViewBase.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vell::brisanca::ui
 {
@@ -30,5 +33,10 @@ private:
         bool operator== (const Shown&) const = default;
     };
     Shown shown;
+
+    // Kept from frame to frame, so that painting allocates nothing.
+    KeptStroke currentRim;
+    KeptText noChords;
+    std::vector<KeptText> names; // one per chord
 };
 } // namespace vell::brisanca::ui

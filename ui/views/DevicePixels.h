@@ -28,4 +28,12 @@ inline void drawDevicePicture (juce::Graphics& g, const juce::Image& picture, ju
     g.setOpacity (1.0f);
     g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale));
 }
+
+// The same without saving the context's state, which allocates: the context's
+// colour is left opaque black.
+inline void drawDevicePictureLeavingBlack (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale)
+{
+    g.setColour (juce::Colours::black);
+    g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale));
+}
 } // namespace vell::brisanca::ui

@@ -10,6 +10,11 @@
 
 namespace vell::brisanca::ui
 {
+namespace
+{
+    const juce::String stageLetters[] { "A", "D", "S", "R" };
+} // namespace
+
 EnvelopeView::EnvelopeView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
 
 EnvelopeView::~EnvelopeView() = default;
@@ -36,8 +41,9 @@ void EnvelopeView::paint (juce::Graphics& g)
     const auto& f = fjord();
     const float W = (float) getWidth();
     const float H = (float) getHeight();
+    auto& pen = Pen::ofThisThread();
     g.setColour (f.black);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    pen.fillRoundedRectangle (g, getLocalBounds().toFloat(), 3.0f);
 
     const float m = std::min (W, 34.0f);
     const float meterX = W - m + 6.0f;
@@ -47,29 +53,35 @@ void EnvelopeView::paint (juce::Graphics& g)
     const float yb = H - 8.0f;
     const auto e = envelopeShape (values[P::attack], values[P::decay], values[P::sustain], values[P::release], width, yb);
 
-    juce::Path curve;
-    curve.startNewSubPath (10.0f, yb);
-    curve.lineTo (e.x1, 8.0f);
-    curve.quadraticTo ((e.x1 + e.x2) / 2.0f, e.sustainY, e.x2, e.sustainY);
-    curve.lineTo (e.x3, e.sustainY);
-    curve.quadraticTo ((e.x3 + e.x4) / 2.0f, yb, e.x4, yb);
+    for (auto* path : { &curve, &area })
+    {
+        path->clear();
+        path->startNewSubPath (10.0f, yb);
+        path->lineTo (e.x1, 8.0f);
+        path->quadraticTo ((e.x1 + e.x2) / 2.0f, e.sustainY, e.x2, e.sustainY);
+        path->lineTo (e.x3, e.sustainY);
+        path->quadraticTo ((e.x3 + e.x4) / 2.0f, yb, e.x4, yb);
+    }
+    area.lineTo (10.0f, yb);
+    area.closeSubPath();
 
-    auto fill = curve;
-    fill.lineTo (10.0f, yb);
-    fill.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (f.mint.withAlpha ((juce::uint8) 0x47), 10.0f, 8.0f,
-                                             f.mint.withAlpha ((juce::uint8) 0x05), 10.0f, yb, false));
-    g.fillPath (fill);
+    const std::array<float, 6> shape { values[P::attack], values[P::decay], values[P::sustain], values[P::release], W, H };
+    if (auto* layer = shading.redraw (g, getLocalBounds().toFloat(), shape != shadedFor))
+    {
+        layer->setGradientFill (juce::ColourGradient (f.mint.withAlpha ((juce::uint8) 0x47), 10.0f, 8.0f,
+                                                      f.mint.withAlpha ((juce::uint8) 0x05), 10.0f, yb, false));
+        layer->fillPath (area);
+        shadedFor = shape;
+    }
+    shading.drawLeavingBlack (g);
     g.setColour (f.mint);
-    g.strokePath (curve, juce::PathStrokeType (1.6f));
+    line.draw (g, curve, juce::PathStrokeType (1.6f));
 
     g.setColour (f.mist);
-    g.setFont (LookAndFeel::heading (9.0f));
+    const auto font = LookAndFeel::heading (9.0f);
     const float centres[] { (10.0f + e.x1) / 2.0f, (e.x1 + e.x2) / 2.0f, (e.x2 + e.x3) / 2.0f, (e.x3 + e.x4) / 2.0f };
-    const char* const letters[] { "A", "D", "S", "R" };
-    for (int i = 0; i < 4; ++i)
-        g.drawText (letters[i], juce::Rectangle<float> (centres[i] - 8.0f, yb - 12.0f, 16.0f, 12.0f),
-                    juce::Justification::centred, false);
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i].draw (g, stageLetters[i], font, { centres[i] - 8.0f, yb - 12.0f, 16.0f, 12.0f }, juce::Justification::centred, false);
 
     for (int i = 0; i < 16; ++i)
     {
@@ -80,6 +92,6 @@ void EnvelopeView::paint (juce::Graphics& g)
         g.fillRect (meterX + (float) (i % 4) * mw / 4.0f, yb - v * hc, mw / 4.0f - 1.0f, 2.0f);
     }
     g.setColour (f.rim);
-    g.drawRect (juce::Rectangle<float> (W - m + 4.0f, 6.0f, mw + 4.0f, hc + 4.0f), 1.0f);
+    pen.drawRect (g, { W - m + 4.0f, 6.0f, mw + 4.0f, hc + 4.0f }, 1.0f);
 }
 } // namespace vell::brisanca::ui

@@ -38,15 +38,16 @@ FxScope::~FxScope()
     stopTimer();
 }
 
-juce::String FxScope::describe (int type)
+const juce::String& FxScope::describe (int type)
 {
-    static const char* const lines[] {
+    static const juce::String lines[] {
         "EMPTY: PICK AN EFFECT", "SATURATES: NEW HARMONICS", "FOLDS PEAKS: METALLIC",  "FEWER BITS, LOWER RATE",
         "MOVING COPIES: WIDTH",  "SWEEPING NOTCHES",         "A SWEEPING COMB",        "TIMES A TONE: NEW PITCHES",
         "REPEATS A SLICE",       "RINGS AT A PITCH",         "THE TAPE SLOWS DOWN",    "SHIFTS PARTIALS BY HZ",
         "A SECOND ECHO",         "A SECOND ROOM",            "RESONANT LOW-PASS",      "LEFT LOW, RIGHT HIGH",
     };
-    return juce::isPositiveAndBelow (type, 16) ? juce::String (lines[type]) : juce::String();
+    static const juce::String none;
+    return juce::isPositiveAndBelow (type, 16) ? lines[type] : none;
 }
 
 void FxScope::copyNewest (int ring, float* destination)

@@ -7,6 +7,8 @@
 // section below.
 
 #include "engine/BrisancaParams.h"
+#include "ui/views/KeptText.h"
+#include "ui/views/Pen.h"
 #include "ui/views/ScopeMaths.h"
 #include "ui/views/TickWhileVisible.h"
 
@@ -47,7 +49,7 @@ public:
     void spectrum (const float* samples, std::array<float, scope::numBands>& bands);
 
     // The line under an FX 1 / FX 2 insert type; "" for any other value.
-    static juce::String describe (int type);
+    static const juce::String& describe (int type);
 
     VellBrisancaProcessor& processor;
     const Kind kind;
@@ -75,13 +77,23 @@ private:
     void drawSpace (juce::Graphics&, const Values&);
     void drawMaster (juce::Graphics&, const Values&);
     void drawVocoder (juce::Graphics&, const Values&);
+    // A panel with its rim, `rim` the index of the outline kept for it.
+    void panel (juce::Graphics&, juce::Rectangle<float> r, int rim);
+    // A caption on its dark box in a corner of `r`, `index` the text kept for it.
+    void caption (juce::Graphics&, juce::Rectangle<float> r, const juce::String& text, juce::Justification, int index);
     void drawHistory (juce::Graphics&, juce::Rectangle<float> r, juce::Colour colour);
     void drawWave (juce::Graphics&, juce::Rectangle<float> r, const float* samples, float gain, juce::Colour colour,
                    float thickness);
 
     void copyNewest (int ring, float* destination);
 
-    juce::Path path; // reused by every stroke, so painting allocates only on the first frames
+    // Kept from frame to frame, so that painting allocates nothing after the first frames.
+    juce::Path path;                               // reused by every line and shape
+    std::array<KeptStroke, 3> rims;                // the panels' outlines
+    KeptStroke stillLine;                          // the SPACE decay or the MASTER tape curve
+    std::array<KeptText, 3> texts;                 // captions and labels
+    CachedText<std::array<float, 4>> settingsLine; // the caption made from settings
+    CachedText<int> lowLabel, highLabel;           // the VOCODER's ends, by band count
     TickWhileVisible ticking { *this, *this, 33 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxScope)

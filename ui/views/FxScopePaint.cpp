@@ -8,6 +8,7 @@
 #include "ui/kit/LookAndFeel.h"
 #include "ui/views/Aurora.h"
 #include "ui/views/FxScope.h"
+#include "ui/views/Pen.h"
 #include "ui/views/ViewSupport.h"
 
 #include <algorithm>
@@ -19,33 +20,10 @@ namespace
 {
     using juce::Rectangle;
 
-    void panel (juce::Graphics& g, Rectangle<float> r)
-    {
-        const auto& f = fjord();
-        g.setColour (f.black);
-        g.fillRoundedRectangle (r, 3.0f);
-        g.setColour (f.rim);
-        g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f),
-                                std::max (r.getHeight() - 1.0f, 0.0f), 3.0f, 1.0f);
-    }
+    // The fixed words, made once: a string made from a literal allocates.
+    const juce::String now ("NOW"), inOut ("IN / OUT"), meters ("IN  OUT  GLUE"), tapeWord ("TAPE");
 
-    void caption (juce::Graphics& g, Rectangle<float> r, const juce::String& text, juce::Justification justification)
-    {
-        static const auto ink = legible::reach (fjord().mist, fjord().deep, 5.0f);
-        const auto font = LookAndFeel::font (11.5f);
-        const float tw = font.getStringWidthFloat (text);
-        const float th = font.getHeight() + 1.0f;
-        const Rectangle<float> t (r.getX() + 5.0f, r.getY() + 2.0f, std::max (r.getWidth() - 10.0f, 0.0f),
-                                  std::max (r.getHeight() - 4.0f, 0.0f));
-        const float bw = std::min (tw + 6.0f, t.getWidth());
-        const float bx = justification.testFlags (juce::Justification::right) ? t.getRight() - bw + 3.0f : t.getX() - 3.0f;
-        const float by = justification.testFlags (juce::Justification::bottom) ? t.getBottom() - th : t.getY();
-        g.setColour (fjord().black.withAlpha ((juce::uint8) 0xd9));
-        g.fillRect (bx, by, bw, th);
-        g.setColour (ink);
-        g.setFont (font);
-        g.drawText (text, t, justification, true);
-    }
+    Pen& pen() { return Pen::ofThisThread(); }
 
     juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 
@@ -55,6 +33,32 @@ namespace
         return juce::Colour (up (c.getRed()), up (c.getGreen()), up (c.getBlue()), c.getAlpha());
     }
 } // namespace
+
+void FxScope::panel (juce::Graphics& g, Rectangle<float> r, int rim)
+{
+    const auto& f = fjord();
+    g.setColour (f.black);
+    pen().fillRoundedRectangle (g, r, 3.0f);
+    g.setColour (f.rim);
+    rims[(size_t) rim].drawRoundedRectangle (
+        g, { r.getX() + 0.5f, r.getY() + 0.5f, std::max (r.getWidth() - 1.0f, 0.0f), std::max (r.getHeight() - 1.0f, 0.0f) }, 3.0f, 1.0f);
+}
+
+void FxScope::caption (juce::Graphics& g, Rectangle<float> r, const juce::String& text, juce::Justification justification, int index)
+{
+    static const auto ink = legible::reach (fjord().mist, fjord().deep, 5.0f);
+    const auto font = LookAndFeel::font (11.5f);
+    const float tw = font.getStringWidthFloat (text);
+    const float th = font.getHeight() + 1.0f;
+    const Rectangle<float> t (r.getX() + 5.0f, r.getY() + 2.0f, std::max (r.getWidth() - 10.0f, 0.0f), std::max (r.getHeight() - 4.0f, 0.0f));
+    const float bw = std::min (tw + 6.0f, t.getWidth());
+    const float bx = justification.testFlags (juce::Justification::right) ? t.getRight() - bw + 3.0f : t.getX() - 3.0f;
+    const float by = justification.testFlags (juce::Justification::bottom) ? t.getBottom() - th : t.getY();
+    g.setColour (fjord().black.withAlpha ((juce::uint8) 0xd9));
+    g.fillRect (bx, by, bw, th);
+    g.setColour (ink);
+    texts[(size_t) index].draw (g, text, font, t, justification, true);
+}
 
 void FxScope::paint (juce::Graphics& g)
 {
@@ -72,7 +76,7 @@ void FxScope::paint (juce::Graphics& g)
 
 void FxScope::drawHistory (juce::Graphics& g, Rectangle<float> r, juce::Colour colour)
 {
-    panel (g, r);
+    panel (g, r, 1);
     const float iw = r.getWidth() - 8.0f;
     const float ih = std::max (r.getHeight() - 8.0f, 0.0f);
     const float cw = iw > 0.0f ? iw / (float) scope::historySize : 0.0f;
@@ -85,7 +89,7 @@ void FxScope::drawHistory (juce::Graphics& g, Rectangle<float> r, juce::Colour c
         g.setColour (colour.withAlpha (0.25f + 0.75f * (float) i / (float) scope::historySize));
         g.fillRect (r.getX() + 4.0f + (float) i * cw, r.getY() + 4.0f + ih - height, barWidth, height);
     }
-    caption (g, r, "NOW", juce::Justification::topRight);
+    caption (g, r, now, juce::Justification::topRight, 0);
 }
 
 void FxScope::drawWave (juce::Graphics& g, Rectangle<float> r, const float* samples, float gain, juce::Colour colour,
@@ -102,7 +106,7 @@ void FxScope::drawWave (juce::Graphics& g, Rectangle<float> r, const float* samp
             path.lineTo (x, y);
     }
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    pen().strokePath (g, path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void FxScope::drawFx (juce::Graphics& g, const Values& v)
@@ -117,8 +121,8 @@ void FxScope::drawFx (juce::Graphics& g, const Values& v)
     const float sw = w - lw - gap;
     const Rectangle<float> wave (6.0f, 2.0f, lw, h);
     const Rectangle<float> s (6.0f + lw + gap, 2.0f, sw, h);
-    panel (g, wave);
-    panel (g, s);
+    panel (g, wave, 0);
+    panel (g, s, 1);
 
     const Rectangle<float> waveArea (9.0f, 6.0f, std::max (lw - 6.0f, 0.0f), std::max (h - 8.0f, 0.0f));
     const float gain = scope::waveGain (peakIn, peakOut);
@@ -156,15 +160,15 @@ void FxScope::drawFx (juce::Graphics& g, const Values& v)
             path.lineTo (point);
     }
     g.setColour (f.mint);
-    g.strokePath (path, juce::PathStrokeType (1.2f));
+    pen().strokePath (g, path, juce::PathStrokeType (1.2f));
 
-    caption (g, s, "IN / OUT", juce::Justification::topRight);
-    caption (g, { 6.0f, 2.0f, std::max (w - 60.0f, 0.0f), h }, describe (type), juce::Justification::topLeft);
+    caption (g, s, inOut, juce::Justification::topRight, 0);
+    caption (g, { 6.0f, 2.0f, std::max (w - 60.0f, 0.0f), h }, describe (type), juce::Justification::topLeft, 1);
 
     if (type == 0)
     {
         g.setColour (withAlphaByte (f.black, 0x8c));
-        g.fillRoundedRectangle (s, 3.0f);
+        pen().fillRoundedRectangle (g, s, 3.0f);
     }
 }
 
@@ -187,7 +191,7 @@ void FxScope::drawEcho (juce::Graphics& g, const Values& v)
     const float left = 0.62f * w;
     const float gap = std::min (6.0f, w - left);
     const Rectangle<float> l (6.0f, 2.0f, left, h);
-    panel (g, l);
+    panel (g, l, 0);
     drawHistory (g, { 6.0f + left + gap, 2.0f, w - left - gap, h }, f.mint);
 
     const float iw = std::max (left - 12.0f, 0.0f);
@@ -237,9 +241,11 @@ void FxScope::drawEcho (juce::Graphics& g, const Values& v)
 
     const float span = std::max (11.0f * tapSeconds, 0.05f);
     g.setColour (withAlphaByte (f.ice, 0x99));
-    g.fillEllipse (12.0f + std::fmod (clock, span) / span * iw - 2.5f, base - 2.5f, 5.0f, 5.0f);
+    pen().fillEllipse (g, { 12.0f + std::fmod (clock, span) / span * iw - 2.5f, base - 2.5f, 5.0f, 5.0f });
 
-    caption (g, l, scope::echoCaption (echoType, division, (float) tempo, mix), juce::Justification::topLeft);
+    const auto& words = settingsLine.get ({ (float) echoType, (float) division, (float) tempo, mix },
+                                          [&] { return scope::echoCaption (echoType, division, (float) tempo, mix); });
+    caption (g, l, words, juce::Justification::topLeft, 1);
 }
 
 void FxScope::drawSpace (juce::Graphics& g, const Values& v)
@@ -257,7 +263,7 @@ void FxScope::drawSpace (juce::Graphics& g, const Values& v)
     const float left = 0.62f * w;
     const float gap = std::min (6.0f, w - left);
     const Rectangle<float> l (6.0f, 2.0f, left, h);
-    panel (g, l);
+    panel (g, l, 0);
     drawHistory (g, { 6.0f + left + gap, 2.0f, w - left - gap, h }, f.ice);
 
     const float iw = std::max (left - 12.0f, 0.0f);
@@ -298,12 +304,12 @@ void FxScope::drawSpace (juce::Graphics& g, const Values& v)
         {
             const float p = std::fmod (0.25f * clock + 0.37f * (float) k, 1.0f);
             g.setColour (f.ice.withAlpha ((1.0f - p) * (mix > 0.0f ? 0.9f : 0.3f)));
-            g.fillEllipse (12.0f + (0.15f + 0.08f * (float) k) * iw - 1.25f, base - p * ih - 1.25f, 2.5f, 2.5f);
+            pen().fillEllipse (g, { 12.0f + (0.15f + 0.08f * (float) k) * iw - 1.25f, base - p * ih - 1.25f, 2.5f, 2.5f });
         }
 
     curve (std::max ((1.0f - 0.75f * damp) * decay, 0.05f), false);
     g.setColour (withAlphaByte (f.ice, 0xcc));
-    g.strokePath (path, juce::PathStrokeType (1.2f));
+    stillLine.draw (g, path, juce::PathStrokeType (1.2f));
 
     const int n = scope::reflectionCount (spaceType, size);
     const float spread = 0.05f * size + 0.01f;
@@ -315,7 +321,8 @@ void FxScope::drawSpace (juce::Graphics& g, const Values& v)
         g.fillRect (x, base - hk, 1.0f, hk);
     }
 
-    caption (g, l, scope::spaceCaption (spaceType, decay, mix), juce::Justification::topLeft);
+    const auto& words = settingsLine.get ({ (float) spaceType, decay, mix, 0.0f }, [&] { return scope::spaceCaption (spaceType, decay, mix); });
+    caption (g, l, words, juce::Justification::topLeft, 1);
 }
 
 void FxScope::drawMaster (juce::Graphics& g, const Values& v)
@@ -333,9 +340,9 @@ void FxScope::drawMaster (juce::Graphics& g, const Values& v)
     const float x3 = x2 + w2 + g2;
     const float w3 = w - w1 - g1 - w2 - g2;
     const Rectangle<float> p1 (6.0f, 2.0f, w1, h), p2 (x2, 2.0f, w2, h), p3 (x3, 2.0f, w3, h);
-    panel (g, p1);
-    panel (g, p2);
-    panel (g, p3);
+    panel (g, p1, 0);
+    panel (g, p2, 1);
+    panel (g, p3, 2);
 
     const float mh = std::max (h - 22.0f, 0.0f);
     const float bottom = 18.0f + mh;
@@ -360,11 +367,11 @@ void FxScope::drawMaster (juce::Graphics& g, const Values& v)
             g.fillRect (x, 18.0f, mw - 6.0f, juce::jlimit (0.0f, 1.0f, glueReduction / 12.0f) * mh);
         }
     }
-    caption (g, p1, "IN  OUT  GLUE", juce::Justification::topLeft);
+    caption (g, p1, meters, juce::Justification::topLeft, 0);
 
     const float iw2 = std::max (w2 - 16.0f, 0.0f);
     g.setColour (f.well);
-    g.drawLine (x2 + 8.0f, bottom, x2 + 8.0f + iw2, 18.0f, 1.0f);
+    pen().drawLine (g, { x2 + 8.0f, bottom, x2 + 8.0f + iw2, 18.0f }, 1.0f);
     const float drive = 5.0f * v[P::master_tape] + 1.0f;
     auto tape = [&] (float u) { return juce::Point<float> (x2 + 8.0f + u * iw2, bottom - mh * std::tanh (drive * u) / std::tanh (drive)); };
     path.clear();
@@ -377,11 +384,11 @@ void FxScope::drawMaster (juce::Graphics& g, const Values& v)
             path.lineTo (point);
     }
     g.setColour (f.mint);
-    g.strokePath (path, juce::PathStrokeType (1.4f));
+    stillLine.draw (g, path, juce::PathStrokeType (1.4f));
     const auto dot = tape (juce::jlimit (0.0f, 1.0f, peakIn));
     g.setColour (f.snow);
-    g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
-    caption (g, p2, "TAPE", juce::Justification::topLeft);
+    pen().fillEllipse (g, { dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f });
+    caption (g, p2, tapeWord, juce::Justification::topLeft, 1);
 
     const float iw3 = std::max (w3 - 16.0f, 0.0f);
     const float mid = 18.0f + 0.5f * mh;
@@ -392,8 +399,9 @@ void FxScope::drawMaster (juce::Graphics& g, const Values& v)
     }
     const float t = 2.0f * (v[P::master_tilt] - 0.5f);
     g.setColour (f.mint);
-    g.drawLine (x3 + 8.0f, mid + 0.4f * mh * t, x3 + 8.0f + iw3, mid - 0.4f * mh * t, 1.6f);
-    caption (g, p3, scope::tiltCaption (v[P::master_tilt]), juce::Justification::topLeft);
+    pen().drawLine (g, { x3 + 8.0f, mid + 0.4f * mh * t, x3 + 8.0f + iw3, mid - 0.4f * mh * t }, 1.6f);
+    const float tilt = v[P::master_tilt];
+    caption (g, p3, settingsLine.get ({ tilt, 0.0f, 0.0f, 0.0f }, [tilt] { return scope::tiltCaption (tilt); }), juce::Justification::topLeft, 2);
 }
 
 void FxScope::drawVocoder (juce::Graphics& g, const Values& v)
@@ -403,7 +411,7 @@ void FxScope::drawVocoder (juce::Graphics& g, const Values& v)
     const float w = (float) std::max (getWidth() - 12, 0);
     const float h = (float) std::max (getHeight() - 4, 0);
     const Rectangle<float> a (6.0f, 2.0f, w, h);
-    panel (g, a);
+    panel (g, a, 0);
 
     const int running = vocoder.getBandCount();
     const int n = std::clamp (running > 0 ? running : (int) v[P::voc_bands], 1, scope::maxVocoderBands);
@@ -428,12 +436,14 @@ void FxScope::drawVocoder (juce::Graphics& g, const Values& v)
     static const auto ink = legible::reach (f.mist, f.deep, 5.0f);
     const float th = std::min (std::max (h - 4.0f, 0.0f), 12.0f);
     const Rectangle<float> labels (14.0f, h - th, iw, th);
+    const auto font = LookAndFeel::font (11.0f);
     g.setColour (ink);
-    g.setFont (LookAndFeel::font (11.0f));
-    g.drawText (scope::vocoderLowLabel (n), labels, juce::Justification::bottomLeft, false);
-    g.drawText (scope::vocoderHighLabel (n), labels, juce::Justification::bottomRight, false);
+    texts[0].draw (g, lowLabel.get (n, [n] { return scope::vocoderLowLabel (n); }), font, labels, juce::Justification::bottomLeft, false);
+    texts[1].draw (g, highLabel.get (n, [n] { return scope::vocoderHighLabel (n); }), font, labels, juce::Justification::bottomRight, false);
 
-    caption (g, a, scope::vocoderCaption (v[P::voc_mix], (int) v[P::voc_modulator], (int) v[P::voc_carrier]),
-             juce::Justification::topLeft);
+    const float mix = v[P::voc_mix];
+    const int voice = (int) v[P::voc_modulator], through = (int) v[P::voc_carrier];
+    const auto& words = settingsLine.get ({ mix, (float) voice, (float) through, 0.0f }, [=] { return scope::vocoderCaption (mix, voice, through); });
+    caption (g, a, words, juce::Justification::topLeft, 2);
 }
 } // namespace vell::brisanca::ui

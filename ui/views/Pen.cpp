@@ -62,15 +62,41 @@ void Pen::fillTriangle (juce::Graphics& g, juce::Point<float> a, juce::Point<flo
 
 void Pen::drawRect (juce::Graphics& g, juce::Rectangle<float> area, float thickness)
 {
-    g.fillRect (area.removeFromTop (thickness));
-    g.fillRect (area.removeFromBottom (thickness));
-    g.fillRect (area.removeFromLeft (thickness));
-    g.fillRect (area.removeFromRight (thickness));
+    sides.clear();
+    sides.addWithoutMerging (area.removeFromTop (thickness));
+    sides.addWithoutMerging (area.removeFromBottom (thickness));
+    sides.addWithoutMerging (area.removeFromLeft (thickness));
+    sides.addWithoutMerging (area.removeFromRight (thickness));
+    g.getInternalContext().fillRectList (sides);
 }
 
 void Pen::strokePath (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& type)
 {
+    // A mitred corner reaches out at most three thicknesses.
+    const auto reach = source.getBounds().expanded (3.0f * type.getStrokeThickness() + 1.0f);
+    if (! g.clipRegionIntersects (reach.getSmallestIntegerContainer()))
+        return;
     type.createStrokedPath (path, source, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     g.fillPath (path);
+}
+
+void KeptStroke::draw (juce::Graphics& g, const juce::Path& source, const juce::PathStrokeType& strokeType, const juce::AffineTransform& placed)
+{
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (source != stroked || strokeType != type || s != scale)
+    {
+        stroked = source;
+        type = strokeType;
+        scale = s;
+        strokeType.createStrokedPath (outline, source, {}, s);
+    }
+    g.fillPath (outline, placed);
+}
+
+void KeptStroke::drawRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, float thickness)
+{
+    shape.clear();
+    shape.addRoundedRectangle (area, corner);
+    draw (g, shape, juce::PathStrokeType (thickness));
 }
 } // namespace vell::brisanca::ui

@@ -24,13 +24,36 @@ public:
     void fillRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner);
     void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float>, float corner, float thickness);
     void fillTriangle (juce::Graphics&, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c);
-    // The outline inside `area`, as four rectangles.
+    // The outline inside `area`, as Graphics::drawRect draws it: four
+    // rectangles filled as one.
     void drawRect (juce::Graphics&, juce::Rectangle<float> area, float thickness);
-    // The framework's stroke of `source`, made into the kept path (the
-    // stroker itself still takes one block of scratch memory per call).
+    // The framework's stroke of `source`, made into the kept path, and only
+    // when it can touch the clip (the stroker itself takes two blocks of
+    // scratch memory per call). For a line that moves on every frame; a line
+    // that stands still is a KeptStroke.
     void strokePath (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&);
 
 private:
     juce::Path path;
+    juce::RectangleList<float> sides;
+};
+
+// The framework's stroke of a path kept from frame to frame: stroked again
+// only when the path, the stroke or the pixel scale change, so drawing a line
+// that stands still allocates nothing.
+class KeptStroke
+{
+public:
+    // As Graphics::strokePath, the stroke then moved by `placed`: a shape
+    // that only moves is stroked once, about a fixed point.
+    void draw (juce::Graphics&, const juce::Path& source, const juce::PathStrokeType&, const juce::AffineTransform& placed = {});
+    // As Graphics::drawRoundedRectangle: the stroke of the rounded rectangle.
+    void drawRoundedRectangle (juce::Graphics&, juce::Rectangle<float> area, float corner, float thickness);
+
+private:
+    juce::Path stroked, outline;
+    juce::Path shape; // the shape asked for, before it is compared
+    juce::PathStrokeType type { 0.0f };
+    float scale = 0.0f;
 };
 } // namespace vell::brisanca::ui

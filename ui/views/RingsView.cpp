@@ -19,6 +19,10 @@ namespace
 
     int row (int base, int ring) { return base + 6 * ring; }
 
+    // The fixed words, made once: a string made from a literal allocates.
+    const juce::String ringNames[] { "A", "B", "C", "D" };
+    const juce::String euclidWord ("EUCLID");
+
     juce::Point<float> stepPoint (juce::Point<float> centre, float radius, int step, int steps)
     {
         const float angle = juce::MathConstants<float>::twoPi * (float) step / (float) steps - juce::MathConstants<float>::halfPi;
@@ -137,15 +141,21 @@ void RingsView::paint (juce::Graphics& g)
     const auto c = geometry.centre;
     const float rr = geometry.outer;
 
+    auto& pen = Pen::ofThisThread();
     g.setColour (f.black);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    pen.fillRoundedRectangle (g, getLocalBounds().toFloat(), 3.0f);
 
     if (rr > 0.0f)
     {
-        const float glow = 0.36f * rr;
-        g.setGradientFill (juce::ColourGradient (f.sea.withAlpha ((juce::uint8) 0x59), c, f.black.withAlpha (0.0f),
-                                                 c.translated (glow, 0.0f), true));
-        g.fillEllipse (c.x - glow, c.y - glow, 2.0f * glow, 2.0f * glow);
+        // Drawn again only when the view's size or the pixel scale change.
+        const float reach = 0.36f * rr;
+        if (auto* layer = glow.redraw (g, { c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach }, false))
+        {
+            layer->setGradientFill (juce::ColourGradient (f.sea.withAlpha ((juce::uint8) 0x59), c, f.black.withAlpha (0.0f),
+                                                          c.translated (reach, 0.0f), true));
+            layer->fillEllipse (c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach);
+        }
+        glow.drawLeavingBlack (g);
     }
 
     const bool euclidOn = values[P::euclid_on] >= 0.5f;
@@ -171,7 +181,7 @@ void RingsView::paint (juce::Graphics& g)
 
         const bool chosen = r == chosenRing;
         g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, (chosen ? 0.5f : 0.18f) * a + 0.4f * hitFlash[r])));
-        g.drawEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, chosen ? 1.6f : 1.0f);
+        pen.drawEllipse (g, { c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius }, chosen ? 1.6f : 1.0f);
 
         hitsPath.clear();
         for (int j = 0; j < steps; ++j)
@@ -189,7 +199,7 @@ void RingsView::paint (juce::Graphics& g)
             g.setColour (colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.07f * a + 0.08f * hitFlash[r])));
             g.fillPath (hitsPath);
             g.setColour (colour.withAlpha (0.22f * a));
-            g.strokePath (hitsPath, juce::PathStrokeType (0.8f));
+            hitLines[(size_t) r].draw (g, hitsPath, juce::PathStrokeType (0.8f));
         }
 
         const float s = juce::jlimit (1.6f, 4.2f, 2.6f * radius / (float) steps);
@@ -208,32 +218,29 @@ void RingsView::paint (juce::Graphics& g)
                 dot = 0.6f * s * (isCurrent ? 1.3f : 1.0f);
                 g.setColour (f.mist.withAlpha (0.45f * a));
             }
-            g.fillEllipse (point.x - dot, point.y - dot, 2.0f * dot, 2.0f * dot);
+            pen.fillEllipse (g, { point.x - dot, point.y - dot, 2.0f * dot, 2.0f * dot });
             if (isCurrent)
             {
                 g.setColour (f.frost.withAlpha ((juce::uint8) 0xd9));
-                g.drawEllipse (point.x - dot - 2.0f, point.y - dot - 2.0f, 2.0f * dot + 4.0f, 2.0f * dot + 4.0f, 1.0f);
+                pen.drawEllipse (g, { point.x - dot - 2.0f, point.y - dot - 2.0f, 2.0f * dot + 4.0f, 2.0f * dot + 4.0f }, 1.0f);
             }
         }
 
         g.setColour (colour.withAlpha (a));
-        g.setFont (LookAndFeel::heading (10.0f));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) ('A' + r)),
-                    juce::Rectangle<float> (c.x - 18.0f, H / 2.0f - radius - 6.0f, 14.0f, 12.0f), juce::Justification::centred,
-                    false);
+        ringLetters[(size_t) r].draw (g, ringNames[r], LookAndFeel::heading (10.0f),
+                                      { c.x - 18.0f, H / 2.0f - radius - 6.0f, 14.0f, 12.0f }, juce::Justification::centred, false);
     }
 
     const bool chordsOn = values[P::chords_on] >= 0.5f;
-    juce::String centre ("EUCLID");
+    const juce::String* centre = &euclidWord;
     if (chordsOn)
         if (const auto* chord = chordAt (currentClip(), playheadBeat))
-            centre = chord->name;
-    g.setFont (chordsOn ? LookAndFeel::font (15.0f) : LookAndFeel::heading (11.0f));
+            centre = &chord->name;
     g.setColour (euclidOn ? f.snow : f.mist);
     // Inside ring D, squeezed a little rather than cut when it is long.
     const auto label = juce::Rectangle<float> (c.x - 0.4f * rr, H / 2.0f - 8.0f, 0.8f * rr, 16.0f).toNearestInt();
-    if (! label.isEmpty())
-        g.drawFittedText (centre, label, juce::Justification::centred, 1, 0.7f);
+    centreText.drawFitted (g, *centre, chordsOn ? LookAndFeel::font (15.0f) : LookAndFeel::heading (11.0f), label,
+                           juce::Justification::centred, 1, 0.7f);
 
     const float x0 = geometry.listX;
     const float rw = std::max (W - x0 - 6.0f, 0.0f);
@@ -248,24 +255,25 @@ void RingsView::paint (juce::Graphics& g)
         if (L == chosenRing)
         {
             g.setColour (colour.withAlpha ((juce::uint8) 0x1f));
-            g.fillRoundedRectangle (x0, y, rw, k, 2.0f);
+            pen.fillRoundedRectangle (g, { x0, y, rw, k }, 2.0f);
         }
+        const auto ring = (size_t) L;
         g.setColour (ringOn ? colour : f.mist);
-        g.setFont (LookAndFeel::heading (13.0f));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) ('A' + L)), juce::Rectangle<float> (x0, y, lw, k),
-                    juce::Justification::centred, false);
+        rowLetters[ring].draw (g, ringNames[L], LookAndFeel::heading (13.0f), { x0, y, lw, k }, juce::Justification::centred, false);
 
-        g.setFont (LookAndFeel::font (11.5f));
+        const auto font = LookAndFeel::font (11.5f);
+        const int pulses = juce::roundToInt (values[(size_t) row (pulsesRow, L)]);
+        const int steps = juce::roundToInt (values[(size_t) row (stepsRow, L)]);
         g.setColour (ringOn ? f.snow : f.mist);
-        g.drawText (juce::String (juce::roundToInt (values[(size_t) row (pulsesRow, L)])) + " IN "
-                        + juce::String (juce::roundToInt (values[(size_t) row (stepsRow, L)])),
-                    juce::Rectangle<float> (x0 + lw, y, rw - lw, k / 2.0f), juce::Justification::centredLeft, false);
+        rowCounts[ring].draw (g, counts[ring].get ({ pulses, steps }, [=] { return juce::String (pulses) + " IN " + juce::String (steps); }),
+                              font, { x0 + lw, y, rw - lw, k / 2.0f }, juce::Justification::centredLeft, false);
         const int note = juce::roundToInt (values[(size_t) row (noteRow, L)]);
         const int rate = juce::roundToInt (values[(size_t) row (rateRow, L)]);
+        const auto& settings = settingLines[ring].get ({ rate, note, ringOn }, [&]
+                                                       { return rateNames[rate] + "   NOTE " + (note > 0 ? "+" : "") + juce::String (note)
+                                                                + (ringOn ? "" : "   OFF"); });
         g.setColour (f.mist);
-        g.drawText (rateNames[rate] + "   NOTE " + (note > 0 ? "+" : "") + juce::String (note) + (ringOn ? "" : "   OFF"),
-                    juce::Rectangle<float> (x0 + lw, y + k / 2.0f, rw - lw, k - k / 2.0f), juce::Justification::centredLeft,
-                    false);
+        rowSettings[ring].draw (g, settings, font, { x0 + lw, y + k / 2.0f, rw - lw, k - k / 2.0f }, juce::Justification::centredLeft, false);
     }
 }
 } // namespace vell::brisanca::ui

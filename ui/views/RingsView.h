@@ -7,9 +7,15 @@
 // round it for ROTATE, up or down from its line (or the wheel) for PULSES,
 // double-click to switch it on or off.
 
+#include "ui/views/CachedLayer.h"
+#include "ui/views/KeptText.h"
+#include "ui/views/Pen.h"
 #include "ui/views/PlayerViewBase.h"
 
+#include <array>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace vell::brisanca::ui
 {
@@ -43,7 +49,14 @@ private:
     void choose (int ring);
     float pointerAngle (juce::Point<float> position) const;
 
-    juce::Path hitsPath; // reused by every paint
+    // Kept from frame to frame, so that painting allocates nothing.
+    juce::Path hitsPath;
+    CachedLayer glow; // the glow at the centre (a shading set on a context allocates)
+    std::array<KeptStroke, 4> hitLines;
+    std::array<KeptText, 4> ringLetters, rowLetters, rowCounts, rowSettings;
+    KeptText centreText;
+    std::array<CachedText<std::pair<int, int>>, 4> counts;             // pulses, steps
+    std::array<CachedText<std::tuple<int, int, bool>>, 4> settingLines; // rate, note, on
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RingsView)
 };

@@ -5,6 +5,7 @@
 // frame.
 
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/views/KeptText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,30 +23,6 @@ inline bool visibleInTree (const juce::Component& component)
             return false;
     return true;
 }
-
-// A text made again only when what it shows changes: paint asks for it on
-// every frame, and making a string allocates.
-template <typename Key>
-class CachedText
-{
-public:
-    template <typename Make>
-    const juce::String& get (const Key& key, Make&& make)
-    {
-        if (! made || ! (key == shown))
-        {
-            shown = key;
-            text = make();
-            made = true;
-        }
-        return text;
-    }
-
-private:
-    Key shown {};
-    bool made = false;
-    juce::String text;
-};
 
 // A view that repaints on every frame repaints its children with it: each
 // child is drawn from a picture of its own, made again only when the child

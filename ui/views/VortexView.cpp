@@ -3,6 +3,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/views/Aurora.h"
+#include "ui/views/Pen.h"
 #include "ui/views/PlayerMaths.h"
 
 #include <algorithm>
@@ -10,6 +11,11 @@
 
 namespace vell::brisanca::ui
 {
+namespace
+{
+    const juce::String remolinoOn ("REMOLINO"), remolinoOff ("REMOLINO  OFF");
+} // namespace
+
 VortexView::VortexView (VellBrisancaProcessor& owner) : PlayerViewBase (owner) {}
 
 VortexView::~VortexView() = default;
@@ -31,8 +37,9 @@ void VortexView::paint (juce::Graphics& g)
     const auto& f = fjord();
     const float W = (float) getWidth();
     const float H = (float) getHeight();
+    auto& pen = Pen::ofThisThread();
     g.setColour (f.black);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    pen.fillRoundedRectangle (g, getLocalBounds().toFloat(), 3.0f);
 
     const juce::Point<float> c (W / 2.0f, H / 2.0f);
     const float R = std::min (W, H) / 2.0f - 10.0f;
@@ -49,14 +56,14 @@ void VortexView::paint (juce::Graphics& g)
         for (int k = 0; k <= rings; ++k)
         {
             const float radius = (0.05f + 0.95f * (float) k / (float) rings) * R;
-            g.drawEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, 0.8f);
+            pen.drawEllipse (g, { c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius }, 0.8f);
         }
         for (int k = 0; k < ledges; ++k)
         {
             const float angle = juce::MathConstants<float>::twoPi * (float) k / (float) ledges - juce::MathConstants<float>::halfPi;
             const juce::Point<float> direction (std::cos (angle), std::sin (angle));
             g.setColour (k == 0 ? f.frost.withAlpha (0.55f * dim) : f.ice.withAlpha (0.32f * dim));
-            g.drawLine ({ c + direction * (0.05f * R), c + direction * R }, k == 0 ? 1.6f : 1.0f);
+            pen.drawLine (g, { c + direction * (0.05f * R), c + direction * R }, k == 0 ? 1.6f : 1.0f);
         }
 
         const SparkSettings settings { std::max (sparks, 1), values[P::rem_spin], values[P::rem_wild] };
@@ -70,25 +77,25 @@ void VortexView::paint (juce::Graphics& g)
                 if (point.getDistanceFrom (previous) < 0.6f * R)
                 {
                     g.setColour (colour.withAlpha ((1.0f - (float) n / 14.0f) * 0.5f * dim));
-                    g.drawLine ({ previous, point }, 1.4f);
+                    pen.drawLine (g, { previous, point }, 1.4f);
                 }
                 previous = point;
             }
             const auto head = sparkPosition (i, settings, t, c, R);
             const float radius = 3.0f + (on ? 2.5f * hitFlash : 0.0f);
             g.setColour (on ? colour : colour.withAlpha (dim));
-            g.fillEllipse (head.x - radius, head.y - radius, 2.0f * radius, 2.0f * radius);
+            pen.fillEllipse (g, { head.x - radius, head.y - radius, 2.0f * radius, 2.0f * radius });
             g.setColour (f.frost.withAlpha (0.7f * dim));
-            g.fillEllipse (head.x - radius / 2.0f, head.y - radius / 2.0f, radius, radius);
+            pen.fillEllipse (g, { head.x - radius / 2.0f, head.y - radius / 2.0f, radius, radius });
         }
     }
 
     const juce::Rectangle<float> label (8.0f, 6.0f, std::max (W - 16.0f, 0.0f), std::max (H - 12.0f, 0.0f));
-    g.setFont (LookAndFeel::heading (10.0f));
+    const auto font = LookAndFeel::heading (10.0f);
     g.setColour (on ? f.snow : f.mist);
-    g.drawText (on ? "REMOLINO" : "REMOLINO  OFF", label, juce::Justification::topLeft, false);
+    title.draw (g, on ? remolinoOn : remolinoOff, font, label, juce::Justification::topLeft, false);
     const int note = processor.player.lastNote[PlayerSource::remolino].load (std::memory_order_relaxed);
     if (on && playerActive && note > 0)
-        g.drawText (noteName (note), label, juce::Justification::topRight, false);
+        noteText.draw (g, lastNote.get (note, [note] { return noteName (note); }), font, label, juce::Justification::topRight, false);
 }
 } // namespace vell::brisanca::ui

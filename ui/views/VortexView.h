@@ -4,6 +4,7 @@
 // ledges, moving with the player's clock, swelling when the REMOLINO plays and
 // naming the last note it played.
 
+#include "ui/views/KeptText.h"
 #include "ui/views/PlayerViewBase.h"
 
 namespace vell::brisanca::ui
@@ -21,6 +22,10 @@ public:
     float hitFlash = 0.0f;
 
 private:
+    // Kept from frame to frame, so that painting allocates nothing.
+    KeptText title, noteText;
+    CachedText<int> lastNote;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VortexView)
 };
 } // namespace vell::brisanca::ui

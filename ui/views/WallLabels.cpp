@@ -4,14 +4,39 @@
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
+#include "ui/views/KeptText.h"
+#include "ui/views/Pen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace vell::brisanca::ui
 {
 namespace
 {
+// What the words keep from frame to frame, so that painting them again
+// allocates nothing: one set for the thread that paints, as painting runs on
+// one thread at a time.
+struct KeptWords
+{
+    CachedText<std::tuple<int, double, float>> facts;
+    CachedText<juce::String> upperName, missingFile;
+    CachedText<int> percent, voices, wind;
+    KeptText name, factsLine, noSoundLine, missingLine, cardTitle, cardHint, takeLine, voicesLine, windLine, chordLine, hint, drop;
+    KeptStroke cardRim;
+};
+
+KeptWords& keptWords()
+{
+    thread_local KeptWords words;
+    return words;
+}
+
+// The fixed words, made once: a string made from a literal allocates.
+const juce::String noSound ("NO SOUND"), soundMissing ("SOUND MISSING"), startWithASound ("START WITH A SOUND"),
+    dropAFile ("drop a file anywhere, or:"), listening ("LISTENING"), dropTake ("DROP: THE TAKE PLAYS HERE");
+
 juce::Colour mistInk() { return legible::reach (fjord().mist, fjord().deep, 5.0f); }
 
 juce::Rectangle<float> line (float w, float h, int index)
@@ -26,9 +51,12 @@ juce::Rectangle<float> line (float w, float h, int index)
 
 juce::String soundFacts (int samples, double sampleRate, float head)
 {
-    const auto seconds = sampleRate > 0.0 ? (double) samples / sampleRate : 0.0;
-    return juce::String (seconds, 1) + " S    " + juce::String (sampleRate / 1000.0, 1) + " KHZ" + "    DEPTH "
-           + juce::String (head, 2);
+    return keptWords().facts.get ({ samples, sampleRate, head }, [=]
+                             {
+                                 const auto seconds = sampleRate > 0.0 ? (double) samples / sampleRate : 0.0;
+                                 return juce::String (seconds, 1) + " S    " + juce::String (sampleRate / 1000.0, 1) + " KHZ"
+                                        + "    DEPTH " + juce::String (head, 2);
+                             });
 }
 
 juce::String lastPathPart (const juce::String& path)
@@ -38,57 +66,56 @@ juce::String lastPathPart (const juce::String& path)
 
 void drawTopLines (juce::Graphics& g, float w, float h, const juce::String& name, const juce::String& facts)
 {
+    auto& k = keptWords();
     g.setColour (fjord().snow.withAlpha ((juce::uint8) 0xd9));
-    g.setFont (LookAndFeel::heading (11.0f));
-    g.drawText (name.toUpperCase(), line (w, h, 0), juce::Justification::topLeft, true);
+    k.name.draw (g, k.upperName.get (name, [&] { return name.toUpperCase(); }), LookAndFeel::heading (11.0f), line (w, h, 0),
+                 juce::Justification::topLeft, true);
     g.setColour (mistInk());
-    g.setFont (LookAndFeel::font (13.0f));
-    g.drawText (facts, line (w, h, 1), juce::Justification::topLeft, true);
+    k.factsLine.draw (g, facts, LookAndFeel::font (13.0f), line (w, h, 1), juce::Justification::topLeft, true);
 }
 
 void drawNoSoundLines (juce::Graphics& g, float w, float h, const juce::String& missingRoot)
 {
+    auto& k = keptWords();
     g.setColour (mistInk());
-    g.setFont (LookAndFeel::heading (11.0f));
-    g.drawText (missingRoot.isEmpty() ? "NO SOUND" : "SOUND MISSING", line (w, h, 0), juce::Justification::topLeft, true);
+    k.noSoundLine.draw (g, missingRoot.isEmpty() ? noSound : soundMissing, LookAndFeel::heading (11.0f), line (w, h, 0),
+                        juce::Justification::topLeft, true);
     if (missingRoot.isNotEmpty())
-    {
-        g.setFont (LookAndFeel::font (13.0f));
-        g.drawText (lastPathPart (missingRoot), line (w, h, 1), juce::Justification::topLeft, true);
-    }
+        k.missingLine.draw (g, k.missingFile.get (missingRoot, [&] { return lastPathPart (missingRoot); }), LookAndFeel::font (13.0f),
+                            line (w, h, 1), juce::Justification::topLeft, true);
 }
 
 void drawCard (juce::Graphics& g, juce::Rectangle<float> card)
 {
     const auto& f = fjord();
+    auto& k = keptWords();
     g.setColour (f.black.withAlpha ((juce::uint8) 0xe6));
-    g.fillRoundedRectangle (card, 4.0f);
+    Pen::ofThisThread().fillRoundedRectangle (g, card, 4.0f);
     g.setColour (f.rim);
-    g.drawRoundedRectangle (card, 4.0f, 1.0f);
+    k.cardRim.drawRoundedRectangle (g, card, 4.0f, 1.0f);
     g.setColour (f.snow.withAlpha ((juce::uint8) 0xd9));
-    g.setFont (LookAndFeel::heading (13.0f));
-    g.drawText ("START WITH A SOUND", juce::Rectangle<float> (card.getX(), card.getY() + 8.0f, card.getWidth(), 34.0f),
-                juce::Justification::centred, false);
+    k.cardTitle.draw (g, startWithASound, LookAndFeel::heading (13.0f), { card.getX(), card.getY() + 8.0f, card.getWidth(), 34.0f },
+                      juce::Justification::centred, false);
     g.setColour (mistInk());
-    g.setFont (LookAndFeel::font (13.5f));
-    g.drawText ("drop a file anywhere, or:", juce::Rectangle<float> (card.getX(), card.getY() + 36.0f, card.getWidth(), 20.0f),
-                juce::Justification::centred, false);
+    k.cardHint.draw (g, dropAFile, LookAndFeel::font (13.5f), { card.getX(), card.getY() + 36.0f, card.getWidth(), 20.0f },
+                     juce::Justification::centred, false);
 }
 
 void drawTakeStatus (juce::Graphics& g, juce::Rectangle<float> wallArea, int takeState, float progress, float inputLevel)
 {
-    juce::String text;
-    if (takeState == InputTakeState::armed)
-        text = "LISTENING";
-    else if (takeState == InputTakeState::recording)
-        text = "LAYING DOWN  " + juce::String ((int) (100.0f * juce::jlimit (0.0f, 1.0f, progress))) + "%";
-    else
+    auto& k = keptWords();
+    const juce::String* text = &listening;
+    if (takeState == InputTakeState::recording)
+    {
+        const int percent = (int) (100.0f * juce::jlimit (0.0f, 1.0f, progress));
+        text = &k.percent.get (percent, [percent] { return "LAYING DOWN  " + juce::String (percent) + "%"; });
+    }
+    else if (takeState != InputTakeState::armed)
         return;
     const auto& f = fjord();
     g.setColour (f.amber);
-    g.setFont (LookAndFeel::heading (12.0f));
-    g.drawText (text, juce::Rectangle<float> (wallArea.getX(), wallArea.getY() - 26.0f, wallArea.getWidth(), 18.0f),
-                juce::Justification::centred, false);
+    k.takeLine.draw (g, *text, LookAndFeel::heading (12.0f), { wallArea.getX(), wallArea.getY() - 26.0f, wallArea.getWidth(), 18.0f },
+                     juce::Justification::centred, false);
     const auto x = wallArea.getCentreX() - 60.0f;
     g.setColour (f.well);
     g.fillRect (x, wallArea.getY() - 8.0f, 120.0f, 3.0f);
@@ -101,16 +128,21 @@ void drawBottomRow (juce::Graphics& g, float w, float h, int voices, const juce:
     const auto room = std::max (h - 16.0f, 0.0f);
     const auto rowHeight = std::min (room, 16.0f);
     const juce::Rectangle<float> row (14.0f, room + 8.0f - rowHeight, std::max (w - 28.0f, 0.0f), rowHeight);
+    auto& k = keptWords();
+    const auto font = LookAndFeel::font (13.0f);
     g.setColour (mistInk());
-    g.setFont (LookAndFeel::font (13.0f));
-    g.drawText ("VOICES " + juce::String (voices), row, juce::Justification::bottomLeft, false);
+    k.voicesLine.draw (g, k.voices.get (voices, [voices] { return "VOICES " + juce::String (voices); }), font, row,
+                       juce::Justification::bottomLeft, false);
     if (wind >= 0.0f)
-        g.drawText ("WIND " + juce::String ((int) (100.0f * wind)), row, juce::Justification::bottomRight, false);
+    {
+        const int percent = (int) (100.0f * wind);
+        k.windLine.draw (g, k.wind.get (percent, [percent] { return "WIND " + juce::String (percent); }), font, row,
+                         juce::Justification::bottomRight, false);
+    }
     if (chord.isNotEmpty())
     {
         g.setColour (fjord().snow.withAlpha ((juce::uint8) 0xcc));
-        g.setFont (LookAndFeel::font (16.0f));
-        g.drawText (chord, row, juce::Justification::centredBottom, false);
+        k.chordLine.draw (g, chord, LookAndFeel::font (16.0f), row, juce::Justification::centredBottom, false);
     }
 }
 
@@ -126,16 +158,17 @@ void drawHintChip (juce::Graphics& g, float w, float h, const juce::String& text
     if (text.isEmpty())
         return;
     const auto& f = fjord();
-    const auto font = juce::Font (LookAndFeel::font (14.0f).getTypefacePtr()).withHeight (isWord ? 12.0f : 10.0f);
+    static const auto wordFont = juce::Font (LookAndFeel::font (14.0f).getTypefacePtr()).withHeight (12.0f);
+    static const auto hintFont = wordFont.withHeight (10.0f);
+    const auto& font = isWord ? wordFont : hintFont;
     const auto tw = font.getStringWidthFloat (text);
     const auto fh = font.getHeight();
     const juce::Rectangle<float> chip (w - 18.0f - tw, h - 11.0f - fh, tw + 8.0f, fh + 3.0f);
     g.setColour (f.black.withAlpha ((juce::uint8) 0xbf));
     g.fillRect (chip);
     g.setColour (isWord ? legible::reach (f.frost, f.black, 5.0f) : hintColour());
-    g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (chip.getX() + 4.0f, chip.getY() - 1.0f, std::max (chip.getWidth() - 8.0f, 0.0f), chip.getHeight()),
-                juce::Justification::centredRight, false);
+    keptWords().hint.draw (g, text, font, { chip.getX() + 4.0f, chip.getY() - 1.0f, std::max (chip.getWidth() - 8.0f, 0.0f), chip.getHeight() },
+                      juce::Justification::centredRight, false);
 }
 
 void drawDropOverlay (juce::Graphics& g, float w, float h)
@@ -144,8 +177,7 @@ void drawDropOverlay (juce::Graphics& g, float w, float h)
     g.setColour (mint.withAlpha ((juce::uint8) 0x14));
     g.fillRect (0.0f, 0.0f, w, h);
     g.setColour (mint);
-    g.drawRect (juce::Rectangle<float> (3.0f, 3.0f, std::max (w - 6.0f, 0.0f), std::max (h - 6.0f, 0.0f)), 2.0f);
-    g.setFont (LookAndFeel::heading (14.0f));
-    g.drawText ("DROP: THE TAKE PLAYS HERE", juce::Rectangle<float> (0.0f, 0.0f, w, h), juce::Justification::centred, false);
+    Pen::ofThisThread().drawRect (g, { 3.0f, 3.0f, std::max (w - 6.0f, 0.0f), std::max (h - 6.0f, 0.0f) }, 2.0f);
+    keptWords().drop.draw (g, dropTake, LookAndFeel::heading (14.0f), { 0.0f, 0.0f, w, h }, juce::Justification::centred, false);
 }
 } // namespace vell::brisanca::ui
