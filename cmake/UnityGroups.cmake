@@ -231,6 +231,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/grain_page_test.cpp
   "tests-ui-2"
     tests/ui/editor_repaint_test.cpp
+    tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
     tests/ui/knob_test.cpp
     tests/ui/layout_test.cpp
@@ -245,9 +246,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
-    tests/ui/section_menu_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
@@ -263,6 +264,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_wiring_test.cpp
     tests/ui/envelope_vortex_test.cpp
     tests/ui/fx_scope_test.cpp
+    tests/ui/view_paint_allocation_test.cpp
     tests/ui/view_repaint_test.cpp
     tests/ui/voc_page_test.cpp
     tests/ui/wall_labels_test.cpp

@@ -78,14 +78,16 @@ TEST (MorphView, RowPicks)
     EXPECT_FALSE (rig.processor.morphRendering.load());
     EXPECT_EQ (rig.processor.morphGeneration.load(), generation);
 
-    // With others, a pick renders and announces.
+    // With others, a pick renders and announces. The render may already have
+    // ended (and raised the version again) by the time the messages are done.
     rig.fill (1, analysedTone (440.0, "bell"));
     rig.processor.morphPoint = { 0.3f, -0.4f };
     const int version = rig.processor.morphVersion;
     rig.view.modeButtons[0].triggerClick();
     vell::testkit::pumpMessages();
-    EXPECT_EQ (rig.processor.morphVersion, version + 1);
-    EXPECT_TRUE (rig.processor.morphRendering.load());
+    EXPECT_GE (rig.processor.morphVersion, version + 1);
+    EXPECT_GT (rig.processor.morphGeneration.load(), generation);
+    EXPECT_TRUE (rig.processor.morphRendering.load() || rig.processor.hybrid != nullptr);
     EXPECT_EQ (rig.lines, juce::StringArray ({ "AMALGAMA  |  SWAP", "AMALGAMA  |  BLEND" }));
 }
 

@@ -3,6 +3,7 @@
 // not made again while it stays the same.
 
 #include "tests/AllocationCounter.h"
+#include "tests/KitTestKit.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/views/KeptText.h"
 #include "ui/views/Pen.h"
@@ -18,14 +19,12 @@ using vell::testkit::allocationsDuring;
 namespace
 {
 // `draw` into a cleared 160 x 60 image at `scale`, in opaque white.
-juce::Image drawn (float scale, const std::function<void (juce::Graphics&)>& draw)
+juce::Image drawnWhite (float scale, const std::function<void (juce::Graphics&)>& draw)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (160 * scale), juce::roundToInt (60 * scale), true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.setColour (juce::Colours::white);
-    draw (g);
-    return image;
+    return vell::testkit::drawn (160, 60, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        draw (g);
+    }, scale);
 }
 
 // The number of pixels that differ.
@@ -53,14 +52,14 @@ void expectSameDrawings (std::initializer_list<SameDrawing> cases)
     for (const auto& drawing : cases)
         for (const float scale : { 1.0f, 1.8f })
         {
-            const auto expected = drawn (scale, drawing.framework);
+            const auto expected = drawnWhite (scale, drawing.framework);
             int lit = 0;
             for (int y = 0; y < expected.getHeight(); ++y)
                 for (int x = 0; x < expected.getWidth(); ++x)
                     lit += expected.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
             ASSERT_GT (lit, 0) << drawing.name;
-            EXPECT_EQ (differences (drawn (scale, drawing.kept), expected), 0) << drawing.name << " at " << scale;
-            EXPECT_EQ (differences (drawn (scale, drawing.kept), expected), 0) << drawing.name << " again at " << scale;
+            EXPECT_EQ (differences (drawnWhite (scale, drawing.kept), expected), 0) << drawing.name << " at " << scale;
+            EXPECT_EQ (differences (drawnWhite (scale, drawing.kept), expected), 0) << drawing.name << " again at " << scale;
         }
 }
 } // namespace
