@@ -21,7 +21,7 @@ namespace
     using juce::Rectangle;
 
     // The fixed words, made once: a string made from a literal allocates.
-    const juce::String now ("NOW"), inOut ("IN / OUT"), meters ("IN  OUT  GLUE"), tapeWord ("TAPE");
+    const juce::String nowWord ("NOW"), inOut ("IN / OUT"), meters ("IN  OUT  GLUE"), tapeWord ("TAPE");
 
     Pen& pen() { return Pen::ofThisThread(); }
 
@@ -89,7 +89,7 @@ void FxScope::drawHistory (juce::Graphics& g, Rectangle<float> r, juce::Colour c
         g.setColour (colour.withAlpha (0.25f + 0.75f * (float) i / (float) scope::historySize));
         g.fillRect (r.getX() + 4.0f + (float) i * cw, r.getY() + 4.0f + ih - height, barWidth, height);
     }
-    caption (g, r, now, juce::Justification::topRight, 0);
+    caption (g, r, nowWord, juce::Justification::topRight, 0);
 }
 
 void FxScope::drawWave (juce::Graphics& g, Rectangle<float> r, const float* samples, float gain, juce::Colour colour,
