@@ -21,19 +21,18 @@ inline juce::Rectangle<int> devicePixels (juce::Rectangle<float> area, float sca
 
 // Draws a picture of device pixels whose top left pixel is `origin`, at full
 // strength whatever colour the context was last given (an image is drawn at
-// the opacity of the current colour).
-inline void drawDevicePicture (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale)
-{
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale));
-}
-
-// The same without saving the context's state, which allocates: the context's
-// colour is left opaque black.
+// the opacity of the current colour), leaving the context's colour opaque
+// black: unlike saving the context's state, this allocates nothing.
 inline void drawDevicePictureLeavingBlack (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale)
 {
     g.setColour (juce::Colours::black);
     g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) origin.x, (float) origin.y).scaled (1.0f / scale));
+}
+
+// The same, the context's colour kept.
+inline void drawDevicePicture (juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    drawDevicePictureLeavingBlack (g, picture, origin, scale);
 }
 } // namespace vell::brisanca::ui
