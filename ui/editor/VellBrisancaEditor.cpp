@@ -144,6 +144,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     timerCallback();
     startTimer (33);
 
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     if (computerKeys)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] {
             if (safe != nullptr && safe->isShowing())
@@ -153,6 +154,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
 
 VellBrisancaEditor::~VellBrisancaEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     processor.onStatus = nullptr;
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);

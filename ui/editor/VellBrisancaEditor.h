@@ -41,7 +41,8 @@
 class VellBrisancaEditor : public juce::AudioProcessorEditor,
                            public juce::FileDragAndDropTarget,
                            public juce::DragAndDropContainer,
-                           public juce::Timer
+                           public juce::Timer,
+                           private juce::FocusChangeListener
 {
 public:
     // The right-hand pages.
@@ -171,6 +172,11 @@ public:
     // The computer keyboard (EditorKeys.cpp).
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    // Any loss of the keyboard focus lets go of every note the keys hold:
+    // their key-up would never arrive.
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
+    void releaseComputerKeys();
 
     // The page builders.
     void buildPlay();
@@ -254,6 +260,10 @@ public:
         "RANDOM: pick what changes (DEPTH, GRAIN, DIPS, FX ...) and how much, then ROLL. Undo takes it back";
 
 private:
+    // In the standalone application: when the focus lands elsewhere in the
+    // editor's own window (the window was activated), the editor takes it,
+    // so the keys play without a click.
+    void globalFocusChanged (juce::Component* focused) override;
     void installCallbacks();
     void onTakeYourVoice();
     void rememberRecentSound();
