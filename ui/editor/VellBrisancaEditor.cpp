@@ -4,6 +4,7 @@
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
@@ -158,6 +159,7 @@ VellBrisancaEditor::~VellBrisancaEditor()
     processor.onStatus = nullptr;
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
+    ui::dismissDialogsOf (lookAndFeel);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();

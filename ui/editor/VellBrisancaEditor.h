@@ -160,10 +160,12 @@ public:
     // The SAVE and OPEN dialogs' results; an empty file (cancelled) does nothing.
     void presetSaveChosen (const juce::File& chosen);
     void presetOpenChosen (const juce::File& chosen);
-    // Asks whether a save may replace `file`, which the save dialog did not
-    // ask about, and answers through `answer`; tests answer themselves.
-    std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace = askToReplace;
-    static void askToReplace (const juce::File& file, std::function<void (bool)> answer);
+    // Asks whether a save may replace the existing `file` and answers through
+    // `answer`; tests answer themselves.
+    std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace =
+        [this] (const juce::File& file, std::function<void (bool)> answer) { askToReplace (file, std::move (answer)); };
+    // The REPLACE PRESET question, in the editor's look.
+    void askToReplace (const juce::File& file, std::function<void (bool)> answer);
     // What a closed AUDIO IN menu's id does; it does nothing once the editor is gone.
     std::function<void (int)> audioInResult (const juce::StringArray& devices, const juce::StringArray& channels);
     // The standalone holder's device manager, asked afresh each time; null in a host.
