@@ -2,10 +2,16 @@
 
 namespace vell::brisanca::ui
 {
-void showDialog (std::unique_ptr<juce::AlertWindow> window, juce::Component& owner, std::function<void (int)> closed)
+std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
+                                               juce::Component& owner)
 {
-    // The window lays itself out again for the new look.
+    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &owner);
     window->setLookAndFeel (&owner.getLookAndFeel());
+    return window;
+}
+
+void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> closed)
+{
     window.release()->enterModalState (true, juce::ModalCallbackFunction::create ([closed = std::move (closed)] (int result) {
                                            if (closed)
                                                closed (result);
@@ -16,10 +22,10 @@ void showDialog (std::unique_ptr<juce::AlertWindow> window, juce::Component& own
 void askYesNo (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
                const juce::String& no, std::function<void (bool)> answer)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &owner);
+    auto window = makeDialog (title, message, owner);
     window->addButton (yes, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton (no, 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    showDialog (std::move (window), owner, [answer = std::move (answer)] (int result) {
+    showDialog (std::move (window), [answer = std::move (answer)] (int result) {
         if (answer)
             answer (result == 1);
     });

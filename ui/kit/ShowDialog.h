@@ -13,10 +13,15 @@
 
 namespace vell::brisanca::ui
 {
-// Shows `window` modal, centred on `owner` and in its look; the window
-// deletes itself once closed, and `closed` gets the result of the button
-// that closed it (0 when it was dismissed).
-void showDialog (std::unique_ptr<juce::AlertWindow> window, juce::Component& owner, std::function<void (int)> closed);
+// A dialog window titled `title` with `message`, centred on `owner` and in
+// its look already, so the fields and buttons added to it take that look.
+std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
+                                               juce::Component& owner);
+
+// Shows `window` (from makeDialog) modal; the window deletes itself once
+// closed, and `closed` gets the result of the button that closed it (0 when
+// it was dismissed).
+void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> closed);
 
 // A question with a yes and a no button (Return and Escape); `answer` gets
 // true for yes.
