@@ -4,6 +4,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/ShowDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,12 +253,12 @@ void MorphView::mouseDoubleClick (const juce::MouseEvent& e)
 void MorphView::loadInto (int slot)
 {
     chooser = std::make_unique<juce::FileChooser> ("Sound " + letterOf (slot), juce::File(), chooserPatterns);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [view = juce::Component::SafePointer<MorphView> (this), slot] (const juce::FileChooser& c)
-                          {
-                              if (view != nullptr)
-                                  view->chooserReturned (slot, c.getResult());
-                          });
+    launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
+                   [view = juce::Component::SafePointer<MorphView> (this), slot] (const juce::FileChooser& c)
+                   {
+                       if (view != nullptr)
+                           view->chooserReturned (slot, c.getResult());
+                   });
 }
 
 void MorphView::chooserReturned (int slot, const juce::File& file)

@@ -7,6 +7,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/LookAndFeel.h"
 #include "ui/views/Wall.h"
 
 #include <cmath>
@@ -63,6 +64,7 @@ struct WallStage
         if (sound != nullptr)
             processor.applyRoot (std::move (sound));
         wall = std::make_unique<ui::Wall> (processor);
+        wall->setLookAndFeel (&look); // as the editor gives it: the card's buttons are drawn in it
         wall->setBounds (wallSize);
         wall->setVisible (true);
     }
@@ -116,6 +118,7 @@ struct WallStage
         processor.processBlock (buffer, midi);
     }
 
+    LookAndFeel look;
     VellBrisancaProcessor processor;
     std::unique_ptr<ui::Wall> wall;
     juce::AudioBuffer<float> buffer { 2, 512 };

@@ -8,6 +8,7 @@
 // a temporary HOME so no user file is read or written.
 
 #include "bench/GalleryFiles.h"
+#include "bench/ShownEditor.h"
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
@@ -172,9 +173,8 @@ int main (int argc, char** argv)
                 view.setUp (editor, processor);
                 editor.timerCallback();
                 // Headless, no display refresh drives the wall: step it as a shown window would.
-                editor.setVisible (true);
                 for (int frame = 1; frame <= 30; ++frame)
-                    editor.wall.step (frame / 60.0);
+                    showAsTheAppDoes (editor, frame / 60.0);
 
                 juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
                 {

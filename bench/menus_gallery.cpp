@@ -10,10 +10,12 @@
 // setting, and with the page shown over it; <skin>-menu-<name>.png: the editor
 // with one of its menus open, the menu as its own window draws it; and
 // menu-<name>.txt: the LOAD, preset and MIDI menus as text outlines. The
-// editor and its menus need a display (Xvfb will do).
+// editor and its menus need a display (Xvfb will do): without one it says so
+// and exits with 3.
 // Every user file goes under FOLDER/home, never into the real user folders.
 
 #include "bench/GalleryFiles.h"
+#include "bench/ShownEditor.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/MenuOutline.h"
@@ -81,6 +83,22 @@ void ignoreXErrors()
             set ([] (void*, void*) { return 0; });
 }
 
+// Whether an X display opens: the editor's windows and menus need one.
+bool displayOpens()
+{
+    using Open = void* (*) (const char*);
+    using Close = int (*) (void*);
+    auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY);
+    if (x11 == nullptr)
+        return false;
+    auto open = reinterpret_cast<Open> (dlsym (x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<Close> (dlsym (x11, "XCloseDisplay"));
+    auto* display = open != nullptr && close != nullptr ? open (nullptr) : nullptr;
+    if (display != nullptr)
+        close (display);
+    return display != nullptr;
+}
+
 juce::Image paintCanvas (VellBrisancaEditor& editor)
 {
     juce::Image image (juce::Image::ARGB, editor.content.getWidth(), editor.content.getHeight(), true);
@@ -98,9 +116,11 @@ void writeEditor (const juce::File& folder)
         VellBrisancaEditor editor (processor);
         editor.clock = [] { return 100000.0; };
         editor.applySkin (skin, false);
+        double frame = 1.0;
         auto shot = [&] (const char* step)
         {
             editor.timerCallback(); // one tick: the preset name and the readouts follow
+            showAsTheAppDoes (editor, frame += 1.0 / 60.0);
             writePng (paintCanvas (editor), folder.getChildFile (juce::String (skinName) + "-editor-" + step + ".png"));
         };
 
@@ -148,6 +168,7 @@ int writeOpenMenus (const juce::File& folder)
         editor.clock = [] { return 100000.0; };
         editor.applySkin (skin, false);
         editor.timerCallback();
+        showAsTheAppDoes (editor);
 
         auto* readChip = vell::testkit::findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
         auto* attack = *std::find_if (editor.knobs.begin(), editor.knobs.end(), [] (ui::Knob* k) { return k->param == P::attack; });
@@ -234,6 +255,13 @@ int main (int argc, char** argv)
     const auto folder = galleryFolder (argc, argv, "menus_gallery");
     if (folder == juce::File())
         return 2;
+    if (! displayOpens())
+    {
+        std::cerr << "menus_gallery: the editor and its menus need an X display, and none opens"
+                     " (DISPLAY is \"" << (std::getenv ("DISPLAY") != nullptr ? std::getenv ("DISPLAY") : "") << "\").\n"
+                     "Run it under a virtual one, for example: xvfb-run -a menus_gallery FOLDER\n";
+        return 3;
+    }
     folder.getChildFile ("home").createDirectory();
     setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_MUSIC_DIR");

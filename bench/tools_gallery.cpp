@@ -10,6 +10,7 @@
 // reads its settings file but this program writes nothing to it.
 
 #include "bench/GalleryFiles.h"
+#include "bench/ShownEditor.h"
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/DipTemplates.h"
@@ -79,6 +80,7 @@ bool editorPicture (Skin skin, const std::function<void (VellBrisancaEditor&)>& 
     VellBrisancaProcessor processor;
     VellBrisancaEditor editor (processor);
     editor.applySkin (skin, false);
+    showAsTheAppDoes (editor);
     open (editor);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     juce::Image image (juce::Image::ARGB, 2000, 1280, true);

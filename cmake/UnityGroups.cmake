@@ -217,6 +217,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/audio_in_menu_test.cpp
     tests/ui/chip_pill_test.cpp
     tests/ui/chord_strip_test.cpp
+    tests/ui/dialog_look_test.cpp
     tests/ui/dip_row_test.cpp
     tests/ui/dips_page_test.cpp
     tests/ui/disc_layer_test.cpp
@@ -228,9 +229,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
     tests/ui/fx_out_pages_test.cpp
-    tests/ui/grain_page_test.cpp
   "tests-ui-2"
     tests/ui/editor_repaint_test.cpp
+    tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
     tests/ui/knob_test.cpp
@@ -245,9 +246,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
-    tests/ui/screen_watch_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
     tests/ui/skin_test.cpp
@@ -339,6 +340,7 @@ set(VELL_UNITY_GROUPS
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/ShowDialog.cpp
     ui/kit/ShowMenu.cpp
     ui/kit/Skin.cpp
     ui/kit/SkinButton.cpp

@@ -66,10 +66,10 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
 
 juce::File presetFileFor (const juce::File& chosen) { return chosen.withFileExtension (".xml"); }
 
-bool saveReplacesAnotherFile (const juce::File& chosen)
+bool saveWritesOver (const juce::File& chosen, bool dialogAsked)
 {
     const auto target = presetFileFor (chosen);
-    return target != chosen && target.exists();
+    return target.exists() && ! (dialogAsked && target == chosen);
 }
 
 void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)

@@ -33,9 +33,10 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
 // The file a save of `chosen` writes: its extension made ".xml".
 juce::File presetFileFor (const juce::File& chosen);
 
-// True when saving `chosen` would write over an existing file other than the
-// one the save dialog already asked about: the user must be asked first.
-bool saveReplacesAnotherFile (const juce::File& chosen);
+// True when saving `chosen` would write over an existing file the save dialog
+// did not ask about (`dialogAsked`: it asked about `chosen` itself): the user
+// is asked first.
+bool saveWritesOver (const juce::File& chosen, bool dialogAsked);
 
 // Saves the processor's state as the preset file for `chosen`, named after
 // it (the name stays even when writing fails).

@@ -9,6 +9,7 @@
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"
 #include "shore/TypeChips.h"
+#include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca::ui
@@ -333,12 +334,12 @@ void SonicMap::chooseFolder()
                                                      : juce::File::getSpecialLocation (juce::File::userMusicDirectory);
 
     chooser = std::make_unique<juce::FileChooser> ("A folder of sounds for the shore", start, juce::String());
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                          [view = juce::Component::SafePointer<SonicMap> (this)] (const juce::FileChooser& c)
-                          {
-                              if (view != nullptr)
-                                  view->folderChosen (c.getResult());
-                          });
+    ui::launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                       *this, [view = juce::Component::SafePointer<SonicMap> (this)] (const juce::FileChooser& c)
+                       {
+                           if (view != nullptr)
+                               view->folderChosen (c.getResult());
+                       });
 }
 
 void SonicMap::folderChosen (const juce::File& folder)

@@ -2,6 +2,7 @@
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/UndoStepNames.h"
+#include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
 namespace vell::brisanca
@@ -134,19 +135,16 @@ void showTemplateMenu (juce::Component& owner, VellBrisancaProcessor& processor,
 void showSaveDialog (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
                      StatusSink status)
 {
-    auto* window = new juce::AlertWindow ("SAVE DIP TEMPLATE", "A name for this wind:", juce::MessageBoxIconType::NoIcon,
-                                          &owner);
+    auto window = ui::makeDialog ("SAVE DIP TEMPLATE", "A name for this wind:", owner);
     window->addTextEditor ("name", suggestedTemplateName (user));
     window->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([=, &processor, &user] (int result) {
-                                 if (result == 1 && safeOwner != nullptr && safeWindow != nullptr)
-                                     saveTemplateNamed (safeWindow->getTextEditorContents ("name"), processor, user,
-                                                        status);
-                             }),
-                             true);
+    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window.get());
+    ui::showDialog (std::move (window), [=, &processor, &user] (int result) {
+        if (result == 1 && safeOwner != nullptr && safeWindow != nullptr)
+            saveTemplateNamed (safeWindow->getTextEditorContents ("name"), processor, user, status);
+    });
 }
 } // namespace vell::brisanca

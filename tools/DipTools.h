@@ -59,7 +59,7 @@ void saveTemplateNamed (const juce::String& typed, VellBrisancaProcessor& proces
 void showTemplateMenu (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
                        StatusSink status);
 
-// The modal "SAVE DIP TEMPLATE" window centred on `owner`.
+// The modal "SAVE DIP TEMPLATE" window centred on `owner`, in its look.
 void showSaveDialog (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
                      StatusSink status);
 } // namespace vell::brisanca

@@ -113,17 +113,23 @@ TEST (PresetChoices, SavingWritesTheNamedXmlFile)
     EXPECT_EQ (w.lines[1], "SAVED  |  PAD");
 }
 
-TEST (PresetChoices, AForcedExtensionThatReplacesAnotherFileNeedsAsking)
+TEST (PresetChoices, ASaveOverAnExistingPresetNeedsAsking)
 {
     const auto folder = fixtureFolder ("replacing");
     EXPECT_EQ (presetFileFor (folder.getChildFile ("Pad.old")), folder.getChildFile ("Pad.xml"));
     EXPECT_EQ (presetFileFor (folder.getChildFile ("Pad")), folder.getChildFile ("Pad.xml"));
 
-    EXPECT_FALSE (saveReplacesAnotherFile (folder.getChildFile ("Pad.old")));
+    for (const bool dialogAsked : { false, true })
+    {
+        EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.old"), dialogAsked));
+        EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.xml"), dialogAsked));
+    }
     folder.getChildFile ("Pad.xml").replaceWithText ("<mine/>");
-    EXPECT_TRUE (saveReplacesAnotherFile (folder.getChildFile ("Pad.old")));
-    EXPECT_TRUE (saveReplacesAnotherFile (folder.getChildFile ("Pad")));
-    EXPECT_FALSE (saveReplacesAnotherFile (folder.getChildFile ("Pad.xml"))); // the dialog asked about this one
+    for (const char* typed : { "Pad.old", "Pad", "Pad.xml" })
+        EXPECT_TRUE (saveWritesOver (folder.getChildFile (typed), false)) << typed;
+    // A system dialog that asked about Pad.xml itself is not followed by a second question.
+    EXPECT_TRUE (saveWritesOver (folder.getChildFile ("Pad"), true));
+    EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.xml"), true));
 }
 
 TEST (PresetChoices, FailuresSayCouldntAndChangeNothing)

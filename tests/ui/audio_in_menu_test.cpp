@@ -1,9 +1,12 @@
-// The AUDIO IN menu: its items for a set of devices and channels, what a
-// choice does to the device setup and its status line, and the host's help.
+// The AUDIO IN menu: its items for a set of devices and channels, how many
+// channels it fits on a small screen, what a choice does to the device setup
+// and its status line, and the host's help.
 
 #include "tests/EditorTestKit.h"
 #include "tests/MenuOutline.h"
 #include "ui/editor/AudioInMenu.h"
+
+#include "ui/kit/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,99 @@ DeviceSetup setupWith (std::initializer_list<int> on)
         setup.inputChannels.setBit (c);
     return setup;
 }
+juce::StringArray channelsNamed (int count)
+{
+    juce::StringArray names;
+    for (int c = 1; c <= count; ++c)
+        names.add ("Input " + juce::String (c));
+    return names;
+}
+
+// The size the window of `menu` takes in one column, measured by `look` as
+// the framework measures each item.
+juce::Rectangle<int> oneColumn (const juce::PopupMenu& menu, juce::LookAndFeel& look)
+{
+    int width = 0, height = 2 * look.getPopupMenuBorderSize();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, item.isSeparator, 0, w, h);
+        width = std::max (width, w + (item.subMenu != nullptr ? h : 0));
+        height += h;
+    }
+    return { width, height };
+}
+
+// Every menu and submenu of `menu`, itself first.
+void allMenus (const juce::PopupMenu& menu, std::vector<const juce::PopupMenu*>& found)
+{
+    found.push_back (&menu);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().subMenu != nullptr)
+            allMenus (*it.getItem().subMenu, found);
+}
 } // namespace
+
+TEST (AudioInMenu, PairsAreGroupedOnlyWhenTheyWouldNotFit)
+{
+    struct Case
+    {
+        int channels;
+        std::vector<juce::Range<int>> groups;
+    };
+    for (const auto& c : { Case { 0, { { 0, 0 } } }, Case { 3, { { 0, 3 } } }, Case { 32, { { 0, 32 } } },
+                           Case { 33, { { 0, 32 }, { 32, 33 } } }, Case { 64, { { 0, 32 }, { 32, 64 } } },
+                           Case { 100, { { 0, 32 }, { 32, 64 }, { 64, 96 }, { 96, 100 } } } })
+        EXPECT_EQ (ui::pairGroups (c.channels), c.groups) << c.channels;
+}
+
+TEST (AudioInMenu, ADeviceOf256ChannelsFitsASmallScreenAndKeepsEveryPair)
+{
+    // A 1000 x 640 screen: the framework keeps a menu 24 px inside it and
+    // scrolls one that is taller.
+    const juce::Rectangle<int> room { 976, 616 };
+    LookAndFeel look;
+    const auto channels = channelsNamed (256);
+    const auto menu = ui::audioInMenu (devices, channels, setupWith ({ 100, 101 }));
+
+    std::vector<const juce::PopupMenu*> menus;
+    allMenus (menu, menus);
+    for (const auto* each : menus)
+    {
+        const auto size = oneColumn (*each, look);
+        EXPECT_LE (size.getHeight(), room.getHeight());
+        EXPECT_LE (size.getWidth(), room.getWidth());
+    }
+
+    // Every pair, in order, is still its own item with its own id; the group
+    // holding the chosen pair is ticked.
+    std::vector<int> pairIds;
+    for (const auto& line : menuLines (menu))
+        if (line.id >= ui::AudioInIds::firstPair)
+        {
+            const int i = line.id - ui::AudioInIds::firstPair;
+            EXPECT_EQ (line.text, channels[i] + "  +  " + channels[i + 1]);
+            EXPECT_EQ (line.ticked, i == 100);
+            pairIds.push_back (line.id);
+        }
+    ASSERT_EQ (pairIds.size(), 128u);
+    for (size_t k = 0; k < pairIds.size(); ++k)
+        EXPECT_EQ (pairIds[k], ui::AudioInIds::firstPair + 2 * (int) k);
+    const auto lines = menuLines (menu);
+    const auto* fourth = findLine (lines, "Input 97  ...  Input 128");
+    ASSERT_NE (fourth, nullptr);
+    EXPECT_TRUE (fourth->submenu);
+    EXPECT_TRUE (fourth->ticked);
+    EXPECT_FALSE (findLine (lines, "Input 1  ...  Input 32")->ticked);
+
+    auto setup = setupWith ({});
+    ASSERT_TRUE (ui::chooseAudioIn (ui::AudioInIds::firstPair + 254, devices, channels, setup));
+    EXPECT_EQ (setup.inputChannels.countNumberOfSetBits(), 2);
+    EXPECT_TRUE (setup.inputChannels[254] && setup.inputChannels[255]);
+    EXPECT_EQ (ui::audioInStatus (ui::AudioInIds::firstPair + 254, channels, setup, {}),
+               "AUDIO IN  |  INTERFACE  |  INPUT 255 + INPUT 256");
+}
 
 TEST (AudioInMenu, ItemsForDevicesAndPairs)
 {

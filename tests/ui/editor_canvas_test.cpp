@@ -1,6 +1,8 @@
 // What the editor paints on its canvas: the status line, the preset display
-// with the knob readout, the left panel's frame and the drop overlay.
+// with the knob readout, the left panel's frame, the drop overlay, and the
+// empty wall's card as the galleries show it.
 
+#include "bench/ShownEditor.h"
 #include "tests/EditorTestKit.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/kit/Readout.h"
@@ -149,4 +151,29 @@ TEST (EditorCanvas, DropOverlayTintsWhileFilesHoverAndGoes)
     e.fileDragExit ({ "/a/b.wav" });
     EXPECT_FALSE (e.fileDragOver);
     EXPECT_TRUE (blank (drawn (1000, 640, [&e] (juce::Graphics& g) { e.paintDropOverlay (g); })));
+}
+
+TEST (EditorCanvas, ShownAsTheGalleriesShowItTheEmptyWallsCardHasItsThreeButtons)
+{
+    for (const auto skin : bothSkins)
+    {
+        SkinScope scope (skin);
+        EditorRig rig;
+        auto& e = *rig.editor;
+        e.applySkin (skin, false);
+        showAsTheAppDoes (e);
+        const auto withButtons = rig.canvas();
+
+        for (auto* button : { &e.wall.openButton, &e.wall.browseButton, &e.wall.takeButton })
+        {
+            SCOPED_TRACE (button->getButtonText());
+            ASSERT_TRUE (button->isVisible());
+            EXPECT_EQ (&button->getLookAndFeel(), &e.lookAndFeel);
+            // The pill is painted over the card: hiding it changes that area.
+            const auto area = onCanvas (e, *button);
+            button->setVisible (false);
+            EXPECT_FALSE (sameIn (withButtons, rig.canvas(), area));
+            button->setVisible (true);
+        }
+    }
 }

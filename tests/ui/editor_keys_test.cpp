@@ -1,6 +1,7 @@
 // The computer keyboard: octave keys and their status line, the playing keys
 // through the processor's keyboard state, modifiers, and the undo shortcuts in
-// the standalone application and in a plug-in.
+// the standalone application and in a plug-in, and the keyboard focus leaving
+// and coming back with a key held.
 
 #include "tests/EditorTestKit.h"
 #include "tools/UndoStepNames.h"
@@ -217,4 +218,64 @@ TEST (EditorKeys, CommandZWithANoteHeldUndoesAndStopsIt)
     EXPECT_TRUE (keys.press ('z', command));
     EXPECT_NEAR (grainSize (p), 140.0f, 1.0e-3f);
     EXPECT_EQ (keys.log.events, (std::vector<int> { 60, -61 }));
+}
+
+TEST (EditorKeys, FocusLeavingLetsGoAndTheWindowComingBackPlaysWithoutAClick)
+{
+    KeysRig keys (true);
+    auto& state = keys.rig.processor.keyboardState;
+
+    // The editor inside a window of its own, as the standalone application
+    // holds it; keys arrive through the window as the system delivers them.
+    juce::Component window;
+    window.setWantsKeyboardFocus (true);
+    window.setBounds (0, 0, 1000, 640);
+    window.addAndMakeVisible (keys.e);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto& peer = *window.getPeer();
+    auto typed = [&] (char c, bool down) {
+        if (down)
+        {
+            keys.down.insert (c);
+            peer.handleKeyPress (juce::KeyPress (c, {}, c));
+        }
+        else
+            keys.down.erase (c);
+        peer.handleKeyUpOrDown (down);
+    };
+
+    keys.e.grabKeyboardFocus();
+    typed ('a', true);
+    ASSERT_TRUE (state.isNoteOn (1, 60));
+
+    // Another application takes the focus; the key goes up while it has it.
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus (true);
+    elsewhere.setBounds (1100, 0, 200, 200);
+    elsewhere.addToDesktop (0);
+    elsewhere.setVisible (true);
+    elsewhere.grabKeyboardFocus();
+    EXPECT_FALSE (state.isNoteOn (1, 60)) << "no note sounds with no key down";
+    keys.down.erase ('a');
+    EXPECT_EQ (keys.log.events, (std::vector<int> { 60, -61 }));
+
+    // The window is activated again: the system gives it the focus, and the
+    // keys play without a click.
+    peer.handleFocusGain();
+    pumpMessages();
+    EXPECT_TRUE (keys.e.hasKeyboardFocus (false));
+    typed ('s', true);
+    EXPECT_TRUE (state.isNoteOn (1, 62));
+    typed ('s', false);
+    EXPECT_FALSE (state.isNoteOn (1, 62));
+
+    // Focus passing to a panel inside the editor keeps the held note.
+    typed ('d', true);
+    keys.e.toggleRandomDock();
+    EXPECT_TRUE (state.isNoteOn (1, 64));
+    typed ('d', false);
+    keys.e.toggleRandomDock();
+
+    window.removeChildComponent (&keys.e);
 }

@@ -138,10 +138,13 @@ TEST (EditorMenus, SaveDialogResults)
     EXPECT_EQ (e.status, "SAVED  |  PAD");
     EXPECT_TRUE (pad.loadFileAsString().contains ("VELL_BRISANCA"));
 
-    // The file the dialog itself warned about, and a new one, are not asked again.
+    // The same file named with ".xml" is asked about too, unless a system
+    // dialog asked already; a new one is not.
+    const int askedForPad = juce::FileChooser::isPlatformDialogAvailable() ? 2 : 3;
     e.presetSaveChosen (pad);
+    EXPECT_EQ (asked, askedForPad);
     e.presetSaveChosen (folder.getChildFile ("My Pad"));
-    EXPECT_EQ (asked, 2);
+    EXPECT_EQ (asked, askedForPad);
     EXPECT_EQ (e.status, "SAVED  |  MY PAD");
 
     const auto text = folder.getChildFile ("notes.txt");

@@ -8,6 +8,22 @@
 
 namespace vell::brisanca::ui
 {
+namespace
+{
+    constexpr int pairsPerGroup = 16;
+}
+
+std::vector<juce::Range<int>> pairGroups (int channelCount)
+{
+    const int channelsPerGroup = 2 * pairsPerGroup;
+    if (channelCount <= channelsPerGroup)
+        return { { 0, std::max (channelCount, 0) } };
+    std::vector<juce::Range<int>> groups;
+    for (int first = 0; first < channelCount; first += channelsPerGroup)
+        groups.push_back ({ first, std::min (first + channelsPerGroup, channelCount) });
+    return groups;
+}
+
 juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::StringArray& channels,
                              const juce::AudioDeviceManager::AudioDeviceSetup& setup)
 {
@@ -23,12 +39,25 @@ juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::Strin
     if (! channels.isEmpty())
     {
         menu.addSectionHeader ("INPUTS (VELL BRISANCA HEARS TWO: 1 + 2)");
-        for (int i = 0; i < channels.size(); i += 2)
+        const auto groups = pairGroups (channels.size());
+        for (const auto& group : groups)
         {
-            const bool pair = i + 1 < channels.size();
-            const bool ticked = setup.inputChannels[i] && (! pair || setup.inputChannels[i + 1]);
-            menu.addItem (AudioInIds::firstPair + i, pair ? channels[i] + "  +  " + channels[i + 1] : channels[i], true,
-                          ticked);
+            juce::PopupMenu pairs;
+            bool groupTicked = false;
+            for (int i = group.getStart(); i < group.getEnd(); i += 2)
+            {
+                const bool pair = i + 1 < channels.size();
+                const bool ticked = setup.inputChannels[i] && (! pair || setup.inputChannels[i + 1]);
+                groupTicked = groupTicked || ticked;
+                pairs.addItem (AudioInIds::firstPair + i, pair ? channels[i] + "  +  " + channels[i + 1] : channels[i],
+                               true, ticked);
+            }
+            if (groups.size() == 1)
+                for (juce::PopupMenu::MenuItemIterator it (pairs); it.next();)
+                    menu.addItem (it.getItem());
+            else
+                menu.addSubMenu (channels[group.getStart()] + "  ...  " + channels[group.getEnd() - 1], pairs, true,
+                                 nullptr, groupTicked);
         }
     }
     menu.addSeparator();

@@ -6,6 +6,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vell::brisanca::ui
 {
 struct AudioInIds
@@ -15,8 +17,15 @@ struct AudioInIds
     static constexpr int firstPair = 200;   // + first channel of the pair
 };
 
+// The channels whose pairs share one submenu of the AUDIO IN menu, in order,
+// each a range of channel indices: one range (the pairs listed in the menu
+// itself) while the pairs fit, else groups of 16 pairs, so that a device of
+// hundreds of channels still gives a menu that fits a small screen.
+std::vector<juce::Range<int>> pairGroups (int channelCount);
+
 // The standalone menu for the input `devices` and `channels` of the current
-// device and the device manager's `setup`.
+// device and the device manager's `setup`; with many channels the pairs are
+// listed in one submenu per group, named by its first and last channel.
 juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::StringArray& channels,
                              const juce::AudioDeviceManager::AudioDeviceSetup& setup);
 

@@ -2,6 +2,7 @@
 // dragged out of the window as a file.
 
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/ShowDialog.h"
 
 namespace
 {
@@ -56,8 +57,8 @@ void VellBrisancaEditor::openRootChooser()
     chooser = std::make_unique<juce::FileChooser> ("Lay a sound into the wall",
                                                    juce::File::getSpecialLocation (juce::File::userMusicDirectory),
                                                    "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3;*.m4a;*.caf");
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] (const juce::FileChooser& fc) {
+    ui::launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
+                       [safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] (const juce::FileChooser& fc) {
                               if (safe != nullptr)
                                   safe->rootChosen (fc.getResult());
                           });

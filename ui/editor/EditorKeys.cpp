@@ -1,5 +1,6 @@
 // The editor's keys: the undo shortcuts everywhere, and in the standalone
-// application the playing keys and the two octave keys.
+// application the playing keys and the two octave keys, which let go when the
+// keyboard focus leaves and play again as soon as the window is back.
 
 #include "ui/editor/EditorKeys.h"
 
@@ -84,4 +85,36 @@ bool VellBrisancaEditor::keyStateChanged (bool)
         }
     }
     return changed;
+}
+
+void VellBrisancaEditor::releaseComputerKeys()
+{
+    for (auto& note : keyNotes)
+        if (note >= 0)
+        {
+            processor.keyboardState.noteOff (1, note, 0.0f);
+            note = -1;
+        }
+}
+
+void VellBrisancaEditor::focusLost (FocusChangeType)
+{
+    if (! hasKeyboardFocus (true))
+        releaseComputerKeys();
+}
+
+void VellBrisancaEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (! hasKeyboardFocus (true))
+        releaseComputerKeys();
+}
+
+void VellBrisancaEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (! computerKeys || focused == nullptr || hasKeyboardFocus (true) || ! isShowing()
+        || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    auto* window = getTopLevelComponent();
+    if (focused == window || window->isParentOf (focused))
+        grabKeyboardFocus();
 }

@@ -10,6 +10,7 @@
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
@@ -17,6 +18,8 @@ using namespace vell::brisanca;
 namespace
 {
 using SafeEditor = juce::Component::SafePointer<VellBrisancaEditor>;
+
+bool systemFileDialogs() { return juce::FileChooser::isPlatformDialogAvailable(); }
 
 // Shows `menu` below `target`, in the editor's look.
 void showBelow (juce::Component& target, juce::PopupMenu menu, std::function<void (int)> chosen)
@@ -80,10 +83,12 @@ void VellBrisancaEditor::presetMenuChosen (int id, const juce::Array<juce::File>
         chooser = std::make_unique<juce::FileChooser> (
             saving ? "Save a VELL BRISANCA preset" : "Open a VELL BRISANCA preset",
             folder.getChildFile (juce::File::createLegalFileName (processor.presetName + ".xml")), "*.xml");
+        // A system dialog asks about the file chosen in its own look; the
+        // framework's is not let ask: the save asks once, after the dialog.
         const int mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                       | juce::FileBrowserComponent::warnAboutOverwriting
-                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        chooser->launchAsync (mode, [safe = SafeEditor (this), saving] (const juce::FileChooser& fc) {
+                                      | (systemFileDialogs() ? juce::FileBrowserComponent::warnAboutOverwriting : 0)
+                                : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        ui::launchChooser (*chooser, mode, *this, [safe = SafeEditor (this), saving] (const juce::FileChooser& fc) {
             if (safe == nullptr)
                 return;
             if (saving)
@@ -107,8 +112,7 @@ void VellBrisancaEditor::presetSaveChosen (const juce::File& chosen)
             });
     };
 
-    // The dialog asked about the name typed; ".xml" may make it another file.
-    if (saveReplacesAnotherFile (chosen) && confirmReplace)
+    if (saveWritesOver (chosen, systemFileDialogs()) && confirmReplace)
         confirmReplace (presetFileFor (chosen), [save] (bool replace) {
             if (replace)
                 save();
@@ -125,12 +129,8 @@ void VellBrisancaEditor::presetOpenChosen (const juce::File& chosen)
 
 void VellBrisancaEditor::askToReplace (const juce::File& file, std::function<void (bool)> answer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "REPLACE PRESET",
-                                        file.getFileName() + " is already in the preset folder. Replace it?",
-                                        "REPLACE", "CANCEL", nullptr,
-                                        juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result) {
-                                            answer (result != 0);
-                                        }));
+    ui::askYesNo (*this, "REPLACE PRESET", file.getFileName() + " is already in the preset folder. Replace it?",
+                  "REPLACE", "CANCEL", std::move (answer));
 }
 
 void VellBrisancaEditor::stepPreset (int step)

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
 using namespace vell::brisanca;
@@ -144,6 +145,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     timerCallback();
     startTimer (33);
 
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     if (computerKeys)
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] {
             if (safe != nullptr && safe->isShowing())
@@ -153,9 +155,11 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
 
 VellBrisancaEditor::~VellBrisancaEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     processor.onStatus = nullptr;
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
+    ui::dismissDialogsOf (lookAndFeel);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();

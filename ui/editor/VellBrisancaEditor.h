@@ -41,7 +41,8 @@
 class VellBrisancaEditor : public juce::AudioProcessorEditor,
                            public juce::FileDragAndDropTarget,
                            public juce::DragAndDropContainer,
-                           public juce::Timer
+                           public juce::Timer,
+                           private juce::FocusChangeListener
 {
 public:
     // The right-hand pages.
@@ -159,10 +160,12 @@ public:
     // The SAVE and OPEN dialogs' results; an empty file (cancelled) does nothing.
     void presetSaveChosen (const juce::File& chosen);
     void presetOpenChosen (const juce::File& chosen);
-    // Asks whether a save may replace `file`, which the save dialog did not
-    // ask about, and answers through `answer`; tests answer themselves.
-    std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace = askToReplace;
-    static void askToReplace (const juce::File& file, std::function<void (bool)> answer);
+    // Asks whether a save may replace the existing `file` and answers through
+    // `answer`; tests answer themselves.
+    std::function<void (const juce::File& file, std::function<void (bool)> answer)> confirmReplace =
+        [this] (const juce::File& file, std::function<void (bool)> answer) { askToReplace (file, std::move (answer)); };
+    // The REPLACE PRESET question, in the editor's look.
+    void askToReplace (const juce::File& file, std::function<void (bool)> answer);
     // What a closed AUDIO IN menu's id does; it does nothing once the editor is gone.
     std::function<void (int)> audioInResult (const juce::StringArray& devices, const juce::StringArray& channels);
     // The standalone holder's device manager, asked afresh each time; null in a host.
@@ -171,6 +174,11 @@ public:
     // The computer keyboard (EditorKeys.cpp).
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    // Any loss of the keyboard focus lets go of every note the keys hold:
+    // their key-up would never arrive.
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
+    void releaseComputerKeys();
 
     // The page builders.
     void buildPlay();
@@ -254,6 +262,10 @@ public:
         "RANDOM: pick what changes (DEPTH, GRAIN, DIPS, FX ...) and how much, then ROLL. Undo takes it back";
 
 private:
+    // In the standalone application: when the focus lands elsewhere in the
+    // editor's own window (the window was activated), the editor takes it,
+    // so the keys play without a click.
+    void globalFocusChanged (juce::Component* focused) override;
     void installCallbacks();
     void onTakeYourVoice();
     void rememberRecentSound();

@@ -90,6 +90,20 @@ void LookAndFeel::applyColours()
         { juce::TooltipWindow::textColourId, p.ink },
         { juce::AlertWindow::backgroundColourId, p.panel },
         { juce::AlertWindow::textColourId, p.ink },
+        { juce::AlertWindow::outlineColourId, p.outline },
+        // The framework's file chooser, where the system has none of its own.
+        { juce::FileChooserDialogBox::titleTextColourId, p.ink },
+        { juce::ListBox::backgroundColourId, p.background },
+        { juce::ListBox::outlineColourId, p.outline },
+        { juce::DirectoryContentsDisplayComponent::highlightColourId, p.accent },
+        { juce::DirectoryContentsDisplayComponent::textColourId, p.ink },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, p.background },
+        { juce::ComboBox::backgroundColourId, p.background },
+        { juce::ComboBox::textColourId, p.ink },
+        { juce::ComboBox::outlineColourId, p.track },
+        { juce::ComboBox::arrowColourId, p.dim },
+        { juce::Label::textColourId, p.ink },
+        { juce::ScrollBar::thumbColourId, p.track },
         { juce::TextEditor::backgroundColourId, p.background },
         { juce::TextEditor::textColourId, p.ink },
         { juce::TextEditor::outlineColourId, p.track },
@@ -121,6 +135,12 @@ void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rec
 }
 
 juce::Font LookAndFeel::getPopupMenuFont() { return font (15.0f); }
+
+juce::Font LookAndFeel::getAlertWindowTitleFont() { return heading (20.0f); }
+
+juce::Font LookAndFeel::getAlertWindowMessageFont() { return font (16.0f); }
+
+juce::Font LookAndFeel::getAlertWindowFont() { return font (15.0f); }
 
 int LookAndFeel::getPopupMenuBorderSize() { return 4; }
 

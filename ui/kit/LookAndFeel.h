@@ -1,7 +1,7 @@
 #pragma once
 
 // The one look of the instrument: fonts, framework colour ids and the drawing
-// of buttons, popup menus and sliders in both skins. Colours come from the
+// of buttons, popup menus, dialogs and sliders in both skins. Colours come from the
 // palette of the current skin at the moment of drawing.
 
 #include "ui/kit/Skin.h"
@@ -25,6 +25,10 @@ public:
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
     juce::Font getPopupMenuFont() override;
     int getPopupMenuBorderSize() override;
+    // Dialogs: the title in the heading face, the rest in the body face.
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,

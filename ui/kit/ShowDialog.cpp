@@ -1,0 +1,59 @@
+#include "ui/kit/ShowDialog.h"
+
+namespace vell::brisanca::ui
+{
+std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
+                                               juce::Component& owner)
+{
+    auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &owner);
+    window->setLookAndFeel (&owner.getLookAndFeel());
+    return window;
+}
+
+void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> closed)
+{
+    window.release()->enterModalState (true, juce::ModalCallbackFunction::create ([closed = std::move (closed)] (int result) {
+                                           if (closed)
+                                               closed (result);
+                                       }),
+                                       true);
+}
+
+void askYesNo (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
+               const juce::String& no, std::function<void (bool)> answer)
+{
+    auto window = makeDialog (title, message, owner);
+    window->addButton (yes, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton (no, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    showDialog (std::move (window), [answer = std::move (answer)] (int result) {
+        if (answer)
+            answer (result == 1);
+    });
+}
+
+void launchChooser (juce::FileChooser& chooser, int flags, juce::Component& owner,
+                    std::function<void (const juce::FileChooser&)> chosen)
+{
+    chooser.launchAsync (flags, std::move (chosen));
+    // The framework's own dialog is the modal window it has just opened.
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+    {
+        box->setLookAndFeel (&owner.getLookAndFeel());
+        // The framework fixed its background when it made the window.
+        box->setBackgroundColour (box->findColour (juce::AlertWindow::backgroundColourId));
+    }
+}
+
+void dismissDialogsOf (const juce::LookAndFeel& look)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i));
+            window != nullptr && &window->getLookAndFeel() == &look)
+        {
+            window->setVisible (false);
+            window->setLookAndFeel (nullptr);
+            window->exitModalState (0);
+        }
+}
+} // namespace vell::brisanca::ui
