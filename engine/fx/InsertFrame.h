@@ -60,6 +60,31 @@ inline void InsertFx::glideKnobs (const Block& block) noexcept
     }
 }
 
+inline void InsertFx::glideMix (float target) noexcept
+{
+    target = limit (target, 0.0f, 1.0f);
+    if (mixNow < 0.0f)
+    {
+        mixNow = target;
+        return;
+    }
+    if (mixNow != target)
+    {
+        smooth (mixNow, target, knobGlide);
+        if (std::abs (target - mixNow) < insert::knobSettled)
+            mixNow = target;
+    }
+}
+
+inline float InsertFx::lineWriteGain() noexcept
+{
+    if (lineFadeIn <= 0)
+        return 1.0f;
+    const float g = insert::crossfadeIn (joinFade - lineFadeIn, joinFade);
+    --lineFadeIn;
+    return g;
+}
+
 template <bool matched, typename Wet>
 void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
 {
@@ -71,7 +96,12 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
     {
         const float mix = block.mixAt (i);
         if (! (mix > 0.0f))
+        {
+            runningType = idle;
             continue; // nothing runs and nothing moves
+        }
+        if (runningType != block.type)
+            resume (block.type);
 
         glideKnobs (block);
         const float dL = left[i], dR = right[i];
@@ -101,6 +131,14 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
             matchGain = 1.0f;
         }
 
+        if (resumeFade > 0)
+        {
+            const float g = insert::crossfadeIn (joinFade - resumeFade, joinFade);
+            wL = dL + (wL - dL) * g;
+            wR = dR + (wR - dR) * g;
+            --resumeFade;
+        }
+
         left[i] = dL + (wL - dL) * m;
         right[i] = dR + (wR - dR) * m;
     }
@@ -120,6 +158,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
     {
         if (! (block.mixAt (i) > 0.0f))
         {
+            runningType = idle;
             ++i;
             continue;
         }
@@ -144,8 +183,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
         stretch.left += i;
         stretch.right += i;
         stretch.numSamples = n;
-        if (stretch.mixGain != nullptr)
-            stretch.mixGain += i;
+        stretch.mixes += i;
         runFrame<false> (stretch, [&] (int k, float dL, float dR, float& wL, float& wR)
                          {
                              wL = dL + outL[k];

@@ -43,8 +43,9 @@ void InsertFx::runChorus (const Block& block) noexcept
                          slewTowards (chorusDepth, (0.3 + 7.0 * knobB) * samplesPerMs);
                          const auto depth = (float) chorusDepth;
                          const float theta = twoPiF * (float) lfoPhase;
-                         shortLeft[(size_t) writeIndex] = dL;
-                         shortRight[(size_t) writeIndex] = dR;
+                         const float written = lineWriteGain();
+                         shortLeft[(size_t) writeIndex] = dL * written;
+                         shortRight[(size_t) writeIndex] = dR * written;
                          guard += dL + dR;
                          wL = readShort (shortLeft, centre + depth * std::sin (theta));
                          wR = readShort (shortRight, centre + depth * std::cos (theta));
@@ -106,11 +107,12 @@ void InsertFx::runFlanger (const Block& block) noexcept
                         const float theta = twoPiF * (float) lfoPhase;
                         const float in[2] = { dL, dR };
                         const float offset[2] = { 0.0f, 0.5f };
+                        const float fadeIn = lineWriteGain();
                         std::vector<float>* lines[2] = { &shortLeft, &shortRight };
                         float out[2];
                         for (int c = 0; c < 2; ++c)
                         {
-                            const float written = in[c] + feedback * flangerLast[c];
+                            const float written = (in[c] + feedback * flangerLast[c]) * fadeIn;
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;
                             const float delayMs = 0.6f + 3.5f * (1.0f + std::sin (theta + offset[c]));
@@ -124,9 +126,11 @@ void InsertFx::runFlanger (const Block& block) noexcept
 }
 
 // RESONATOR: a tuned feedback line per side (C1..C7 by A, the right side 0.12
-// semitone higher), damped in its loop and saturated where it is written. A DC
-// blocker in the loop keeps it from ringing at 0 Hz (where a feedback line
-// also resonates) and takes the input's DC out.
+// semitone higher), damped in its loop and saturated where it is written. DC
+// is blocked on the way in and on the way out, never inside the loop: a
+// high-pass there would lead the lowest mode by atan (5 Hz / f) and ring a
+// low note sharp against its overtones. The way-in blocker also keeps the
+// loop's 0 Hz mode (a feedback line rings there too) from being fed.
 void InsertFx::runResonator (const Block& block) noexcept
 {
     const double longest = (double) shortLeft.size() - 4.0;
@@ -155,11 +159,12 @@ void InsertFx::runResonator (const Block& block) noexcept
                             slewTowards (resonatorPeriod[(size_t) c], period[c]);
                             const float read = readShort (*lines[c], resonatorPeriod[(size_t) c]);
                             resonatorLow[c] += (read - resonatorLow[c]) * 0.55f;
-                            const float v = resonatorDc[(size_t) c].process (in[c] + feedback * resonatorLow[c], dcPole);
+                            const float x = resonatorDcIn[(size_t) c].process (in[c], dcPole);
+                            const float v = x + feedback * resonatorLow[c];
                             const float written = sat (v);
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;
-                            out[c] = 0.6f * v;
+                            out[c] = 0.6f * resonatorDcOut[(size_t) c].process (v, dcPole);
                         }
                         wL = out[0];
                         wR = out[1];
@@ -200,7 +205,8 @@ void InsertFx::runFreqShift (const Block& block) noexcept
                             // Chain B, one sample late, lags chain A by a quarter cycle
                             // across the band: taking its sine part away moves the
                             // signal up by the shift and leaves no image below.
-                            out[c] = cosine * chain[0] - sine * shiftDelayed[c];
+                            // A partial shifted onto 0 Hz would stand as an offset: DC is blocked.
+                            out[c] = shiftDc[(size_t) c].process (cosine * chain[0] - sine * shiftDelayed[c], dcPole);
                             shiftDelayed[c] = chain[1];
                             shiftLast[c] = out[c];
                         }

@@ -8,7 +8,7 @@
 namespace vell
 {
 
-// DRIVE: soft clipping with a gain of 1..41, then a tone tilt around 1200 Hz.
+// DRIVE: soft clipping with a gain of 1..41, then a tone tilt around 1200 Hz, DC-blocked.
 void InsertFx::runDrive (const Block& block) noexcept
 {
     struct Settings
@@ -33,7 +33,9 @@ void InsertFx::runDrive (const Block& block) noexcept
                         {
                             const float s = sat (set.drive * in[c]) * set.post;
                             toneLow[c] += toneC * (s - toneLow[c]);
-                            out[c] = set.lowWeight * toneLow[c] + set.highWeight * (s - toneLow[c]);
+                            // Clipping an asymmetric wave leaves DC: it is blocked.
+                            out[c] = driveDc[(size_t) c].process (set.lowWeight * toneLow[c] + set.highWeight * (s - toneLow[c]),
+                                                                  dcPole);
                         }
                         wL = out[0];
                         wR = out[1];

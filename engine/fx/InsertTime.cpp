@@ -100,7 +100,8 @@ void InsertFx::runStutter (const Block& block) noexcept
 // dry signal through. A head slower than the tape is lapped by the writer
 // every line's length: before that it gives up for the newest tape. Where the
 // read moves so (and where the dry signal takes over), the old head plays on
-// for a few milliseconds, fading out as the new read fades in.
+// for a few milliseconds, fading out as the new read fades in; where the tape
+// starts to slow, the dry signal fades out so.
 void InsertFx::runTapeStop (const Block& block) noexcept
 {
     const int size = (int) longLeft.size();
@@ -139,6 +140,7 @@ void InsertFx::runTapeStop (const Block& block) noexcept
     {
         tapeFadeFrom = tapeRead;
         tapeFadeLeft = fade;
+        tapeFadeDry = false;
     };
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
@@ -166,6 +168,12 @@ void InsertFx::runTapeStop (const Block& block) noexcept
                          }
                          else
                          {
+                             if (tapeCaughtUp)
+                             {
+                                 // Leaving the dry signal: it fades out as the head fades in.
+                                 tapeFadeLeft = fade;
+                                 tapeFadeDry = true;
+                             }
                              tapeCaughtUp = false;
                              if (distance > lapDistance)
                              {
@@ -182,11 +190,16 @@ void InsertFx::runTapeStop (const Block& block) noexcept
                          if (tapeFadeLeft > 0)
                          {
                              const float old = 1.0f - insert::crossfadeIn (fade - tapeFadeLeft, fade);
-                             float oldL, oldR;
-                             readAt (behind (tapeFadeFrom), oldL, oldR);
-                             wL = wL * (1.0f - old) + oldL * gain * old;
-                             wR = wR * (1.0f - old) + oldR * gain * old;
-                             advance (tapeFadeFrom, rate);
+                             float oldL = dL, oldR = dR;
+                             if (! tapeFadeDry)
+                             {
+                                 readAt (behind (tapeFadeFrom), oldL, oldR);
+                                 oldL *= gain;
+                                 oldR *= gain;
+                                 advance (tapeFadeFrom, rate);
+                             }
+                             wL = wL * (1.0f - old) + oldL * old;
+                             wR = wR * (1.0f - old) + oldR * old;
                              --tapeFadeLeft;
                          }
                          tapeWrite = tapeWrite + 1 >= size ? 0 : tapeWrite + 1;
