@@ -43,20 +43,35 @@ inline float crossfadeIn (int k, int n) noexcept
 inline void InsertFx::glideKnobs (const Block& block) noexcept
 {
     knobsMoved = knobA != block.a || knobB != block.b;
-    if (! knobsMoved)
-        return;
-
-    if (knobA < 0.0f)
+    settingsDue = settingsStale;
+    settingsStale = false;
+    if (knobsMoved)
     {
-        knobA = block.a;
-        knobB = block.b;
-        return;
+        if (knobA < 0.0f)
+        {
+            knobA = block.a;
+            knobB = block.b;
+            settingsDue = true;
+        }
+        else
+        {
+            const auto glide = [this] (float& knob, float target)
+            {
+                knob += (target - knob) * knobGlide;
+                if (std::abs (target - knob) < insert::knobSettled)
+                    knob = target;
+            };
+            glide (knobA, block.a);
+            glide (knobB, block.b);
+            if ((knobA == block.a && knobB == block.b) || --controlCountdown <= 0)
+                settingsDue = true;
+        }
     }
-    for (auto [knob, target] : { std::pair { &knobA, block.a }, std::pair { &knobB, block.b } })
+    if (settingsDue)
     {
-        smooth (*knob, target, knobGlide);
-        if (std::abs (target - *knob) < insert::knobSettled)
-            *knob = target;
+        controlA = knobA;
+        controlB = knobB;
+        controlCountdown = controlInterval;
     }
 }
 
@@ -149,7 +164,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
 {
     // The effect runs on whole stretches of samples that are mixed in, a
     // chunk at a time, so its own settings are worked out once per chunk;
-    // while the knobs glide, a sample at a time.
+    // while the knobs glide, a chunk ends where the settings are next due.
     constexpr int chunk = 128;
     float dryL[chunk], dryR[chunk], outL[chunk], outR[chunk];
 
@@ -166,8 +181,9 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
         if (knobA < 0.0f)
             glideKnobs (block);
         const bool gliding = knobA != block.a || knobB != block.b;
+        const int longest = gliding ? std::max (controlCountdown, 1) : chunk;
         int end = i + 1;
-        while (! gliding && end < block.numSamples && end - i < chunk && block.mixAt (end) > 0.0f)
+        while (end < block.numSamples && end - i < longest && block.mixAt (end) > 0.0f)
             ++end;
         const int n = end - i;
 

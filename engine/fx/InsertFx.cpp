@@ -81,6 +81,8 @@ void InsertFx::clearState() noexcept
     shiftPhase = 0.0;
     knobA = knobB = -1.0f;
     knobsMoved = false;
+    settingsStale = true;
+    controlCountdown = 0;
     mixNow = -1.0f;
     runningType = fresh;
     resumeFade = lineFadeIn = 0;
@@ -177,6 +179,7 @@ void InsertFx::resume (int type) noexcept
     const bool afterReset = runningType == fresh;
     runningType = type;
     lineFadeIn = 0;
+    settingsStale = true; // the settings held belong to the type that ran before
     if (afterReset)
         return;
 

@@ -129,12 +129,26 @@ private:
     static constexpr int idle = -1;
 
     // The state-variable filter's coefficients, kept while its smoothed cutoff
-    // and damping stand still, so tan and exp run only while they glide.
+    // and damping stand still; while they glide, worked out again every
+    // controlInterval samples (at once when the cutoff jumps).
     struct FilterCoefficients
     {
         float logCutoff = -2.0f, damping = -1.0f;
         float k = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+        int countdown = 0;
     };
+
+    // FILTER's and DJ FILTER's settings from knob A and B.
+    struct FilterSettings
+    {
+        bool resting = false, highPass = false;
+        float logCutoff = 0.0f, drive = 1.0f, damping = 0.0f;
+    };
+
+    // While the knobs glide, the settings the types work out from them
+    // (rates, pitches, cutoffs, the echo's and the reverb's settings) follow
+    // every this many samples.
+    static constexpr int controlInterval = 32;
 
     static constexpr int numPhaserStages = 6;
     static constexpr int numShiftSections = 4;
@@ -187,6 +201,20 @@ private:
     float knobA = -1.0f, knobB = -1.0f;
     float knobGlide = 1.0f;  // per-sample coefficient of the knob glide
     bool knobsMoved = false; // the knobs moved on the sample being processed
+
+    // The settings worked out from the knobs: due on the sample being
+    // processed when the knobs were first taken, when they settle, every
+    // controlInterval samples while they glide, and on the first sample a
+    // type runs (settingsStale). controlA and controlB are the knobs as they
+    // stood then; the settings below belong to the type that runs.
+    bool settingsDue = true;
+    bool settingsStale = true;
+    int controlCountdown = 0;
+    float controlA = 0.5f, controlB = 0.5f;
+    double oscillatorStep = 0.0;                    // CHORUS, PHASER, FLANGER, RING: phase step per sample
+    float lofiSteps = 1.0f;                         // LOFI: quantising steps per unit
+    std::array<double, 2> resonatorTarget { 2.0, 2.0 }; // RESONATOR: each side's line length
+    FilterSettings filterSettings;
 
     // MIX as the frame reads it, gliding like the knobs towards each block's
     // value (limited to 0..1); -1 until the first sample after a reset.

@@ -218,8 +218,8 @@ void InsertFx::runEcho (const Block& block, TapeEcho& effect) noexcept
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
               {
-                  p.delay = echoBeats[knobIndex (knobA, 8)] * block.samplesPerBeat;
-                  p.feedback = knobB;
+                  p.delay = echoBeats[knobIndex (controlA, 8)] * block.samplesPerBeat;
+                  p.feedback = controlB;
                   effect.process (inL, inR, outL, outR, n, p);
               });
 }
@@ -234,8 +234,8 @@ void InsertFx::runSpace (const Block& block, SpaceReverb& effect) noexcept
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
               {
-                  p.size = knobA;
-                  p.decay = 0.3f * std::pow (66.7f, knobB);
+                  p.size = controlA;
+                  p.decay = 0.3f * std::pow (66.7f, controlB);
                   p.wet = 1.0f / std::sqrt (1.0f + p.decay / 4.0f);
                   effect.process (inL, inR, outL, outR, n, p);
               });
