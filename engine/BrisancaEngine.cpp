@@ -49,7 +49,7 @@ void BrisancaEngine::prepare (double rate, int block)
     startFade (vocoderFade, P::voc_on);
     startFade (fx1Fade, P::fx1_on);
     startFade (fx2Fade, P::fx2_on);
-    for (auto* ramp : { &levelRamp, &echoMixRamp, &spaceMixRamp, &vocoderMixRamp, &fx1MixRamp, &fx2MixRamp })
+    for (auto* ramp : { &levelRamp, &echoMixRamp, &spaceMixRamp, &vocoderMixRamp })
         ramp->reset();
 
     master.prepare (sampleRate);

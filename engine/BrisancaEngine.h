@@ -253,8 +253,8 @@ public:
     vell::InsertFx fx1;
     vell::InsertFx fx2;
     std::vector<float> insertFadeCurve; // `blockSize` values: an insert's fade gain per sample of the block
-    // LEVEL, the sends (their duck and their wet), the vocoder's and the inserts' mixes, ramped across each sub-block.
-    vell::KnobRamp levelRamp, echoMixRamp, spaceMixRamp, vocoderMixRamp, fx1MixRamp, fx2MixRamp;
+    // LEVEL, the sends (their duck and their wet) and the vocoder's mix, ramped across each sub-block.
+    vell::KnobRamp levelRamp, echoMixRamp, spaceMixRamp, vocoderMixRamp;
     ScopeRing scopes[8];
     std::vector<float> envelopeBuffer;
     vell::TapeEcho echo;
@@ -323,13 +323,13 @@ private:
     // The vocoder's settings from this block's values.
     vell::Vocoder::Params vocoderParams() const noexcept;
 
-    // One insert slot over the block, its on/off fade moving per sample and its
-    // mix ramped; the indexes are the slot's type, A, B, mix and on parameters.
+    // One insert slot over the block, its on/off fade moving per sample (the
+    // slot glides its mix); the indexes are the slot's type, A, B, mix and on parameters.
     struct InsertSlot
     {
         int type, a, b, mix, on;
     };
-    void runInsert (vell::InsertFx& slot, EffectFade& fade, vell::KnobRamp& mix, const InsertSlot& indexes,
+    void runInsert (vell::InsertFx& slot, EffectFade& fade, const InsertSlot& indexes,
                     float* left, float* right, int n, double samplesPerBeat) noexcept;
 
     // The audition player into `previewBuffer`, then added to left and right.

@@ -189,10 +189,10 @@ void BrisancaEngine::process (juce::AudioBuffer<float>& output, const float* con
 
     // FX 1, then FX 2, per sample at the tempo of the block.
     const double samplesPerBeat = vell::secondsPerBeat (bpm) * sampleRate;
-    runInsert (fx1, fx1Fade, fx1MixRamp, { P::fx1_type, P::fx1_a, P::fx1_b, P::fx1_mix, P::fx1_on }, left, right, n, samplesPerBeat);
+    runInsert (fx1, fx1Fade, { P::fx1_type, P::fx1_a, P::fx1_b, P::fx1_mix, P::fx1_on }, left, right, n, samplesPerBeat);
     writeScope (ScopeTap::fx1Out, left, right, n);
     writeScope (ScopeTap::fx2In, left, right, n);
-    runInsert (fx2, fx2Fade, fx2MixRamp, { P::fx2_type, P::fx2_a, P::fx2_b, P::fx2_mix, P::fx2_on }, left, right, n, samplesPerBeat);
+    runInsert (fx2, fx2Fade, { P::fx2_type, P::fx2_a, P::fx2_b, P::fx2_mix, P::fx2_on }, left, right, n, samplesPerBeat);
     writeScope (ScopeTap::fx2Out, left, right, n);
 
     // Sends: the dry path gives way as the ECHO and SPACE sends rise.

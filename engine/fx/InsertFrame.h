@@ -43,21 +43,61 @@ inline float crossfadeIn (int k, int n) noexcept
 inline void InsertFx::glideKnobs (const Block& block) noexcept
 {
     knobsMoved = knobA != block.a || knobB != block.b;
-    if (! knobsMoved)
-        return;
+    settingsDue = settingsStale;
+    settingsStale = false;
+    if (knobsMoved)
+    {
+        if (knobA < 0.0f)
+        {
+            knobA = block.a;
+            knobB = block.b;
+            settingsDue = true;
+        }
+        else
+        {
+            const auto glide = [this] (float& knob, float target)
+            {
+                knob += (target - knob) * knobGlide;
+                if (std::abs (target - knob) < insert::knobSettled)
+                    knob = target;
+            };
+            glide (knobA, block.a);
+            glide (knobB, block.b);
+            if ((knobA == block.a && knobB == block.b) || --controlCountdown <= 0)
+                settingsDue = true;
+        }
+    }
+    if (settingsDue)
+    {
+        controlA = knobA;
+        controlB = knobB;
+        controlCountdown = controlInterval;
+    }
+}
 
-    if (knobA < 0.0f)
+inline void InsertFx::glideMix (float target) noexcept
+{
+    target = limit (target, 0.0f, 1.0f);
+    if (mixNow < 0.0f)
     {
-        knobA = block.a;
-        knobB = block.b;
+        mixNow = target;
         return;
     }
-    for (auto [knob, target] : { std::pair { &knobA, block.a }, std::pair { &knobB, block.b } })
+    if (mixNow != target)
     {
-        smooth (*knob, target, knobGlide);
-        if (std::abs (target - *knob) < insert::knobSettled)
-            *knob = target;
+        smooth (mixNow, target, knobGlide);
+        if (std::abs (target - mixNow) < insert::knobSettled)
+            mixNow = target;
     }
+}
+
+inline float InsertFx::lineWriteGain() noexcept
+{
+    if (lineFadeIn <= 0)
+        return 1.0f;
+    const float g = insert::crossfadeIn (joinFade - lineFadeIn, joinFade);
+    --lineFadeIn;
+    return g;
 }
 
 template <bool matched, typename Wet>
@@ -71,7 +111,12 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
     {
         const float mix = block.mixAt (i);
         if (! (mix > 0.0f))
+        {
+            runningType = idle;
             continue; // nothing runs and nothing moves
+        }
+        if (runningType != block.type)
+            resume (block.type);
 
         glideKnobs (block);
         const float dL = left[i], dR = right[i];
@@ -101,6 +146,14 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
             matchGain = 1.0f;
         }
 
+        if (resumeFade > 0)
+        {
+            const float g = insert::crossfadeIn (joinFade - resumeFade, joinFade);
+            wL = dL + (wL - dL) * g;
+            wR = dR + (wR - dR) * g;
+            --resumeFade;
+        }
+
         left[i] = dL + (wL - dL) * m;
         right[i] = dR + (wR - dR) * m;
     }
@@ -111,7 +164,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
 {
     // The effect runs on whole stretches of samples that are mixed in, a
     // chunk at a time, so its own settings are worked out once per chunk;
-    // while the knobs glide, a sample at a time.
+    // while the knobs glide, a chunk ends where the settings are next due.
     constexpr int chunk = 128;
     float dryL[chunk], dryR[chunk], outL[chunk], outR[chunk];
 
@@ -120,6 +173,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
     {
         if (! (block.mixAt (i) > 0.0f))
         {
+            runningType = idle;
             ++i;
             continue;
         }
@@ -127,8 +181,9 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
         if (knobA < 0.0f)
             glideKnobs (block);
         const bool gliding = knobA != block.a || knobB != block.b;
+        const int longest = gliding ? std::max (controlCountdown, 1) : chunk;
         int end = i + 1;
-        while (! gliding && end < block.numSamples && end - i < chunk && block.mixAt (end) > 0.0f)
+        while (end < block.numSamples && end - i < longest && block.mixAt (end) > 0.0f)
             ++end;
         const int n = end - i;
 
@@ -144,8 +199,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
         stretch.left += i;
         stretch.right += i;
         stretch.numSamples = n;
-        if (stretch.mixGain != nullptr)
-            stretch.mixGain += i;
+        stretch.mixes += i;
         runFrame<false> (stretch, [&] (int k, float dL, float dR, float& wL, float& wR)
                          {
                              wL = dL + outL[k];

@@ -66,13 +66,14 @@ void InsertFx::clearState() noexcept
     tapeSpeed = 1.0;
     tapeFadeFrom = 0.0;
     tapeFadeLeft = 0;
+    tapeFadeDry = false;
     tapeCaughtUp = true;
     svfBand = svfLow = {};
     filterLogCutoff = -1.0f;
     djWet = -1.0f;
     djHighPass = false;
     resonatorLow = {};
-    resonatorDc = {};
+    resonatorDcIn = resonatorDcOut = driveDc = shiftDc = {};
     chorusDepth = -1.0;
     resonatorPeriod = { -1.0, -1.0 };
     shiftStates = {};
@@ -80,6 +81,11 @@ void InsertFx::clearState() noexcept
     shiftPhase = 0.0;
     knobA = knobB = -1.0f;
     knobsMoved = false;
+    settingsStale = true;
+    controlCountdown = 0;
+    mixNow = -1.0f;
+    runningType = fresh;
+    resumeFade = lineFadeIn = 0;
 }
 
 void InsertFx::ensureTimeEffects (int type)
@@ -104,15 +110,36 @@ void InsertFx::process (float* left, float* right, int numSamples, const Params&
 {
     if (shortLeft.empty() || left == nullptr || right == nullptr || numSamples <= 0)
         return;
-    if (mixGain == nullptr && ! (params.mix > 0.0f))
+    if (mixGain == nullptr && ! (params.mix > 0.0f) && ! (mixNow > 0.0f))
+    {
+        mixNow = 0.0f;
+        runningType = idle;
         return;
+    }
 
-    const Block block { left, right, numSamples, params.mix, mixGain,
-                        limit (params.a, 0.0f, 1.0f), limit (params.b, 0.0f, 1.0f),
-                        limit (params.samplesPerBeat, 1.0, 1.0e9) };
-    guard = 0.0f;
+    // The mix of each sample: MIX gliding towards the block's value, times the caller's gain.
+    float mixes[maxChunk];
+    for (int start = 0; start < numSamples; start += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            glideMix (params.mix);
+            mixes[i] = mixGain != nullptr ? mixNow * mixGain[start + i] : mixNow;
+        }
+        const int type = params.type >= 1 && params.type < numTypes ? params.type : 0;
+        const Block block { left + start, right + start, n, mixes, type,
+                            limit (params.a, 0.0f, 1.0f), limit (params.b, 0.0f, 1.0f),
+                            limit (params.samplesPerBeat, 1.0, 1.0e9) };
+        guard = 0.0f;
+        runType (block);
+        clearIfNotFinite();
+    }
+}
 
-    switch (params.type)
+void InsertFx::runType (const Block& block) noexcept
+{
+    switch (block.type)
     {
         case (int) InsertType::drive:     runDrive (block); break;
         case (int) InsertType::fold:      runFold (block); break;
@@ -140,8 +167,52 @@ void InsertFx::process (float* left, float* right, int numSamples, const Params&
             runFrame<false> (block, [] (int, float, float, float&, float&) {});
             break;
     }
+}
 
-    clearIfNotFinite();
+void InsertFx::rest() noexcept
+{
+    runningType = idle;
+}
+
+void InsertFx::resume (int type) noexcept
+{
+    const bool afterReset = runningType == fresh;
+    runningType = type;
+    lineFadeIn = 0;
+    settingsStale = true; // the settings held belong to the type that ran before
+    if (afterReset)
+        return;
+
+    // What the type left behind when it stopped is still in its state: the
+    // wet signal fades in from the dry one, and what would replay as a step
+    // is mended or started again.
+    resumeFade = joinFade;
+    if (type == (int) InsertType::chorus || type == (int) InsertType::flanger)
+    {
+        // The newest frozen audio fades out and the first new audio fades in,
+        // so a read crossing from one into the other passes through silence.
+        const int size = (int) shortLeft.size();
+        for (int k = 0; k < joinFade && k < size; ++k)
+        {
+            int at = writeIndex - 1 - k;
+            at = at < 0 ? at + size : at;
+            const float g = insert::crossfadeIn (k, joinFade);
+            shortLeft[(size_t) at] *= g;
+            shortRight[(size_t) at] *= g;
+        }
+        lineFadeIn = joinFade;
+    }
+    else if (type == (int) InsertType::stutter)
+    {
+        stutterTotal = 0; // a new cycle: the old slice is not heard again
+    }
+    else if (type == (int) InsertType::tapeStop)
+    {
+        // The head starts again at the newest tape, fading in from the dry signal.
+        tapeRead = tapeWrite;
+        tapeCaughtUp = true;
+        tapeFadeLeft = 0;
+    }
 }
 
 void InsertFx::clearIfNotFinite() noexcept
@@ -151,8 +222,9 @@ void InsertFx::clearIfNotFinite() noexcept
     for (const auto* pair : { &toneLow, &foldIn, &foldOut, &heldSample, &flangerLast, &phaserLast, &svfBand, &svfLow,
                               &resonatorLow, &shiftDelayed, &shiftLast })
         sum += (*pair)[0] + (*pair)[1];
-    for (const auto& dc : resonatorDc)
-        sum += dc.in + dc.out;
+    for (const auto* blockers : { &resonatorDcIn, &resonatorDcOut, &driveDc, &shiftDc })
+        for (const auto& dc : *blockers)
+            sum += dc.in + dc.out;
     for (const auto& channel : phaserStates)
         for (float s : channel)
             sum += s;

@@ -5,8 +5,9 @@
 //
 // Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
 // RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
-// dry pair. The knobs glide over a few milliseconds towards each block's
-// values. Every type keeps its own state, so switching types does not reset
+// dry pair. The knobs and MIX glide over a few milliseconds towards each
+// block's values. A type that starts again (after the slot rested or another
+// type ran) fades in from the dry signal. Every type keeps its own state, so switching types does not reset
 // anything; the LFO phase, the short lines' write index and the match gain are
 // shared.
 //
@@ -78,11 +79,16 @@ public:
     // own it yet, and publishes it to the audio thread. Message thread.
     void ensureTimeEffects (int type);
 
-    // Processes a block in place. The mix of sample i is params.mix x
+    // Processes a block in place. MIX glides per sample towards params.mix
+    // (limited to 0..1) like the knobs; the mix of sample i is that times
     // mixGain[i] (mixGain may be null: 1 throughout). A non-finite value that
     // reaches the slot's state is cleared at the end of the block.
     void process (float* left, float* right, int numSamples, const Params& params,
                   const float* mixGain = nullptr) noexcept;
+
+    // Tells the slot it is not being run (its type is OFF): whatever type
+    // runs next resumes from what it left behind, through a short crossfade.
+    void rest() noexcept;
 
     // Processes one sample pair in place.
     void process (float& left, float& right, const Params& params) noexcept
@@ -98,28 +104,51 @@ private:
     // Both channels of a small state.
     using Pair = std::array<float, 2>;
 
-    // One block's work for a type: the samples, the mix (params.mix x
-    // mixGain[i]) and the knobs, already limited to 0..1.
+    // One stretch's work for a type: the samples, the mix of each (0 or
+    // below: the sample is left alone), the type (0 for anything outside
+    // 1..15) and the knobs, already limited to 0..1.
     struct Block
     {
         float* left;
         float* right;
         int numSamples;
-        float mix;
-        const float* mixGain;
+        const float* mixes;
+        int type;
         float a, b;
         double samplesPerBeat;
 
-        float mixAt (int i) const noexcept { return mixGain != nullptr ? mix * mixGain[i] : mix; }
+        float mixAt (int i) const noexcept { return mixes[i]; }
     };
 
+    // The slot runs a block in stretches of up to this many samples.
+    static constexpr int maxChunk = 256;
+
+    // What runningType holds while no type runs: after a reset, and while
+    // the slot rests (mix 0, switched off, type OFF).
+    static constexpr int fresh = -2;
+    static constexpr int idle = -1;
+
     // The state-variable filter's coefficients, kept while its smoothed cutoff
-    // and damping stand still, so tan and exp run only while they glide.
+    // and damping stand still; while they glide, worked out again every
+    // controlInterval samples (at once when the cutoff jumps).
     struct FilterCoefficients
     {
         float logCutoff = -2.0f, damping = -1.0f;
         float k = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+        int countdown = 0;
     };
+
+    // FILTER's and DJ FILTER's settings from knob A and B.
+    struct FilterSettings
+    {
+        bool resting = false, highPass = false;
+        float logCutoff = 0.0f, drive = 1.0f, damping = 0.0f;
+    };
+
+    // While the knobs glide, the settings the types work out from them
+    // (rates, pitches, cutoffs, the echo's and the reverb's settings) follow
+    // every this many samples.
+    static constexpr int controlInterval = 32;
 
     static constexpr int numPhaserStages = 6;
     static constexpr int numShiftSections = 4;
@@ -173,6 +202,33 @@ private:
     float knobGlide = 1.0f;  // per-sample coefficient of the knob glide
     bool knobsMoved = false; // the knobs moved on the sample being processed
 
+    // The settings worked out from the knobs: due on the sample being
+    // processed when the knobs were first taken, when they settle, every
+    // controlInterval samples while they glide, and on the first sample a
+    // type runs (settingsStale). controlA and controlB are the knobs as they
+    // stood then; the settings below belong to the type that runs.
+    bool settingsDue = true;
+    bool settingsStale = true;
+    int controlCountdown = 0;
+    float controlA = 0.5f, controlB = 0.5f;
+    double oscillatorStep = 0.0;                    // CHORUS, PHASER, FLANGER, RING: phase step per sample
+    float lofiSteps = 1.0f;                         // LOFI: quantising steps per unit
+    std::array<double, 2> resonatorTarget { 2.0, 2.0 }; // RESONATOR: each side's line length
+    FilterSettings filterSettings;
+
+    // MIX as the frame reads it, gliding like the knobs towards each block's
+    // value (limited to 0..1); -1 until the first sample after a reset.
+    float mixNow = -1.0f;
+
+    // The type that ran on the last sample (fresh, idle or 1..15). A type
+    // that starts while another ran, or after the slot rested, resumes:
+    // its wet signal fades in from the dry one over resumeFade more samples,
+    // and CHORUS and FLANGER write their first new audio into the short
+    // lines fading in over lineFadeIn more samples.
+    int runningType = fresh;
+    int resumeFade = 0;
+    int lineFadeIn = 0;
+
     // STUTTER: what the input went on with after the slice, recorded during
     // the first repeat. Every join crossfades from the read that ends (the live
     // input, or this continuation of the slice) into the one that starts.
@@ -185,10 +241,11 @@ private:
     int joinFade = 1;
 
     // TAPE STOP: a head given up (at a lap, or once the tape has caught up
-    // with the input) plays on, fading out over joinFade samples, while the
-    // new read fades in.
+    // with the input), or the dry signal when the tape starts to slow, plays
+    // on, fading out over joinFade samples, while the new read fades in.
     double tapeFadeFrom = 0.0;
     int tapeFadeLeft = 0;
+    bool tapeFadeDry = false; // what fades out is the dry signal (the tape has just started to slow)
     bool tapeCaughtUp = true; // the dry signal passes
 
     // CHORUS's depth and RESONATOR's line lengths, in samples, move by at most
@@ -197,8 +254,9 @@ private:
     double chorusDepth = -1.0;
     std::array<double, 2> resonatorPeriod { -1.0, -1.0 };
 
-    // RESONATOR: the DC blocker in each side's loop.
-    std::array<DcBlocker, 2> resonatorDc {};
+    // Each side's DC blockers: RESONATOR's before and after its loop, and
+    // those on the outputs of DRIVE and FREQ SHIFT.
+    std::array<DcBlocker, 2> resonatorDcIn {}, resonatorDcOut {}, driveDc {}, shiftDc {};
     float dcPole = 0.0f;
 
     // DJ FILTER: how much of the filter is heard against the dry signal (0..1,
@@ -213,6 +271,18 @@ private:
 
     // Moves knobs A and B one sample towards the block's values and sets knobsMoved.
     void glideKnobs (const Block& block) noexcept;
+
+    // Moves MIX one sample towards `target`.
+    void glideMix (float target) noexcept;
+
+    // Runs the block's type over the block.
+    void runType (const Block& block) noexcept;
+
+    // The block's type starts running (see runningType).
+    void resume (int type) noexcept;
+
+    // The gain of what CHORUS and FLANGER write into the short lines on this sample.
+    float lineWriteGain() noexcept;
 
     // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
     // gives the type's wet pair, then the loudness match (when `matched`) and

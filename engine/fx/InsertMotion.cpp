@@ -31,40 +31,37 @@ inline void slewTowards (double& delay, double target) noexcept
 // quarter cycle after left).
 void InsertFx::runChorus (const Block& block) noexcept
 {
-    const auto stepNow = [this] { return 0.05 * std::pow (100.0, (double) knobA) / sampleRate; };
-    double step = stepNow();
     const double samplesPerMs = sampleRate / 1000.0;
     const auto centre = (float) (14.0 * samplesPerMs);
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
-                         if (knobsMoved)
-                             step = stepNow();
+                         if (settingsDue)
+                             oscillatorStep = 0.05 * std::pow (100.0, (double) knobA) / sampleRate;
                          slewTowards (chorusDepth, (0.3 + 7.0 * knobB) * samplesPerMs);
                          const auto depth = (float) chorusDepth;
                          const float theta = twoPiF * (float) lfoPhase;
-                         shortLeft[(size_t) writeIndex] = dL;
-                         shortRight[(size_t) writeIndex] = dR;
+                         const float written = lineWriteGain();
+                         shortLeft[(size_t) writeIndex] = dL * written;
+                         shortRight[(size_t) writeIndex] = dR * written;
                          guard += dL + dR;
                          wL = readShort (shortLeft, centre + depth * std::sin (theta));
                          wR = readShort (shortRight, centre + depth * std::cos (theta));
-                         lfoPhase = fraction (lfoPhase + step);
+                         lfoPhase = fraction (lfoPhase + oscillatorStep);
                      });
 }
 
 // PHASER: six first-order all-passes per side swept over 200..4000 Hz, with feedback up to 0.8.
 void InsertFx::runPhaser (const Block& block) noexcept
 {
-    const auto stepNow = [this] { return 0.03 * std::pow (100.0, (double) knobA) / sampleRate; };
-    double step = stepNow();
     const float log20 = std::log (20.0f);
     const auto highest = (float) (0.45 * sampleRate);
     const auto piOverRate = (float) (twoPi * 0.5 / sampleRate);
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
-                        if (knobsMoved)
-                            step = stepNow();
+                        if (settingsDue)
+                            oscillatorStep = 0.03 * std::pow (100.0, (double) knobA) / sampleRate;
                         const float feedback = 0.8f * knobB;
                         const float theta = twoPiF * (float) lfoPhase;
                         const float sweep[2] = { 0.5f + 0.5f * std::sin (theta), 0.5f + 0.5f * std::sin (theta + 0.7f) };
@@ -87,30 +84,29 @@ void InsertFx::runPhaser (const Block& block) noexcept
                         }
                         wL = out[0];
                         wR = out[1];
-                        lfoPhase = fraction (lfoPhase + step);
+                        lfoPhase = fraction (lfoPhase + oscillatorStep);
                     });
 }
 
 // FLANGER: a 0.6..7.6 ms swept delay with feedback up to 0.88, mixed with the dry signal.
 void InsertFx::runFlanger (const Block& block) noexcept
 {
-    const auto stepNow = [this] { return 0.02 * std::pow (50.0, (double) knobA) / sampleRate; };
-    double step = stepNow();
     const auto samplesPerMs = (float) (sampleRate / 1000.0);
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
-                        if (knobsMoved)
-                            step = stepNow();
+                        if (settingsDue)
+                            oscillatorStep = 0.02 * std::pow (50.0, (double) knobA) / sampleRate;
                         const float feedback = 0.88f * knobB;
                         const float theta = twoPiF * (float) lfoPhase;
                         const float in[2] = { dL, dR };
                         const float offset[2] = { 0.0f, 0.5f };
+                        const float fadeIn = lineWriteGain();
                         std::vector<float>* lines[2] = { &shortLeft, &shortRight };
                         float out[2];
                         for (int c = 0; c < 2; ++c)
                         {
-                            const float written = in[c] + feedback * flangerLast[c];
+                            const float written = (in[c] + feedback * flangerLast[c]) * fadeIn;
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;
                             const float delayMs = 0.6f + 3.5f * (1.0f + std::sin (theta + offset[c]));
@@ -119,47 +115,46 @@ void InsertFx::runFlanger (const Block& block) noexcept
                         }
                         wL = out[0];
                         wR = out[1];
-                        lfoPhase = fraction (lfoPhase + step);
+                        lfoPhase = fraction (lfoPhase + oscillatorStep);
                     });
 }
 
 // RESONATOR: a tuned feedback line per side (C1..C7 by A, the right side 0.12
-// semitone higher), damped in its loop and saturated where it is written. A DC
-// blocker in the loop keeps it from ringing at 0 Hz (where a feedback line
-// also resonates) and takes the input's DC out.
+// semitone higher), damped in its loop and saturated where it is written. DC
+// is blocked on the way in and on the way out, never inside the loop: a
+// high-pass there would lead the lowest mode by atan (5 Hz / f) and ring a
+// low note sharp against its overtones. The way-in blocker also keeps the
+// loop's 0 Hz mode (a feedback line rings there too) from being fed.
 void InsertFx::runResonator (const Block& block) noexcept
 {
     const double longest = (double) shortLeft.size() - 4.0;
-    double period[2];
-    const auto tune = [&]
-    {
-        const float note = 24.0f + 72.0f * knobA;
-        for (int c = 0; c < 2; ++c)
-        {
-            const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
-            period[c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
-        }
-    };
-    tune();
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
-                        if (knobsMoved)
-                            tune();
+                        if (settingsDue)
+                        {
+                            const float note = 24.0f + 72.0f * knobA;
+                            for (int c = 0; c < 2; ++c)
+                            {
+                                const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
+                                resonatorTarget[(size_t) c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
+                            }
+                        }
                         const float feedback = 0.5f + 0.49f * knobB;
                         const float in[2] = { dL, dR };
                         std::vector<float>* lines[2] = { &shortLeft, &shortRight };
                         float out[2];
                         for (int c = 0; c < 2; ++c)
                         {
-                            slewTowards (resonatorPeriod[(size_t) c], period[c]);
+                            slewTowards (resonatorPeriod[(size_t) c], resonatorTarget[(size_t) c]);
                             const float read = readShort (*lines[c], resonatorPeriod[(size_t) c]);
                             resonatorLow[c] += (read - resonatorLow[c]) * 0.55f;
-                            const float v = resonatorDc[(size_t) c].process (in[c] + feedback * resonatorLow[c], dcPole);
+                            const float x = resonatorDcIn[(size_t) c].process (in[c], dcPole);
+                            const float v = x + feedback * resonatorLow[c];
                             const float written = sat (v);
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;
-                            out[c] = 0.6f * v;
+                            out[c] = 0.6f * resonatorDcOut[(size_t) c].process (v, dcPole);
                         }
                         wL = out[0];
                         wR = out[1];
@@ -200,7 +195,8 @@ void InsertFx::runFreqShift (const Block& block) noexcept
                             // Chain B, one sample late, lags chain A by a quarter cycle
                             // across the band: taking its sine part away moves the
                             // signal up by the shift and leaves no image below.
-                            out[c] = cosine * chain[0] - sine * shiftDelayed[c];
+                            // A partial shifted onto 0 Hz would stand as an offset: DC is blocked.
+                            out[c] = shiftDc[(size_t) c].process (cosine * chain[0] - sine * shiftDelayed[c], dcPole);
                             shiftDelayed[c] = chain[1];
                             shiftLast[c] = out[c];
                         }

@@ -8,7 +8,7 @@
 namespace vell
 {
 
-// DRIVE: soft clipping with a gain of 1..41, then a tone tilt around 1200 Hz.
+// DRIVE: soft clipping with a gain of 1..41, then a tone tilt around 1200 Hz, DC-blocked.
 void InsertFx::runDrive (const Block& block) noexcept
 {
     struct Settings
@@ -33,7 +33,9 @@ void InsertFx::runDrive (const Block& block) noexcept
                         {
                             const float s = sat (set.drive * in[c]) * set.post;
                             toneLow[c] += toneC * (s - toneLow[c]);
-                            out[c] = set.lowWeight * toneLow[c] + set.highWeight * (s - toneLow[c]);
+                            // Clipping an asymmetric wave leaves DC: it is blocked.
+                            out[c] = driveDc[(size_t) c].process (set.lowWeight * toneLow[c] + set.highWeight * (s - toneLow[c]),
+                                                                  dcPole);
                         }
                         wL = out[0];
                         wR = out[1];
@@ -67,12 +69,11 @@ void InsertFx::runFold (const Block& block) noexcept
 // LOFI: requantised to 16..3 bits, each new value held for up to 48 more samples.
 void InsertFx::runLofi (const Block& block) noexcept
 {
-    float steps = std::exp2 (15.0f - 13.0f * knobA);
-
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
-                         if (knobsMoved)
-                             steps = std::exp2 (15.0f - 13.0f * knobA);
+                         if (settingsDue)
+                             lofiSteps = std::exp2 (15.0f - 13.0f * knobA);
+                         const float steps = lofiSteps;
                          if (holdCount > 0)
                          {
                              --holdCount;
@@ -91,16 +92,13 @@ void InsertFx::runLofi (const Block& block) noexcept
 // RING: ring modulation by a 20..2000 Hz carrier between sine (B 0) and square (B 1).
 void InsertFx::runRing (const Block& block) noexcept
 {
-    const auto stepNow = [this] { return 20.0 * std::pow (100.0, (double) knobA) / sampleRate; };
-    double step = stepNow();
-
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
-                         if (knobsMoved)
-                             step = stepNow();
+                         if (settingsDue)
+                             oscillatorStep = 20.0 * std::pow (100.0, (double) knobA) / sampleRate;
                          const float s = std::sin (insert::twoPiF * (float) ringPhase);
                          const float carrier = (1.0f - knobB) * s + knobB * (s >= 0.0f ? 1.0f : -1.0f);
-                         ringPhase = fraction (ringPhase + step);
+                         ringPhase = fraction (ringPhase + oscillatorStep);
                          wL = dL * carrier;
                          wR = dR * carrier;
                      });
@@ -108,9 +106,13 @@ void InsertFx::runRing (const Block& block) noexcept
 
 const InsertFx::FilterCoefficients& InsertFx::currentFilter() noexcept
 {
+    // A cutoff that jumps (more than 2 %) takes its coefficients at once; a
+    // cutoff or damping that glides, every controlInterval samples.
     auto& f = filterCoefficients;
-    if (f.logCutoff != filterLogCutoff || f.damping != filterDamping)
+    const bool moved = f.logCutoff != filterLogCutoff || f.damping != filterDamping;
+    if (moved && (--f.countdown <= 0 || std::abs (f.logCutoff - filterLogCutoff) > 0.02f))
     {
+        f.countdown = controlInterval;
         f.logCutoff = filterLogCutoff;
         f.damping = filterDamping;
         const auto g = (float) std::tan (twoPi * 0.5 * std::exp ((double) filterLogCutoff) / sampleRate);
@@ -126,15 +128,10 @@ const InsertFx::FilterCoefficients& InsertFx::currentFilter() noexcept
 // the centre of A, high-pass above it, the dry signal around the centre.
 void InsertFx::runFilter (const Block& block, bool dj) noexcept
 {
-    struct Settings
-    {
-        bool resting, highPass;
-        float logCutoff, drive, damping;
-    };
     const auto settingsNow = [this, dj]
     {
         const float a = knobA;
-        Settings set { false, false, 0.0f, 1.0f, 0.0f };
+        FilterSettings set;
         double cutoff;
         if (dj)
         {
@@ -153,15 +150,15 @@ void InsertFx::runFilter (const Block& block, bool dj) noexcept
         set.logCutoff = (float) std::log (std::clamp (cutoff, 20.0, 0.45 * sampleRate));
         return set;
     };
-    Settings set = settingsNow();
+    const FilterSettings& set = filterSettings;
     const float glide = filterGlide;
 
     const float wetStep = 1.0f / (float) joinFade;
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
-                         if (knobsMoved)
-                             set = settingsNow();
+                         if (settingsDue)
+                             filterSettings = settingsNow();
                          float x[2] = { dL, dR };
                          float out[2];
 

@@ -100,7 +100,8 @@ void InsertFx::runStutter (const Block& block) noexcept
 // dry signal through. A head slower than the tape is lapped by the writer
 // every line's length: before that it gives up for the newest tape. Where the
 // read moves so (and where the dry signal takes over), the old head plays on
-// for a few milliseconds, fading out as the new read fades in.
+// for a few milliseconds, fading out as the new read fades in; where the tape
+// starts to slow, the dry signal fades out so.
 void InsertFx::runTapeStop (const Block& block) noexcept
 {
     const int size = (int) longLeft.size();
@@ -139,6 +140,7 @@ void InsertFx::runTapeStop (const Block& block) noexcept
     {
         tapeFadeFrom = tapeRead;
         tapeFadeLeft = fade;
+        tapeFadeDry = false;
     };
 
     runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
@@ -166,6 +168,12 @@ void InsertFx::runTapeStop (const Block& block) noexcept
                          }
                          else
                          {
+                             if (tapeCaughtUp)
+                             {
+                                 // Leaving the dry signal: it fades out as the head fades in.
+                                 tapeFadeLeft = fade;
+                                 tapeFadeDry = true;
+                             }
                              tapeCaughtUp = false;
                              if (distance > lapDistance)
                              {
@@ -182,11 +190,16 @@ void InsertFx::runTapeStop (const Block& block) noexcept
                          if (tapeFadeLeft > 0)
                          {
                              const float old = 1.0f - insert::crossfadeIn (fade - tapeFadeLeft, fade);
-                             float oldL, oldR;
-                             readAt (behind (tapeFadeFrom), oldL, oldR);
-                             wL = wL * (1.0f - old) + oldL * gain * old;
-                             wR = wR * (1.0f - old) + oldR * gain * old;
-                             advance (tapeFadeFrom, rate);
+                             float oldL = dL, oldR = dR;
+                             if (! tapeFadeDry)
+                             {
+                                 readAt (behind (tapeFadeFrom), oldL, oldR);
+                                 oldL *= gain;
+                                 oldR *= gain;
+                                 advance (tapeFadeFrom, rate);
+                             }
+                             wL = wL * (1.0f - old) + oldL * old;
+                             wR = wR * (1.0f - old) + oldR * old;
                              --tapeFadeLeft;
                          }
                          tapeWrite = tapeWrite + 1 >= size ? 0 : tapeWrite + 1;
@@ -205,8 +218,8 @@ void InsertFx::runEcho (const Block& block, TapeEcho& effect) noexcept
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
               {
-                  p.delay = echoBeats[knobIndex (knobA, 8)] * block.samplesPerBeat;
-                  p.feedback = knobB;
+                  p.delay = echoBeats[knobIndex (controlA, 8)] * block.samplesPerBeat;
+                  p.feedback = controlB;
                   effect.process (inL, inR, outL, outR, n, p);
               });
 }
@@ -221,8 +234,8 @@ void InsertFx::runSpace (const Block& block, SpaceReverb& effect) noexcept
 
     runAdded (block, [&] (const float* inL, const float* inR, float* outL, float* outR, int n)
               {
-                  p.size = knobA;
-                  p.decay = 0.3f * std::pow (66.7f, knobB);
+                  p.size = controlA;
+                  p.decay = 0.3f * std::pow (66.7f, controlB);
                   p.wet = 1.0f / std::sqrt (1.0f + p.decay / 4.0f);
                   effect.process (inL, inR, outL, outR, n, p);
               });

@@ -147,14 +147,19 @@ struct Gather
 template <typename State>
 inline void setPlainDelays (State& s, double scale, float decayPerSample) noexcept
 {
-    s.gainScale = scale;
+    s.gainScale = s.delayScale = scale;
     s.gainDecay = decayPerSample;
     for (int j = 0; j < lanes; ++j)
     {
-        s.plainDelay[j] = s.baseDelay[j] * scale;
+        s.plainDelay[j] = s.gainDelay[j] = s.baseDelay[j] * scale;
         s.plainGain[j] = std::exp ((float) s.plainDelay[j] * decayPerSample);
     }
 }
+
+// While the size glides, the plain delays follow every sample; their gains
+// (a library exp per line) only once the longest line has moved this many
+// samples, each line's gain meanwhile corrected from where it was worked out.
+constexpr double gainRefreshSamples = 8.0;
 
 // Flips the sign of the lanes whose mask lane is set.
 template <typename F, typename I>
@@ -247,11 +252,20 @@ inline void planReads (State& s, const ReverbLines::Settings& settings, const do
     }
     const D shortest = D {} + 2.0;
     const float decay = settings.decayPerSample;
+    const double longest = *std::max_element (std::begin (s.baseDelay), std::end (s.baseDelay));
 
     for (int n = 0; n < count; ++n)
     {
-        if (scale[n] != s.gainScale || decay != s.gainDecay)
+        if (decay != s.gainDecay || std::abs (scale[n] - s.gainScale) * longest > gainRefreshSamples)
+        {
             setPlainDelays (s, scale[n], decay);
+        }
+        else if (scale[n] != s.delayScale)
+        {
+            s.delayScale = scale[n];
+            for (int j = 0; j < lanes; ++j)
+                s.plainDelay[j] = s.baseDelay[j] * scale[n];
+        }
 
         for (int g = 0; g < numF; ++g)
         {
@@ -263,13 +277,14 @@ inline void planReads (State& s, const ReverbLines::Settings& settings, const do
             {
                 const int k = 2 * g + h;
                 const D plain = loadLanes<D> (s.plainDelay + k * perD);
+                const D gainAt = loadLanes<D> (s.gainDelay + k * perD);
                 const D wanted = plain + (depth1[k] * lfo1[n] + depth2[k] * lfo2[n]);
                 const D atLeast = wanted > shortest ? wanted : shortest;
                 const D d = atLeast < limit[k] ? atLeast : limit[k];
                 const D back = __builtin_convertvector (half<DI> (index[g], h), D) - d;
                 where[h] = back < 0.0 ? back + sizeD[k] : back;
                 whole[h] = __builtin_convertvector (where[h], DI); // where >= 0: truncation is the floor
-                moved[h] = d - plain;
+                moved[h] = d - gainAt; // from where the plain gain was worked out
             }
 
             const I truncated = join<I> (whole[0], whole[1]);
@@ -290,7 +305,7 @@ inline void planReads (State& s, const ReverbLines::Settings& settings, const do
                 for (int k = 0; k < perF; ++k)
                     if (near[k] == 0)
                     {
-                        const double d = s.plainDelay[g * perF + k] + moved[k / perD][k % perD];
+                        const double d = s.gainDelay[g * perF + k] + moved[k / perD][k % perD];
                         gain[k] = std::exp ((float) d * decay);
                     }
             storeLanes (&plan.gain[n][g * perF], gain);

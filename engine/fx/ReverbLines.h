@@ -52,15 +52,17 @@ private:
     struct alignas (64) Lanes
     {
         double plainDelay[numLines];  // scale x length, in samples
+        double gainDelay[numLines];   // the plain delays plainGain is for
         double baseDelay[numLines];   // length at a size scale of 1, in samples
         double delayLimit[numLines];  // the longest delay a ring holds
-        float plainGain[numLines];    // exp (plainDelay x decayPerSample)
+        float plainGain[numLines];    // exp (gainDelay x decayPerSample)
         float lowState[numLines];
         int index[numLines];          // where each line writes next
         int size[numLines];
         int offset[numLines];         // where each ring starts in `rings`
-        double gainScale;             // the scale and decay plainDelay and plainGain are for
+        double gainScale;             // the scale and decay gainDelay and plainGain are for
         float gainDecay;
+        double delayScale;            // the scale plainDelay is for
     };
 
     std::vector<float> rings;

@@ -52,6 +52,17 @@ inline float readLinear (const std::vector<float>& ring, double position) noexce
     return a + (ring[(size_t) j] - a) * f;
 }
 
+// The second modulator: its rate against the first's, and its phase offset (radians).
+constexpr double lfo2Ratio = 1.53;
+constexpr double lfo2Offset = 1.1;
+
+// A phase 0..1 one step (0..1) further on.
+inline double turn (double phase, double step) noexcept
+{
+    phase += step;
+    return phase >= 1.0 ? phase - 1.0 : phase;
+}
+
 // The lines run over stretches of up to this many samples at a time.
 constexpr int stretchLength = 64;
 } // namespace
@@ -84,7 +95,7 @@ void SpaceReverb::reset() noexcept
         std::fill (d.begin(), d.end(), 0.0f);
     diffuserIndex.fill (0);
     lines.reset();
-    lfoPhase = 0.0;
+    lfoPhase = lfo2Phase = 0.0;
     springIn.fill (0.0f);
     springOut.fill (0.0f);
     springLow = springLow2 = 0.0f;
@@ -113,7 +124,7 @@ float SpaceReverb::shimmerReturn (float size, float decay) noexcept
     const Shape& shape = shapes[(int) SpaceType::shimmer];
     const double scale = std::min ((double) limit (size, 0.0f, 1.0f) * shape.sizeScale + shape.sizeBase, largestScale);
     const double t60 = effectiveDecay ((int) SpaceType::shimmer, decay);
-    return (float) std::min (1.0, 450.0 * scale * meanLineSeconds / t60);
+    return (float) std::min (1.0, 380.0 * scale * meanLineSeconds / t60);
 }
 
 void SpaceReverb::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
@@ -142,6 +153,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
     const float low = 1.0f - 0.85f * std::min (1.0f, limit (params.damp, 0.0f, 1.0f) * shape.dampScale);
     const float g = shape.diffusion;
     const double lfoStep = (cloud ? 0.17 : 0.31) / sampleRate;
+    const double lfo2Step = lfoStep * lfo2Ratio;
     const int preDelaySize = (int) preDelayLine.size();
     const int preDelay = limit ((int) (limit (params.preDelayMs, 0.0f, 250.0f) * sampleRate / 1000.0), 0, preDelaySize - 2);
     const float springLowC = onePoleCorner (4200.0, sampleRate);
@@ -174,7 +186,7 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
     if (rotate)
     {
         lfo1.start (lfoPhase, lfoStep);
-        lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
+        lfo2.start (lfo2Phase, lfo2Step, lfo2Offset);
     }
 
     float guard = 0.0f; // sums what enters the buffers, so one check finds a NaN or infinity
@@ -260,17 +272,13 @@ void SpaceReverb::process (const float* inLeft, const float* inRight, float* out
             guard += x + y;
 
             m1[t] = rotate ? lfo1.value() : std::sin (twoPi * lfoPhase);
-            m2[t] = rotate ? lfo2.value() : std::sin (twoPi * lfoPhase * 1.53 + 1.1);
-            const bool wraps = lfoPhase + lfoStep >= 1.0;
-            lfoPhase = wraps ? fraction (lfoPhase + lfoStep) : lfoPhase + lfoStep;
+            m2[t] = rotate ? lfo2.value() : std::sin (twoPi * lfo2Phase + lfo2Offset);
+            lfoPhase = turn (lfoPhase, lfoStep);
+            lfo2Phase = turn (lfo2Phase, lfo2Step);
             if (rotate)
             {
                 lfo1.advance();
-                // The second LFO follows the wrapped phase, so it jumps where the phase wraps.
-                if (wraps)
-                    lfo2.start (lfoPhase * 1.53, lfoStep * 1.53, 1.1);
-                else
-                    lfo2.advance();
+                lfo2.advance();
             }
         }
 

@@ -77,7 +77,9 @@ private:
     std::array<int, numDiffusers> diffuserIndex {};
     std::array<int, numDiffusers> diffuserLength {};
     ReverbLines lines;
-    double lfoPhase = 0.0;
+    // The two modulators' phases (0..1). The second turns 1.53 times as fast
+    // as the first on its own phase, so neither ever jumps.
+    double lfoPhase = 0.0, lfo2Phase = 0.0;
     float smoothedSize = 0.5f;
     std::array<float, numSpringStages> springIn {}, springOut {};
     float springLow = 0.0f, springLow2 = 0.0f;

@@ -2,7 +2,6 @@
 // echo and reverb), the shaping types and the knob captions.
 
 #include "engine/fx/InsertFx.h"
-#include "engine/fx/Shaping.h"
 
 #include "tests/engine/fx/InsertTestKit.h"
 
@@ -30,7 +29,8 @@ void expectBitIdentical (const Stereo& a, const Stereo& b, const char* what)
 } // namespace
 
 // Mix 0, or an on/off fade at 0, passes the input bit for bit and moves no
-// state: a slot that saw such a stretch goes on exactly like a twin that did not.
+// state: a slot that saw such a stretch goes on exactly like a twin that did
+// not run meanwhile (its type OFF), both resuming from what they froze.
 TEST (InsertFrame, MixZeroPassesTheInputAndMovesNoState)
 {
     const auto warmUp = noiseSignal (22050, 1u, 0.5f);
@@ -50,11 +50,18 @@ TEST (InsertFrame, MixZeroPassesTheInputAndMovesNoState)
         runSlot (*slot, warmUp, p);
         runSlot (*twin, warmUp, p);
 
-        // Mix 0, then a fade at 0 under mix 1.
-        expectBitIdentical (runSlot (*slot, quiet, insertParams (type, 0.7f, 0.6f, 0.0f, 5000.0)), quiet, "mix 0");
-        Stereo faded = quiet;
-        slot->process (faded.left.data(), faded.right.data(), (int) faded.size(), p, closedFade.data());
-        expectBitIdentical (faded, quiet, "fade at 0");
+        // MIX pulled to 0 glides there (within 60 ms) on both. Then the slot
+        // alone sees mix 0; then both see a fade at 0 under mix 1, the slot twice.
+        const auto mixOff = insertParams (type, 0.7f, 0.6f, 0.0f, 5000.0);
+        runSlot (*slot, warmUp, mixOff);
+        runSlot (*twin, warmUp, mixOff);
+        expectBitIdentical (runSlot (*slot, quiet, mixOff), quiet, "mix 0");
+        for (auto* s : { slot.get(), slot.get(), twin.get() })
+        {
+            Stereo faded = quiet;
+            s->process (faded.left.data(), faded.right.data(), (int) faded.size(), p, closedFade.data());
+            expectBitIdentical (faded, quiet, "fade at 0");
+        }
 
         expectBitIdentical (runSlot (*slot, after, p), runSlot (*twin, after, p), "afterwards");
     }
@@ -126,6 +133,92 @@ TEST (InsertFrame, KnobJumpsDoNotClick)
             }
 }
 
+// MIX glides like the knobs, even when the engine's sub-blocks are one
+// sample long (as automation and MIDI make them): MIX pulled from 1 to 0.2
+// and pushed back steps no further in the 20 ms after than the steady
+// signal before and after does. (Taken at once it stepped 26 times as far on CHORUS.)
+TEST (InsertFrame, MixJumpsDoNotClick)
+{
+    constexpr double hz = 220.0;
+    const auto ms = (size_t) (rate / 1000.0);
+    for (const int type : { (int) InsertType::chorus, (int) InsertType::flanger, (int) InsertType::ring,
+                            (int) InsertType::resonator, (int) InsertType::stutter })
+        for (const auto& [from, to] : { std::pair { 1.0f, 0.2f }, std::pair { 0.2f, 1.0f } })
+        {
+            SCOPED_TRACE (testing::Message() << getInsertParamName (type, 0) << " type " << type << ", " << from << " to " << to);
+            auto slot = preparedSlot (rate);
+            const auto second = (size_t) rate;
+            auto out = sineSignal (second + 120 * ms, hz, rate, 0.5f);
+            for (size_t i = 0; i < out.size(); ++i)
+                slot->process (out.left[i], out.right[i], insertParams (type, 0.5f, 0.5f, i < second ? from : to));
+
+            for (const auto side : { &Stereo::left, &Stereo::right })
+            {
+                const auto& x = out.*side;
+                const float steady = std::max (largestStep (x, second - 100 * ms, second),
+                                               largestStep (x, second + 20 * ms, second + 120 * ms));
+                EXPECT_LT (largestStep (x, second, second + 20 * ms), 1.5f * steady);
+            }
+        }
+}
+
+// A type that runs again replays what it froze, but enters it through a
+// short crossfade: CHORUS, FLANGER, STUTTER and TAPE STOP on a 220 Hz tone,
+// run, then resting for 0.3 s while the tone goes on, then resuming (the
+// slot switched on again over 20 ms, MIX raised from 0, the type chosen again
+// after DJ FILTER at its centre): no sample of the half second after steps
+// further than 3 times the tone does. (Without the crossfade the old audio
+// met the new with steps up to 15 times the tone's.)
+TEST (InsertFrame, ResumingDoesNotClick)
+{
+    constexpr double hz = 220.0;
+    const auto run = (size_t) rate, rest = (size_t) (0.3 * rate), after = (size_t) (0.5 * rate);
+    const auto fade = (size_t) (0.02 * rate);
+    enum class Resume
+    {
+        switchedOn,
+        mixRaised,
+        chosenAgain
+    };
+
+    for (const int type : { (int) InsertType::chorus, (int) InsertType::flanger, (int) InsertType::stutter,
+                            (int) InsertType::tapeStop })
+        for (const auto how : { Resume::switchedOn, Resume::mixRaised, Resume::chosenAgain })
+        {
+            SCOPED_TRACE (testing::Message() << getInsertParamName (type, 0) << " type " << type << ", resume " << (int) how);
+            auto slot = preparedSlot (rate);
+            auto out = sineSignal (run + rest + after, hz, rate, 0.5f);
+            const auto p = insertParams (type, 0.5f, 0.5f, 1.0f, rate / 2.0);
+            slot->process (out.left.data(), out.right.data(), (int) run, p);
+
+            float* left = out.left.data() + run;
+            float* right = out.right.data() + run;
+            const std::vector<float> closed (rest, 0.0f);
+            std::vector<float> opening (after, 1.0f);
+            for (size_t i = 0; i < fade; ++i)
+                opening[i] = (float) (i + 1) / (float) fade;
+            switch (how)
+            {
+                case Resume::switchedOn:
+                    slot->process (left, right, (int) rest, p, closed.data());
+                    slot->process (left + rest, right + rest, (int) after, p, opening.data());
+                    break;
+                case Resume::mixRaised:
+                    slot->process (left, right, (int) rest, insertParams (type, 0.5f, 0.5f, 0.0f, rate / 2.0));
+                    slot->process (left + rest, right + rest, (int) after, p);
+                    break;
+                case Resume::chosenAgain:
+                    slot->process (left, right, (int) rest, insertParams ((int) InsertType::djFilter, 0.5f, 0.5f));
+                    slot->process (left + rest, right + rest, (int) after, p);
+                    break;
+            }
+
+            const float own = 0.5f * (float) (6.283185307179586 * hz / rate);
+            EXPECT_LT (largestStep (out.left, run + rest - 1, out.size()), 3.0f * own);
+            EXPECT_LT (largestStep (out.right, run + rest - 1, out.size()), 3.0f * own);
+        }
+}
+
 // DJ FILTER swept across its centre (low-pass to high-pass, the knob jumping
 // from 0.4 to 0.6) never dips a 1 kHz tone, which both sides pass, by 1 dB.
 TEST (InsertShapes, DjFilterCrossesItsCentreWithoutADip)
@@ -146,6 +239,43 @@ TEST (InsertShapes, DjFilterCrossesItsCentreWithoutADip)
             const double settled = std::min (rms (out.left, second / 2, second), rms (out.left, 2 * second - second / 2, 2 * second));
             for (size_t t = second - 20 * ms; t < second + 100 * ms; t += ms)
                 ASSERT_GT (20.0 * std::log10 (rms (out.left, t, t + ms) / settled), -1.0) << "at " << (double) t / sampleRate << " s";
+        }
+}
+
+// What DRIVE and FREQ SHIFT make of a sound carries no DC: DRIVE clipping a
+// lopsided wave (a tone and its octave, zero on average), FREQ SHIFT moving a
+// 220 Hz tone onto 0 Hz (which stood as an offset of a third of full scale).
+TEST (InsertShapes, DriveAndFreqShiftLeaveNoDc)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float a, b;
+        double hz;
+        bool lopsided;
+    };
+    const Case cases[] = {
+        { "DRIVE full", (int) InsertType::drive, 1.0f, 0.5f, 110.0, true },
+        { "DRIVE half, dark", (int) InsertType::drive, 0.5f, 0.0f, 440.0, true },
+        { "FREQ SHIFT onto 0 Hz", (int) InsertType::freqShift, 0.39f, 0.0f, 220.0, false },
+        { "FREQ SHIFT onto 0 Hz, feedback", (int) InsertType::freqShift, 0.39f, 0.8f, 220.0, false },
+    };
+
+    for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " at " << sampleRate);
+            const auto length = (size_t) (3.0 * sampleRate);
+            Stereo in = sineSignal (length, c.hz, sampleRate, 0.5f);
+            if (c.lopsided)
+                for (size_t i = 0; i < length; ++i)
+                    in.left[i] = in.right[i] += 0.3f * (float) std::cos (6.283185307179586 * 2.0 * c.hz * (double) i / sampleRate);
+
+            auto slot = preparedSlot (sampleRate);
+            const auto out = runSlot (*slot, in, insertParams (c.type, c.a, c.b));
+            EXPECT_LT (std::abs (dcLevel (out.left, length / 2, length)), 1.0e-4);
+            EXPECT_LT (std::abs (dcLevel (out.right, length / 2, length)), 1.0e-4);
         }
 }
 
@@ -216,14 +346,15 @@ TEST (InsertFrame, UnmatchedTypesResetTheMatchGain)
 
     float left = 0.0f, right = 0.0f;
     slot->process (left, right, insertParams ((int) InsertType::chorus, 0.5f, 0.5f));
-    left = right = 0.001f;
-    float twinLeft = 0.001f, twinRight = 0.001f;
-    slot->process (left, right, drive);
-    twin->process (twinLeft, twinRight, drive);
 
-    const float wet = sat (41.0f * 0.001f) * 1.4f / std::sqrt (41.0f); // DRIVE's wet before the match, B 0.5
-    EXPECT_NEAR (twinLeft / wet, 0.125f, 0.01f);
-    EXPECT_NEAR (left / wet, 1.0f, 0.01f);
+    // DRIVE, resumed, fades in from the dry signal over 5 ms; meanwhile its
+    // gain moves from 1 towards 1/8 by under 2 %, while the twin's stays at 1/8.
+    Stereo steady (256);
+    std::fill (steady.left.begin(), steady.left.end(), 0.001f);
+    std::fill (steady.right.begin(), steady.right.end(), 0.001f);
+    const auto resumed = runSlot (*slot, steady, drive);
+    const auto going = runSlot (*twin, steady, drive);
+    EXPECT_NEAR (resumed.left.back() / going.left.back(), 8.0f, 0.25f);
 }
 
 TEST (InsertShapes, DjFilterCentrePassesTheInput)

@@ -1,5 +1,5 @@
 // CHORUS and FLANGER delay ranges, RESONATOR tuning and DC, and FREQ SHIFT's
-// shift and image, measured on what comes out of the slot.
+// shift, image and DC, measured on what comes out of the slot.
 
 #include "engine/fx/InsertFx.h"
 
@@ -76,6 +76,36 @@ double toneLevel (const std::vector<float>& x, size_t from, size_t n, double hz,
     }
     return 2.0 * std::sqrt (re * re + im * im) / weights;
 }
+
+// The frequency of the strongest part of x within 60 cents of `hz`: the peak
+// of toneLevel, found on a 5-cent grid and then refined by golden sections.
+double strongestNear (const std::vector<float>& x, size_t from, size_t n, double hz, double sampleRate)
+{
+    const auto level = [&] (double cents) { return toneLevel (x, from, n, hz * std::pow (2.0, cents / 1200.0), sampleRate); };
+    double best = 0.0, bestLevel = -1.0;
+    for (double cents = -60.0; cents <= 60.0; cents += 5.0)
+        if (const double l = level (cents); l > bestLevel)
+            best = cents, bestLevel = l;
+
+    const double ratio = 0.6180339887498949;
+    double lo = best - 5.0, hi = best + 5.0;
+    double m1 = hi - ratio * (hi - lo), m2 = lo + ratio * (hi - lo);
+    double l1 = level (m1), l2 = level (m2);
+    for (int step = 0; step < 20; ++step)
+    {
+        if (l1 < l2)
+        {
+            lo = m1, m1 = m2, l1 = l2;
+            m2 = lo + ratio * (hi - lo), l2 = level (m2);
+        }
+        else
+        {
+            hi = m2, m2 = m1, l2 = l1;
+            m1 = hi - ratio * (hi - lo), l1 = level (m1);
+        }
+    }
+    return hz * std::pow (2.0, 0.5 * (lo + hi) / 1200.0);
+}
 } // namespace
 
 // CHORUS at A 0 swings by at most 0.3 ms around 14 ms; at A 1 and B 1 between
@@ -135,35 +165,32 @@ TEST (InsertMotion, FlangerDelayRange)
     EXPECT_NEAR (left.highest, 7.6, 0.02);
 }
 
-// RESONATOR at A 0 rings at C1: 32.70 Hz on the left, 0.12 semitone higher
-// (32.93 Hz) on the right; the loop's damping low-pass lengthens the period
-// by under a sample.
-TEST (InsertMotion, ResonatorTuningAtPitchZero)
+// RESONATOR's modes sit on the note and its overtones: at C1, C2 and C3 the
+// three lowest modes of the left side lie within 5 cents of the note's first
+// three harmonics, and the right side rings 0.12 semitone higher. (A DC
+// blocker inside the loop rang C1's lowest mode 39 cents sharp, its overtones
+// barely, so the low notes beat against themselves.)
+TEST (InsertMotion, ResonatorModesAreInTune)
 {
-    auto slot = preparedSlot (motionRate);
-    const auto out = runSlot (*slot, impulse ((size_t) (3.0 * motionRate)), insertParams ((int) InsertType::resonator, 0.0f, 1.0f));
+    for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const int octave : { 0, 1, 2 })
+        {
+            const float a = (float) octave / 6.0f; // 72 semitones over A
+            const double hz = 32.703195662574829 * std::pow (2.0, octave);
+            SCOPED_TRACE (testing::Message() << "C" << octave + 1 << " at " << sampleRate);
+            auto slot = preparedSlot (sampleRate);
+            const auto out = runSlot (*slot, impulse ((size_t) (1.6 * sampleRate)),
+                                      insertParams ((int) InsertType::resonator, a, 1.0f));
 
-    const auto periodOf = [&] (const std::vector<float>& x)
-    {
-        // The autocorrelation's peak between 1300 and 1400 samples, refined by a parabola.
-        const size_t from = 4410, length = 88200;
-        std::vector<double> r (1401, 0.0);
-        for (size_t lag = 1300; lag <= 1400; ++lag)
-            for (size_t i = from; i < from + length; ++i)
-                r[lag] += (double) x[i] * x[i + lag];
-        size_t best = 1301;
-        for (size_t lag = 1301; lag < 1400; ++lag)
-            if (r[lag] > r[best])
-                best = lag;
-        const double y0 = r[best - 1], y1 = r[best], y2 = r[best + 1];
-        return (double) best + 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
-    };
-
-    const double leftHz = motionRate / periodOf (out.left);
-    const double rightHz = motionRate / periodOf (out.right);
-    EXPECT_NEAR (leftHz, 32.70, 0.05);
-    EXPECT_NEAR (rightHz, 32.93, 0.05);
-    EXPECT_GT (rightHz, leftHz + 0.15);
+            const auto from = (size_t) (0.1 * sampleRate), n = (size_t) (1.5 * sampleRate);
+            for (int harmonic = 1; harmonic <= 3; ++harmonic)
+            {
+                const double mode = strongestNear (out.left, from, n, harmonic * hz, sampleRate);
+                EXPECT_NEAR (1200.0 * std::log2 (mode / (harmonic * hz)), 0.0, 5.0) << "mode " << harmonic;
+            }
+            const double right = strongestNear (out.right, from, n, hz * std::pow (2.0, 0.01), sampleRate);
+            EXPECT_NEAR (1200.0 * std::log2 (right / hz), 12.0, 5.0);
+        }
 }
 
 // FREQ SHIFT moves a sine by (A - 0.5) x 2000 Hz; a shift below 0 Hz folds

@@ -182,3 +182,51 @@ TEST (InsertTime, TapeStopHeldBeyondTheLine)
     EXPECT_EQ (back.left.back(), in.left.back());
     EXPECT_TRUE (allFinite (back));
 }
+
+// TAPE STOP starts to slow without a tick: on a 5 kHz tone, what the output
+// holds above 12 kHz stays 40 dB under the tone from the moment the stop is
+// asked for. (Starting the head one sample behind the writer repeated a sample.)
+TEST (InsertTime, TapeStopEngagesWithoutATick)
+{
+    struct Case
+    {
+        float a, b;
+    };
+    const Case cases[] = { { 0.5f, 1.0f }, { 0.0f, 1.0f }, { 1.0f, 0.5f } };
+
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        // A 12 kHz high-pass: a Hann-windowed sinc low-pass taken from an impulse.
+        constexpr int taps = 127, middle = taps / 2;
+        std::vector<double> highPass (taps);
+        const double cut = 12000.0 / rate;
+        for (int k = 0; k < taps; ++k)
+        {
+            const double t = k - middle;
+            const double sinc = t == 0.0 ? 2.0 * cut : std::sin (6.283185307179586 * cut * t) / (3.141592653589793 * t);
+            const double hann = 0.5 - 0.5 * std::cos (6.283185307179586 * (k + 1) / (taps + 1));
+            highPass[(size_t) k] = (k == middle ? 1.0 : 0.0) - sinc * hann;
+        }
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "a " << c.a << " b " << c.b << " at " << rate);
+            auto slot = preparedSlot (rate);
+            const auto half = (size_t) (0.5 * rate);
+            auto out = sineSignal (2 * half, 5000.0, rate, 0.5f);
+            slot->process (out.left.data(), out.right.data(), (int) half, insertParams ((int) InsertType::tapeStop, c.a, 0.0f));
+            slot->process (out.left.data() + half, out.right.data() + half, (int) half,
+                           insertParams ((int) InsertType::tapeStop, c.a, c.b));
+
+            double highest = 0.0;
+            for (size_t i = half - 1000; i + taps < out.size(); ++i)
+            {
+                double y = 0.0;
+                for (int k = 0; k < taps; ++k)
+                    y += highPass[(size_t) k] * out.left[i + (size_t) k];
+                highest = std::max (highest, std::abs (y));
+            }
+            EXPECT_LT (highest, 0.5 * 0.01);
+        }
+    }
+}

@@ -147,9 +147,9 @@ TEST (SpaceReverb, ShimmerKeepsItsWholeReturnWhereTheTailDiesAwayAnyway)
         bool whole;
     };
     const Case cases[] = {
-        { 0.6f, 4.0f, true }, { 0.0f, 10.0f, true }, { 0.4f, 20.0f, true }, { 0.5f, 30.0f, true },
-        { 1.0f, 30.0f, true }, { 0.6f, 100.0f, true }, // decay beyond the longest acts as 30 s
-        { 0.0f, 20.0f, false }, { 0.25f, 30.0f, false }, { 0.0f, 30.0f, false },
+        { 0.6f, 4.0f, true }, { 0.0f, 10.0f, true }, { 0.4f, 20.0f, true }, { 0.7f, 30.0f, true },
+        { 1.0f, 30.0f, true }, { 0.7f, 100.0f, true }, // decay beyond the longest acts as 30 s
+        { 0.0f, 20.0f, false }, { 0.25f, 30.0f, false }, { 0.0f, 30.0f, false }, { 0.5f, 30.0f, false },
     };
 
     for (const auto& c : cases)
@@ -208,5 +208,50 @@ TEST (SpaceReverb, PassesNoDc)
         const auto out = run (reverb, in, settings (type, 20.0f, 1.0f));
         EXPECT_LT (std::abs (dcLevel (out.left, 0, out.size())), 1.0e-4);
         EXPECT_LT (std::abs (dcLevel (out.right, 0, out.size())), 1.0e-4);
+    }
+}
+
+// The modulators turn smoothly through every cycle: on a held 200 Hz tone the
+// sample-to-sample change of the output, around the end of the first
+// modulator's cycle (3.2 s, CLOUD 5.9 s), steps no further than in the second
+// before. (A second modulator that followed the first one's wrapping phase
+// jumped a line's read point there: 80 times as far on HALL.) In blocks and
+// one sample at a time, as an insert slot may run it.
+TEST (SpaceReverb, ModulationTurnsWithoutATick)
+{
+    struct Case
+    {
+        int type;
+        double lfoHz;
+        int blockSize;
+    };
+    const Case cases[] = {
+        { (int) SpaceType::hall, 0.31, 512 },
+        { (int) SpaceType::cloud, 0.17, 512 },
+        { (int) SpaceType::hall, 0.31, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << ", blocks of " << c.blockSize);
+        SpaceReverb reverb;
+        reverb.prepare (reverbRate);
+        const auto cycle = (size_t) (reverbRate / c.lfoHz);
+        const auto around = (size_t) (0.05 * reverbRate);
+        Stereo in (cycle + around);
+        for (size_t i = 0; i < in.size(); ++i)
+            in.left[i] = in.right[i] = 0.5f * (float) std::sin (6.283185307179586 * 200.0 * (double) i / reverbRate);
+        const auto p = settings (c.type, 3.0f, 0.5f, 0.4f);
+        const auto out = runBlocks (in, c.blockSize, [&] (const float* il, const float* ir, float* ol, float* orr, int n)
+                                    { reverb.process (il, ir, ol, orr, n, p); });
+
+        for (const auto side : { &Stereo::left, &Stereo::right })
+        {
+            std::vector<float> change ((out.*side).size(), 0.0f);
+            for (size_t i = 1; i < change.size(); ++i)
+                change[i] = (out.*side)[i] - (out.*side)[i - 1];
+            const float before = largestStep (change, cycle - around - (size_t) reverbRate, cycle - around);
+            EXPECT_LT (largestStep (change, cycle - around, cycle + around), 1.5f * before);
+        }
     }
 }
