@@ -163,11 +163,15 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         // A host keeps the value it set; the instrument keeps a stepped
         // parameter on its step, which is what a restore gives back. The host
         // hears the restored values through blocks and the message thread, as
-        // after any restore, however long a busy machine makes that take.
+        // after any restore, however long a busy machine makes that take. A
+        // value comes back through the state's plain value, so a skewed
+        // parameter may come back a rounding step away.
+        constexpr float roundingStep = 1.0e-6f;
         const auto continuousValuesAgree = [&]
         {
             for (int i = 0; i < parameters.size(); ++i)
-                if (continuousNames.contains (names[i]) && second->getParameters()[i]->getValue() != parameters[i]->getValue())
+                if (continuousNames.contains (names[i])
+                    && std::abs (second->getParameters()[i]->getValue() - parameters[i]->getValue()) > roundingStep)
                     return false;
             return true;
         };
@@ -184,7 +188,7 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         {
             if (continuousNames.contains (names[i]))
             {
-                EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << parameters[i]->getName (64);
+                EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), roundingStep) << parameters[i]->getName (64);
             }
         }
     }
