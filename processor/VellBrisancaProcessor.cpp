@@ -57,6 +57,8 @@ VellBrisancaProcessor::VellBrisancaProcessor()
 
 VellBrisancaProcessor::~VellBrisancaProcessor()
 {
+    // A host may delete the processor on its own thread while a tick runs.
+    teardownLock.take();
     stopTimer();
     ++morphGeneration;
     morphPool.removeAllJobs (true, morphStopTimeoutMs);

@@ -14,6 +14,7 @@
 #include "processor/ControlPort.h"
 #include "processor/MidiMap.h"
 #include "processor/Retired.h"
+#include "processor/TeardownLock.h"
 #include "shore/Shore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -251,6 +252,9 @@ public:
     void renderMorph (bool announce);
     // The hybrid's WAV file, written now when it has none; an empty File without a hybrid or on failure.
     juce::File getHybridFile() const;
+
+    // First of the members, so that what it holds outlasts them all.
+    vell::TeardownLock teardownLock;
 
     // Sample rate and status.
     double sampleRate = 44100.0;

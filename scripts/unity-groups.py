@@ -21,6 +21,9 @@ GROUP_SIZE = 16
 # Compiled alone: the two with their own instruction-set paths and compile
 # options, and the tests' replacement of the program's allocators.
 ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp"}
+# Not compiled as sources of ours: the framework file the test program's
+# hosting build includes in place of the framework's own.
+NOT_OURS = {"tests/hosting/juce_linux_XEmbedComponent.cpp"}
 
 
 def code_only(text):
@@ -135,7 +138,7 @@ def groups():
     for top in FOLDERS:
         for path in sorted((ROOT / top).rglob("*.cpp")):
             relative = path.relative_to(ROOT).as_posix()
-            if relative in ALONE:
+            if relative in ALONE or relative in NOT_OURS:
                 continue
             folder = path.parent.relative_to(ROOT).as_posix()
             if relative.removesuffix(".cpp") in views:

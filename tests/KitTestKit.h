@@ -6,11 +6,14 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
+#include "tests/Waiting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace vell::testkit
 {
@@ -98,6 +101,14 @@ inline const juce::ModifierKeys ctrlClick { juce::ModifierKeys::leftButtonModifi
 // Puts the parameter store's pending changes into the open undo transaction.
 inline void flushUndo (VellBrisancaProcessor& processor) { processor.valueTreeState.copyState(); }
 
-// Lets queued messages (asynchronous clicks and updates) run.
-inline void pumpMessages (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+// Lets queued messages (asynchronous clicks and updates) and timers run for
+// `ms`, then every message queued by then: on a busy machine the time can run
+// out before the queue does.
+inline void pumpMessages (int ms = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    auto drained = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([drained] { *drained = true; });
+    pumpUntil ([&] { return drained->load(); });
+}
 } // namespace vell::testkit

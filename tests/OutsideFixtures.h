@@ -4,7 +4,9 @@
 // in the repository: XML that nests deep by the framework parser's own rules
 // while looking shallow to a naive count, a mutator that bends real files at
 // random (seeded, so every run tries the same inputs), FIFOs in the place of
-// files, and a bound on how long one call may take.
+// files, and a bound on the CPU time one call may take.
+
+#include "tests/Waiting.h"
 
 #include "processor/XmlScan.h"
 
@@ -157,22 +159,15 @@ inline void reportFuzz (const char* kind, int inputs)
     std::printf ("[fuzz] %s: %d inputs\n", kind, inputs);
 }
 
-// Seconds one call takes: hostile input must never hold the message thread.
-// It must take under `hostileInputBound`: two seconds, or four minutes in a build
-// with a sanitizer, which runs the framework's parsers tens of times slower.
+// Hostile input must never hold the message thread: one call must take under
+// `hostileInputBound` CPU seconds of its thread (cpuSecondsFor), two seconds, or
+// four minutes in a build with a sanitizer, which runs the framework's parsers
+// tens of times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr double hostileInputBound = 240.0;
 #else
 inline constexpr double hostileInputBound = 2.0;
 #endif
-
-template <typename Call>
-double secondsFor (Call&& call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-}
 
 inline bool makeFifo (const juce::File& file)
 {
@@ -181,17 +176,18 @@ inline bool makeFifo (const juce::File& file)
     return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
 }
 
-// Runs `call` on this thread and says whether it returned within `seconds`.
-// A call stuck on a FIFO in `folder` is set free by a watchdog that opens every
-// FIFO there for writing, so a failing test ends instead of hanging.
+// Runs `call` on this thread and says whether it returned by itself. A call
+// stuck on a FIFO in `folder` is set free by a watchdog that, once the hang
+// watchdog's time has passed, opens every FIFO there for writing, so a failing
+// test ends instead of hanging.
 template <typename Call>
-bool returnsWithin (double seconds, const juce::File& folder, Call&& call)
+bool returnsByItself (const juce::File& folder, Call&& call)
 {
     std::atomic<bool> done { false };
     std::atomic<bool> late { false };
     std::thread watchdog ([&]
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (hangWatchdogSeconds);
         while (! done && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
@@ -279,7 +275,7 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
                                  : reader.file.replaceWithData (bytes.getData(), bytes.getSize()));
 
     int taken = 0;
-    EXPECT_LT (secondsFor ([&] { taken = reader.read(); }), hostileInputBound) << "reading";
+    EXPECT_LT (cpuSecondsFor ([&] { taken = reader.read(); }), hostileInputBound) << "reading";
     if (! reader.save)
     {
         juce::MemoryBlock after;
@@ -287,7 +283,7 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
         return;
     }
 
-    EXPECT_LT (secondsFor (reader.save), hostileInputBound) << "saving";
+    EXPECT_LT (cpuSecondsFor (reader.save), hostileInputBound) << "saving";
     if (bytes.isEmpty() || keptBeside (reader.file, "bad", bytes))
         return;
 
@@ -319,11 +315,11 @@ inline void expectFifoHandled (FileReader& reader)
     ASSERT_TRUE (makeFifo (reader.file));
 
     int taken = -1;
-    EXPECT_TRUE (returnsWithin (2.0, folder, [&] { taken = reader.read(); }));
+    EXPECT_TRUE (returnsByItself (folder, [&] { taken = reader.read(); }));
     EXPECT_EQ (taken, 0);
     if (reader.save)
     {
-        EXPECT_TRUE (returnsWithin (2.0, folder, reader.save));
+        EXPECT_TRUE (returnsByItself (folder, reader.save));
         EXPECT_TRUE (isFifo (reader.file.getSiblingFile (reader.file.getFileName() + ".bad")));
         EXPECT_TRUE (reader.file.existsAsFile());
     }

@@ -17,6 +17,7 @@ constexpr double joinFadeSeconds = 0.005;
 
 void InsertFx::prepare (double rate)
 {
+    const std::scoped_lock making (timeEffectsLock);
     sampleRate = effectRate (rate);
     matchCoefficient = onePoleTime (0.3, sampleRate);
     filterGlide = onePoleTime (0.008, sampleRate);
@@ -90,6 +91,7 @@ void InsertFx::clearState() noexcept
 
 void InsertFx::ensureTimeEffects (int type)
 {
+    const std::scoped_lock making (timeEffectsLock);
     if (type == (int) InsertType::space && ownedSpace == nullptr)
     {
         auto reverb = std::make_unique<SpaceReverb>();

@@ -27,6 +27,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vell
@@ -76,7 +77,9 @@ public:
     void reset() noexcept;
 
     // Creates the echo (type ECHO) or reverb (type SPACE) if the slot does not
-    // own it yet, and publishes it to the audio thread. Message thread.
+    // own it yet, and publishes it to the audio thread. Any thread but the
+    // audio thread: a host's thread preparing the slot and the message thread
+    // may both call it at once.
     void ensureTimeEffects (int type);
 
     // Processes a block in place. MIX glides per sample towards params.mix
@@ -190,6 +193,9 @@ private:
     std::unique_ptr<SpaceReverb> ownedSpace;
     std::atomic<TapeEcho*> echo { nullptr };
     std::atomic<SpaceReverb*> space { nullptr };
+    // Held while the echo or reverb is made or prepared, so two threads never
+    // make one each (one of which would be freed under the audio thread).
+    std::mutex timeEffectsLock;
 
     FilterCoefficients filterCoefficients;
     float filterGlide = 0.0f; // per-sample coefficient of the cutoff glide (8 ms)

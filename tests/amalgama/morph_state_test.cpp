@@ -9,6 +9,7 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/TestSounds.h"
 #include "tests/SoundFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ RootSamplePtr tone (double hz, const char* name)
 // Lets the render job finish (or notice it was cancelled); its result, if any, then waits for the timer.
 void waitForRender (VellBrisancaProcessor& p)
 {
-    for (int i = 0; i < 30000 && p.morphPool.getNumJobs() > 0; ++i)
-        juce::Thread::sleep (1);
-    ASSERT_EQ (p.morphPool.getNumJobs(), 0);
+    ASSERT_TRUE (vell::testkit::waitUntil ([&] { return p.morphPool.getNumJobs() == 0; }));
 }
 
 // A wall sound in A, a file in B and the point between them: a render is running.

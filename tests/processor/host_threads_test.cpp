@@ -6,6 +6,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/StateFixtures.h"
+#include "tests/Waiting.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/views/ViewSupport.h"
 
@@ -235,13 +236,9 @@ TEST (HostThreads, AHostThreadRestoresWhileTheMessageThreadRunsItsTimerAndTheEdi
         done = true;
     });
 
-    auto* messages = juce::MessageManager::getInstance();
-    while (! done.load())
-        messages->runDispatchLoopUntil (20);
+    EXPECT_TRUE (vell::testkit::pumpUntil ([&] { return done.load(); }));
     host.join();
-    messages->runDispatchLoopUntil (4 * VellBrisancaProcessor::timerIntervalMs);
-    for (int wait = 0; wait < 100 && p.presetName != "TWO"; ++wait)
-        messages->runDispatchLoopUntil (20);
+    vell::testkit::pumpUntil ([&] { return p.presetName == "TWO"; });
     editor.reset();
 
     EXPECT_EQ (broken.load(), 0);

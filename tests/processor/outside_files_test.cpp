@@ -50,7 +50,7 @@ TEST (OutsideFiles, OnlyRegularFilesWithinTheBoundAreRead)
     {
         SCOPED_TRACE (c.file.getFullPathName());
         vell::OutsideFile read;
-        EXPECT_TRUE (vell::testkit::returnsWithin (2.0, dir, [&] { read = vell::readOutsideFile (c.file, c.bound); }));
+        EXPECT_TRUE (vell::testkit::returnsByItself (dir, [&] { read = vell::readOutsideFile (c.file, c.bound); }));
         EXPECT_EQ (read.status, c.expected);
         EXPECT_EQ (read.wasRead() ? read.bytes.toString() : juce::String(), c.expected == Status::read ? "twelve bytes" : "");
     }

@@ -4,6 +4,7 @@
 // finite, and hands its state to a fresh instance that saves it back the same.
 
 #include "engine/BrisancaParams.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -159,24 +160,35 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         second->setStateInformation (saved.getData(), (int) saved.getSize());
         EXPECT_EQ (stateOf (*second), saved);
 
-        // The host hears the restored values through a few blocks, as after any restore.
+        // A host keeps the value it set; the instrument keeps a stepped
+        // parameter on its step, which is what a restore gives back. The host
+        // hears the restored values through blocks and the message thread, as
+        // after any restore, however long a busy machine makes that take. A
+        // value comes back through the state's plain value, so a skewed
+        // parameter may come back a rounding step away.
+        constexpr float roundingStep = 1.0e-6f;
+        const auto continuousValuesAgree = [&]
+        {
+            for (int i = 0; i < parameters.size(); ++i)
+                if (continuousNames.contains (names[i])
+                    && std::abs (second->getParameters()[i]->getValue() - parameters[i]->getValue()) > roundingStep)
+                    return false;
+            return true;
+        };
         second->enableAllBuses();
         second->prepareToPlay (44100.0, 512);
-        for (int b = 0; b < 20; ++b)
+        vell::testkit::pumpUntil ([&]
         {
             juce::MidiBuffer none;
             second->processBlock (buffer, none);
-        }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            return continuousValuesAgree();
+        });
         second->releaseResources();
-
-        // A host keeps the value it set; the instrument keeps a stepped
-        // parameter on its step, which is what a restore gives back.
         for (int i = 0; i < parameters.size(); ++i)
         {
             if (continuousNames.contains (names[i]))
             {
-                EXPECT_EQ (second->getParameters()[i]->getValue(), parameters[i]->getValue()) << parameters[i]->getName (64);
+                EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), roundingStep) << parameters[i]->getName (64);
             }
         }
     }

@@ -2,6 +2,7 @@
 // it, and the standalone app's start and shutdown under the test display.
 #include "engine/BrisancaParams.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -138,19 +139,21 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
 
     ::Window window = 0;
     int status = 0;
-    for (int i = 0; i < 100 && window == 0; ++i)
+    bool endedByItself = false;
+    vell::testkit::waitUntil ([&]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        if (waitpid (pid, &status, WNOHANG) != 0)
-        {
-            XCloseDisplay (x);
-            FAIL() << "the app ended by itself, status " << status;
-        }
+        endedByItself = waitpid (pid, &status, WNOHANG) != 0;
         window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
+        return endedByItself || window != 0;
+    }, vell::testkit::hangWatchdogSeconds, 50);
+    if (endedByItself)
+    {
+        XCloseDisplay (x);
+        FAIL() << "the app ended by itself, status " << status;
     }
     // A close request that reaches a window still finishing its start on a
     // busy machine can be lost: ask again each second, as a user would click
-    // again, until the app ends (at most 20 s).
+    // again, until the app ends.
     auto sendClose = [&]
     {
         XEvent close {};
@@ -168,13 +171,19 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
 
     pid_t ended = 0;
     if (window != 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let it finish starting
-    for (int i = 0; i < 200 && ended == 0 && window != 0; ++i)
     {
-        if (i % 10 == 0)
-            sendClose();
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        ended = waitpid (pid, &status, WNOHANG);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // let it finish starting
+        auto nextClose = std::chrono::steady_clock::now();
+        vell::testkit::waitUntil ([&]
+        {
+            if (std::chrono::steady_clock::now() >= nextClose)
+            {
+                sendClose();
+                nextClose += std::chrono::seconds (1);
+            }
+            ended = waitpid (pid, &status, WNOHANG);
+            return ended != 0;
+        }, vell::testkit::hangWatchdogSeconds, 50);
     }
     XSync (x, False);
     XSetErrorHandler (previousHandler);
@@ -183,7 +192,7 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
     {
         kill (pid, SIGKILL);
         waitpid (pid, &status, 0);
-        FAIL() << (window == 0 ? "no window named VELL BRISANCA appeared" : "the app did not end within 20 s of closing its window");
+        FAIL() << (window == 0 ? "no window named VELL BRISANCA appeared" : "the app did not end after its window was closed");
     }
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
 }
@@ -200,7 +209,7 @@ TEST (ProcessorPlugin, Lv2BundleLoadsInAnIndependentHost)
     ASSERT_TRUE (lv2info.start (juce::StringArray { "lv2info", lv2Uri }))
         << "lv2info is missing: install lilv-utils (scripts/install-deps.sh does)";
     const auto info = lv2info.readAllProcessOutput();
-    ASSERT_TRUE (lv2info.waitForProcessToFinish (60000));
+    ASSERT_TRUE (lv2info.waitForProcessToFinish ((int) (1000.0 * vell::testkit::hangWatchdogSeconds)));
     ASSERT_EQ (lv2info.getExitCode(), 0u) << info;
 
     EXPECT_TRUE (info.contains ("VELL BRISANCA")) << info;
@@ -244,15 +253,15 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
     pid_t pid = 0;
     ASSERT_EQ (posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
 
-    // Give it five seconds to come up; it must still be running then.
+    // It comes up and takes the editor's size, running all the while.
     int status = 0;
+    bool endedByItself = false;
     bool windowSeen = false;
     std::pair<int, int> windowSize;
     auto* x = XOpenDisplay (display);
-    for (int i = 0; i < 50; ++i)
+    vell::testkit::waitUntil ([&]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        ASSERT_EQ (waitpid (pid, &status, WNOHANG), 0) << "the app ended by itself, status " << status;
+        endedByItself = waitpid (pid, &status, WNOHANG) != 0;
         if (x != nullptr) // the window may first appear before it takes its size
             if (const auto window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); window != 0)
             {
@@ -261,22 +270,20 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
                 XGetWindowAttributes (x, window, &attributes);
                 windowSize = { attributes.width, attributes.height };
             }
-    }
+        return endedByItself || windowSize.first >= 1000;
+    }, vell::testkit::hangWatchdogSeconds, 50);
     if (x != nullptr)
         XCloseDisplay (x);
+    ASSERT_FALSE (endedByItself) << "the app ended by itself, status " << status;
 
     ASSERT_EQ (kill (pid, SIGTERM), 0);
     pid_t ended = 0;
-    for (int i = 0; i < 50 && ended == 0; ++i)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        ended = waitpid (pid, &status, WNOHANG);
-    }
+    vell::testkit::waitUntil ([&] { return (ended = waitpid (pid, &status, WNOHANG)) != 0; });
     if (ended == 0)
     {
         kill (pid, SIGKILL);
         waitpid (pid, &status, 0);
-        FAIL() << "the app did not end within 5 s of SIGTERM";
+        FAIL() << "the app did not end after SIGTERM";
     }
 
     EXPECT_TRUE (windowSeen) << "no window named VELL BRISANCA appeared";

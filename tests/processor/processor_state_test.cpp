@@ -351,9 +351,7 @@ TEST (ProcessorState, RestoreWorkIsBoundedHoweverManyChildrenAStateCarries)
     ASSERT_GT (bytes.getSize(), 1000000u);
 
     ClockedProcessor p;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    restoreState (p, bytes);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+    EXPECT_LT (vell::testkit::cpuSecondsFor ([&] { restoreState (p, bytes); }), vell::testkit::hostileInputBound);
 
     // Only the last SLOT for each index counts, so only it is loaded.
     for (size_t i = 0; i < 8; ++i)
@@ -439,7 +437,7 @@ TEST (ProcessorState, StatesCutShortOrNestedDeepChangeNothing)
     for (const auto& attack : vell::testkit::xmlAttacks ("VELL_BRISANCA", 250000))
     {
         const auto bytes = hostBytesOf (vell::testkit::bytesOf (attack.text));
-        EXPECT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << attack.name;
+        EXPECT_LT (vell::testkit::cpuSecondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << attack.name;
         w.expectUnchanged (attack.name);
     }
 }
@@ -476,7 +474,7 @@ TEST (ProcessorState, DamagedStatesAreTakenWholeOrNotAtAllAndKeepTheUsersMap)
 
         w.arm();
         const auto bytes = hostBytesOf (input);
-        ASSERT_LT (vell::testkit::secondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << "input " << budget.count();
+        ASSERT_LT (vell::testkit::cpuSecondsFor ([&] { restoreState (w.p, bytes); }), vell::testkit::hostileInputBound) << "input " << budget.count();
 
         if (w.p.hasBeforeRandom)
         {

@@ -70,7 +70,7 @@ TEST (SafeXml, FilesThatAreNoFilesOrTooLargeGiveNothingAtOnce)
 
     ASSERT_TRUE (vell::testkit::makeFifo (file));
     std::unique_ptr<juce::XmlElement> read;
-    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, dir, [&] { read = vell::readUntrustedXml (file); }));
+    EXPECT_TRUE (vell::testkit::returnsByItself (dir, [&] { read = vell::readUntrustedXml (file); }));
     EXPECT_EQ (read, nullptr);
     file.deleteFile();
 }

@@ -10,6 +10,7 @@
 #include "tests/PlayHeads.h"
 #include "tests/TestSounds.h"
 #include "tests/SoundFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,8 @@ TEST (Soak, AudioAndMessageThreadsTogether)
         std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (20)));
     }
 
+    // However busy the machine, the audio thread has played enough blocks to count.
+    vell::testkit::waitUntil ([&] { return blocks.load() > 100; });
     running.store (false);
     audio.join();
 

@@ -7,6 +7,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/TestSounds.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ TEST (UpkeepTimer, DestroyedWhileAHybridRendersNothingIsInstalledOrWritten)
         p.morphSlots[1] = testkit::makeTone (30.0, 44100.0, 330.0);
         p.setMorphPoint ({ 0.3f, -0.5f }, true);
         ASSERT_TRUE (p.morphRendering.load());
-        while (p.morphProgress.load() <= 0.0f)
-            juce::Thread::sleep (1);
+        ASSERT_TRUE (vell::testkit::waitUntil ([&] { return p.morphProgress.load() > 0.0f; }));
     }
     EXPECT_TRUE (status.empty());
     EXPECT_EQ (getMorphFolder().getNumberOfChildFiles (juce::File::findFiles), filesBefore) << "the announced hybrid was never written";

@@ -130,7 +130,7 @@ TEST (XmlScan, RefusesWhatWouldHurtTheParser)
     {
         SCOPED_TRACE (c.why);
         vell::XmlScan scan;
-        EXPECT_LT (vell::testkit::secondsFor ([&] { scan = vell::scanXml (c.text, 16); }), vell::testkit::hostileInputBound);
+        EXPECT_LT (vell::testkit::cpuSecondsFor ([&] { scan = vell::scanXml (c.text, 16); }), vell::testkit::hostileInputBound);
         EXPECT_TRUE (scan.refused);
         EXPECT_FALSE (scan.whole());
     }
@@ -161,7 +161,7 @@ TEST (XmlScan, EveryAttackIsMeasuredAsTheParserWouldNestIt)
     {
         SCOPED_TRACE (attack.name);
         vell::XmlScan scan;
-        EXPECT_LT (vell::testkit::secondsFor ([&] { scan = vell::scanXml (attack.text, 16); }), vell::testkit::hostileInputBound);
+        EXPECT_LT (vell::testkit::cpuSecondsFor ([&] { scan = vell::scanXml (attack.text, 16); }), vell::testkit::hostileInputBound);
         EXPECT_TRUE (scan.refused);
     }
 }

@@ -4,12 +4,11 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
 #include "tests/SoundFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 using namespace vell::brisanca;
 using vell::testkit::ClockedProcessor;
@@ -176,9 +175,7 @@ TEST (ShoreCurrent, AStoneNotYetCachedIsQueuedOnceAndPlacedWhenLoaded)
         EXPECT_EQ (p.root, nullptr);
     }
 
-    for (int i = 0; i < 500 && p.shore.getLoaded (0) == nullptr; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    ASSERT_NE (p.shore.getLoaded (0), nullptr);
+    ASSERT_TRUE (vell::testkit::waitUntil ([&] { return p.shore.getLoaded (0) != nullptr; }));
 
     p.tick();
     EXPECT_EQ (p.root, p.shore.getLoaded (0));

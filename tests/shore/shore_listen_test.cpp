@@ -3,6 +3,7 @@
 #include "shore/Shore.h"
 #include "shore/SoundTypes.h"
 #include "tests/SoundFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,11 @@ juce::File quietlyNamedFolder()
     return vell::testkit::fixtureFolder ("Listen").getChildFile ("Shore");
 }
 
-// Waits, bounded, until `condition` holds.
+// Waits until `condition` holds (false only on a hang).
 template <typename Condition>
 bool waitFor (Condition condition)
 {
-    for (int i = 0; i < 1000 && ! condition(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    return condition();
+    return vell::testkit::waitUntil (condition);
 }
 
 // `count` short tones of 0.5 s: a folder that takes a while to listen to.
@@ -219,10 +218,12 @@ TEST (ShoreListen, TheMapFillsWhileListeningAndTheShoreCanGoMeanwhile)
 {
     const auto folder = manyTones ("Many", 300);
     auto shore = std::make_unique<Shore>();
+    const auto started = std::chrono::steady_clock::now();
     shore->setFolder (folder, false);
 
     // Every 40 files the stones so far are published, already spread.
     ASSERT_TRUE (waitFor ([&] { return ! shore->getStones().isEmpty(); }));
+    const std::chrono::duration<double> firstStones = std::chrono::steady_clock::now() - started;
     const auto early = shore->getStones();
     EXPECT_FALSE (shore->done.load()) << "still listening when the shore goes";
     EXPECT_EQ (early.size() % 40, 0);
@@ -232,7 +233,12 @@ TEST (ShoreListen, TheMapFillsWhileListeningAndTheShoreCanGoMeanwhile)
         right = std::max (right, s.x);
     EXPECT_EQ (right, 1.0f);
 
+    // The shore goes without listening to the rest: in less time than its
+    // first 40 files took, where the other 260 would take six times as long
+    // (times of the same run, so a busy machine slows both).
+    const auto going = std::chrono::steady_clock::now();
     auto gone = std::async (std::launch::async, [&] { shore.reset(); });
-    EXPECT_EQ (gone.wait_for (std::chrono::seconds (4)), std::future_status::ready);
-    gone.wait();
+    ASSERT_EQ (gone.wait_for (std::chrono::duration<double> (vell::testkit::hangWatchdogSeconds)), std::future_status::ready);
+    const std::chrono::duration<double> goingTook = std::chrono::steady_clock::now() - going;
+    EXPECT_LT (goingTook.count(), firstStones.count());
 }

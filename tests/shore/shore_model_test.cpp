@@ -3,10 +3,10 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/Shore.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using vell::brisanca::Shore;
 
@@ -21,12 +21,10 @@ Shore::Stone stone (float x, float y, int type)
     return s;
 }
 
-// Waits, bounded, for the shore's listening job to publish.
+// Waits for the shore's listening job to publish (false only on a hang).
 bool waitDone (const Shore& shore)
 {
-    for (int i = 0; i < 500 && ! shore.done.load(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    return shore.done.load();
+    return vell::testkit::waitUntil ([&] { return shore.done.load(); });
 }
 } // namespace
 
@@ -132,7 +130,7 @@ TEST (ShoreModel, ProcessorTakesTheStoredFolderOnlyWhenItExists)
     // A FIFO in the file's place (or a file far too long) never holds the
     // processor: it starts as without a stored folder.
     ASSERT_TRUE (vell::testkit::makeFifo (settings));
-    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, settings.getParentDirectory(), [] { VellBrisancaProcessor p; }));
+    EXPECT_TRUE (vell::testkit::returnsByItself (settings.getParentDirectory(), [] { VellBrisancaProcessor p; }));
     EXPECT_TRUE (vell::testkit::isFifo (settings));
     settings.deleteFile();
     ASSERT_TRUE (folder.createDirectory().wasOk());

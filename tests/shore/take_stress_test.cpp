@@ -5,6 +5,7 @@
 #include "engine/BrisancaEngine.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/EngineTestKit.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,14 @@ TEST (TakeStress, TakesStartedCancelledAndStoppedFromAnotherThreadAreNeverLostAn
                     cancelled = state == InputTakeState::idle;
                     if (state == InputTakeState::recording)
                     {
-                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                        // The audio thread may be between answering a stop and saying done: by
+                        // the end of the next block it has said it, however busy the machine.
+                        const int seen = p.blocks.load();
+                        vell::testkit::waitUntil ([&]
+                        {
+                            return p.engine.inputTakeState.load() != InputTakeState::recording
+                                   || p.blocks.load() >= seen + 2 || audioDone.load();
+                        });
                         if (! p.engine.inputTakeStop.load() && p.engine.inputTakeState.load() == InputTakeState::recording)
                             ++recordedAfterCancel;
                     }

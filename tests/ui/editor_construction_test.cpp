@@ -44,8 +44,8 @@ TEST (EditorConstruction, OpensAndClosesOnTheDisplayTenTimes)
         pumpMessages (20);
         // The first editor learns the driver once its context is made (a
         // software one drops the context); the others start from that.
-        for (int wait = 0; i == 0 && wait < 100 && ui::knownOpenGlDriver() == ui::OpenGlDriver::unknown; ++wait)
-            pumpMessages (20);
+        if (i == 0)
+            pumpUntil ([] { return ui::knownOpenGlDriver() != ui::OpenGlDriver::unknown; });
         EXPECT_EQ (editor->openGLContext.getTargetComponent() != nullptr,
                    ui::knownOpenGlDriver() != ui::OpenGlDriver::software);
         EXPECT_TRUE (processor.onStatus != nullptr);

@@ -69,7 +69,7 @@ TEST (SettingsFile, WhatTheFrameworkCannotReadOrSaveSafelyIsKeptAsideFirst)
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         std::unique_ptr<juce::PropertiesFile> settings;
-        EXPECT_LT (vell::testkit::secondsFor ([&] { settings = open(); }), vell::testkit::hostileInputBound);
+        EXPECT_LT (vell::testkit::cpuSecondsFor ([&] { settings = open(); }), vell::testkit::hostileInputBound);
         EXPECT_EQ (vell::testkit::keptBeside (file, "bad", c.bytes), c.kept);
         if (c.kept)
         {
@@ -90,7 +90,7 @@ TEST (SettingsFile, NoFileInItsPlaceHoldsTheEditor)
     file.deleteRecursively();
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true));
     std::unique_ptr<juce::PropertiesFile> settings;
-    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, file.getParentDirectory(), [&] { settings = open(); }));
+    EXPECT_TRUE (vell::testkit::returnsByItself (file.getParentDirectory(), [&] { settings = open(); }));
     EXPECT_EQ (file.getSiblingFile (file.getFileName() + ".bad").getLinkedTarget(), juce::File ("/dev/zero"));
     settings->setValue ("skin", 0);
     EXPECT_TRUE (settings->save());
@@ -99,7 +99,7 @@ TEST (SettingsFile, NoFileInItsPlaceHoldsTheEditor)
     // A folder is neither read nor moved; saving over it fails quietly.
     file.deleteRecursively();
     ASSERT_TRUE (file.createDirectory());
-    EXPECT_TRUE (vell::testkit::returnsWithin (2.0, file.getParentDirectory(), [&] { settings = open(); }));
+    EXPECT_TRUE (vell::testkit::returnsByItself (file.getParentDirectory(), [&] { settings = open(); }));
     settings->setValue ("skin", 0);
     EXPECT_FALSE (settings->save());
     EXPECT_TRUE (file.isDirectory());

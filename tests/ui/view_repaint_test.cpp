@@ -117,9 +117,8 @@ TEST (ViewRepaint, MetersRepaintWhenTheirReadingChanges)
     p.engine.inputLevel.store (0.5f);
     setPlain (p, P::ramp_shape, 1.0f);
     p.engine.rampValue.store (0.7f);
-    pumpMessages (150);
-    EXPECT_TRUE (inputRepaints.any());
-    EXPECT_TRUE (windRepaints.any());
+    EXPECT_TRUE (pumpUntil ([&] { return inputRepaints.any() && windRepaints.any(); }))
+        << "input " << inputRepaints.any() << ", wind " << windRepaints.any();
 }
 
 TEST (ViewRepaint, ATimerRunsOnlyWhileItsViewAndItsParentsAreVisible)

@@ -3,11 +3,14 @@
 
 #include "engine/fx/InsertFx.h"
 
+#include "tests/AllocationCounter.h"
 #include "tests/engine/fx/InsertTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <utility>
 
 using namespace vell;
@@ -455,6 +458,46 @@ TEST (InsertTimeEffects, DryUntilMadeThenKept)
         EXPECT_TRUE (slot->hasEcho() || slot->hasSpace());
         const auto afterPrepare = runSlot (*slot, Stereo (8192), p);
         EXPECT_EQ (energy (afterPrepare.left, 0, 8192) + energy (afterPrepare.right, 0, 8192), 0.0);
+    }
+}
+
+// A host's thread preparing the slot and the message thread's upkeep can both
+// make the effect at once: one effect is made (the allocations of one), and it
+// is the one the slot plays.
+TEST (InsertTimeEffects, TwoThreadsMakingTheEffectAtOnceMakeOneThatPlays)
+{
+    using vell::testkit::Counted;
+    for (int type : { (int) InsertType::echo, (int) InsertType::space })
+    {
+        SCOPED_TRACE (type);
+        const auto p = insertParams (type, 0.0f, 0.5f, 1.0f, 4410.0);
+        const auto pulse = impulse (4096, 0.5f);
+        const auto one = vell::testkit::allocationsDuring ([&] { preparedSlot()->ensureTimeEffects (type); })
+                         - vell::testkit::allocationsDuring ([&] { preparedSlot(); });
+        for (int round = 0; round < 16; ++round)
+        {
+            auto slot = preparedSlot();
+            std::atomic<int> waiting { 0 };
+            std::atomic<bool> go { false };
+            const auto make = [&]
+            {
+                ++waiting;
+                while (! go.load())
+                    std::this_thread::yield();
+                slot->ensureTimeEffects (type);
+            };
+            std::thread host (make), messages (make);
+            while (waiting.load() < 2)
+                std::this_thread::yield();
+            vell::testkit::startCounting (Counted::everyThread);
+            go = true;
+            host.join();
+            messages.join();
+            ASSERT_EQ (vell::testkit::stopCounting(), one) << "round " << round;
+
+            const auto out = runSlot (*slot, pulse, p);
+            ASSERT_GT (energy (out.left, 1, out.size()) + energy (out.right, 1, out.size()), 1.0e-6) << "round " << round;
+        }
     }
 }
 
