@@ -1,10 +1,13 @@
 // Time taken by the readers of outside XML on the largest and most hostile
 // inputs they accept or refuse: the scan alone, the whole reader, and a host
-// state restored into a processor. Prints one line per input.
+// state restored into a processor; then attribute values the framework's
+// parser builds by quadratic appends, beside plain text of the same size.
+// Prints one line per input.
 
 #include "processor/SafeXml.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "processor/XmlScan.h"
+#include "tests/XmlCostShapes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,5 +88,32 @@ int main()
                      (int) bytes.getSize(), stateMs, presetMs);
     }
     preset.deleteFile();
+
+    // CPU time of this thread, so that other work on the machine does not count.
+    std::printf ("\n%-40s %10s %10s %12s %8s\n", "attribute values", "bytes", "scan ms", "reader ms", "taken");
+    for (const int bytes : { 1 << 20, 4 << 20 })
+    {
+        auto shapes = vell::testkit::xmlCostShapes ("VELL_BRISANCA", bytes);
+        shapes.insert (shapes.begin(), { "plain text", vell::testkit::plainXml ("VELL_BRISANCA", bytes) });
+        for (const auto& shape : shapes)
+        {
+            vell::XmlScan scan;
+            const double scanMs = 1000.0 * vell::testkit::threadSeconds ([&] { scan = vell::scanXml (shape.text, vell::defaultMaxXmlDepth); });
+            std::unique_ptr<juce::XmlElement> xml;
+            const double readMs = 1000.0 * vell::testkit::threadSeconds ([&] { xml = vell::parseUntrustedXml (shape.text); });
+            std::printf ("%-40s %10d %10.1f %12.1f %8s\n", shape.name, (int) shape.text.getNumBytesAsUTF8(), scanMs, readMs,
+                         xml != nullptr ? "yes" : "no");
+        }
+    }
+
+    // What the scan spares the message thread: the framework's parser alone.
+    for (const int bytes : { 1 << 18, 1 << 19, 1 << 20 })
+    {
+        const auto plain = vell::testkit::plainXml ("R", bytes);
+        const auto hostile = vell::testkit::xmlCostShapes ("R", bytes)[0];
+        const double plainMs = 1000.0 * vell::testkit::threadSeconds ([&] { juce::parseXML (plain); });
+        const double hostileMs = 1000.0 * vell::testkit::threadSeconds ([&] { juce::parseXML (hostile.text); });
+        std::printf ("framework parser alone, %7d bytes: plain %8.1f ms, %s %8.1f ms\n", bytes, plainMs, hostile.name, hostileMs);
+    }
     return 0;
 }

@@ -84,6 +84,7 @@ set(VELL_UNITY_GROUPS
     shore/TakeAction.cpp
     shore/TakeFiles.cpp
     shore/Trash.cpp
+    shore/WholeCopy.cpp
   "shore-brisancaengine-1"
     shore/ShoreCurrent.cpp
     shore/TakeToggle.cpp
@@ -157,10 +158,11 @@ set(VELL_UNITY_GROUPS
     tests/processor/host_threads_test.cpp
     tests/processor/midi_map_test.cpp
     tests/processor/outside_files_test.cpp
+    tests/processor/outside_xml_cost_test.cpp
     tests/processor/player_notes_test.cpp
-    tests/processor/plugin_hosting_test.cpp
     tests/processor/preset_choices_test.cpp
     tests/processor/processor_params_test.cpp
+    tests/processor/processor_plugin_test.cpp
     tests/processor/safe_xml_test.cpp
     tests/processor/soak_test.cpp
     tests/processor/teardown_lock_test.cpp
@@ -168,7 +170,7 @@ set(VELL_UNITY_GROUPS
     tests/processor/upkeep_timer_test.cpp
   "tests-processor-2"
     tests/processor/factory_presets_test.cpp
-    tests/processor/processor_plugin_test.cpp
+    tests/processor/plugin_hosting_test.cpp
     tests/processor/processor_state_test.cpp
     tests/processor/retired_test.cpp
     tests/processor/root_key_test.cpp

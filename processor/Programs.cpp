@@ -19,7 +19,12 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
     if (onMessageThread())
     {
         carryOutHostRequest(); // what a host thread asked for before comes first
-        loadFactoryPreset (index, false);
+        juce::uint32 states;
+        {
+            const juce::ScopedLock sl (hostRequestLock);
+            states = hostRequest.stateCall;
+        }
+        loadHostProgram (index, states);
         return;
     }
 

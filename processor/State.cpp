@@ -387,18 +387,19 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     if (! onMessageThread())
     {
         // Checked here, carried out by the message thread; until then it is
-        // the state this host reads back. The parameters, which a host may set
-        // from any thread, take its values here at once, as automation would,
-        // and only here: the message thread leaves them as the host has them.
-        const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
-        for (size_t i = 0; i < values.size(); ++i)
-            if (values[i] != rawValues[i]->load())
-                params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
-
+        // the state this host reads back. It overtakes any program asked for
+        // before it first, so that no tick loads that program over the values
+        // set next. The parameters, which a host may set from any thread, take
+        // its values here at once, as automation would, and only here: the
+        // message thread leaves them as the host has them.
         auto bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
-        const juce::ScopedLock sl (hostRequestLock);
-        hostRequest.state = std::move (bytes);
-        hostRequest.program = -1;
+        {
+            const juce::ScopedLock sl (hostRequestLock);
+            hostRequest.state = std::move (bytes);
+            hostRequest.program = -1;
+            ++hostRequest.stateCall;
+        }
+        setHostStateValues (tree);
         return;
     }
 
@@ -419,6 +420,14 @@ juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int size
 
     auto tree = juce::ValueTree::fromXml (*xml);
     return tree.hasType (stateIds::stateType) ? tree : juce::ValueTree();
+}
+
+void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)
+{
+    const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != rawValues[i]->load())
+            params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
 }
 
 void VellBrisancaProcessor::applyHostState (juce::ValueTree tree, ParameterValues parameters)
@@ -454,7 +463,7 @@ void VellBrisancaProcessor::carryOutHostRequest()
         if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
             applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
-        loadFactoryPreset (request.program, false);
+        loadHostProgram (request.program, request.stateCall);
     publishStateMembers();
 
     // Only what was carried out is taken off; a call that came in meanwhile
@@ -464,6 +473,22 @@ void VellBrisancaProcessor::carryOutHostRequest()
         hostRequest.state.reset();
     if (hostRequest.programCall == request.programCall)
         hostRequest.program = -1;
+}
+
+void VellBrisancaProcessor::loadHostProgram (int index, juce::uint32 stateCallBefore)
+{
+    loadFactoryPreset (index, false);
+
+    // A state a host thread set since came after the program: its values,
+    // which the program may have just overwritten, win.
+    std::shared_ptr<const juce::MemoryBlock> later;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        if (hostRequest.stateCall != stateCallBefore)
+            later = hostRequest.state;
+    }
+    if (later != nullptr)
+        setHostStateValues (hostStateTree (later->getData(), (int) later->getSize()));
 }
 
 bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination)

@@ -425,8 +425,14 @@ private:
     void appendMidiSettings (juce::ValueTree& tree) const;
     // Takes a host's state over: the MIDI settings, then the tree. Message thread.
     void applyHostState (juce::ValueTree tree, ParameterValues parameters);
+    // Sets every parameter the host state `tree` holds another value for, as
+    // automation would. Any thread.
+    void setHostStateValues (const juce::ValueTree& tree);
     // Carries out what a host asked for from its own thread, in order. Message thread.
     void carryOutHostRequest();
+    // Loads a program a host asked for when `stateCallBefore` states had been
+    // set; a state set from a host thread since keeps its values. Message thread.
+    void loadHostProgram (int index, juce::uint32 stateCallBefore);
     // The state a host gets while its request waits; false when none waits.
     bool readPendingHostState (juce::MemoryBlock& destination);
 
@@ -440,6 +446,7 @@ private:
         std::shared_ptr<const juce::MemoryBlock> state; // checked host state bytes, as given
         int program = -1;                               // -1: none
         juce::uint32 programCall = 0;                   // counts program requests, to tell them apart
+        juce::uint32 stateCall = 0;                     // counts states, to tell one set meanwhile
     };
     juce::CriticalSection hostRequestLock; // held only to copy or replace the request
     HostRequest hostRequest;

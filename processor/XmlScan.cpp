@@ -12,7 +12,10 @@
 // flag move exactly as they do there. What differs: nothing is built, depth is
 // counted and bounded, and the parser's searches ahead go through a memo, so a
 // search the parser repeats from the same place costs the scan nothing while
-// the parser's own cost is still added up.
+// the parser's own cost is still added up. So is the cost of what the parser
+// builds where it grows quadratically: an attribute's value is appended to
+// once per entity and once per run of text between them, and every append
+// measures and copies the whole value again.
 
 namespace vell
 {
@@ -86,6 +89,7 @@ public:
     Scanner (const juce::String& text, int maxDepth)
         : limit (maxDepth),
           budget (32 * (juce::uint64) text.getNumBytesAsUTF8() + (1 << 20)),
+          appendBudget (256 * (juce::uint64) text.getNumBytesAsUTF8() + (16 << 20)),
           document (text),
           source (&document),
           input (text.getCharPointer())
@@ -148,6 +152,16 @@ private:
         if (cost > budget)
             refuse();
         return found;
+    }
+
+    // One append of `bytes` to an attribute value that holds `valueBytes`:
+    // the parser measures the value, copies it into a new block and adds to it.
+    void noteAppend (juce::uint64& valueBytes, juce::uint64 bytes)
+    {
+        appendCost += 2 * valueBytes + bytes;
+        valueBytes += bytes;
+        if (appendCost > appendBudget)
+            refuse();
     }
 
     void noteName (Ptr start, Ptr end)
@@ -220,6 +234,7 @@ private:
     void readQuotedString()
     {
         const auto quote = readNextChar();
+        juce::uint64 valueBytes = 0; // at most what the value has taken of the text so far
 
         while (! outOfData)
         {
@@ -231,23 +246,30 @@ private:
 
             if (c == '&')
             {
+                const auto entityStart = input;
                 readEntity (nullptr);
+                noteAppend (valueBytes, (juce::uint64) std::max<ptrdiff_t> (1, input.getAddress() - entityStart.getAddress()));
                 if (stopped)
                     return;
             }
             else
             {
+                const auto start = input;
                 for (;;)
                 {
                     const auto character = *input;
 
                     if (character == quote)
                     {
+                        noteAppend (valueBytes, (juce::uint64) (input.getAddress() - start.getAddress()));
                         ++input;
                         return;
                     }
                     if (character == '&')
+                    {
+                        noteAppend (valueBytes, (juce::uint64) (input.getAddress() - start.getAddress()));
                         break;
+                    }
                     if (character == 0)
                     {
                         setLastError (false);
@@ -659,6 +681,8 @@ private:
     const int limit;
     const juce::uint64 budget;
     juce::uint64 cost = 0;
+    const juce::uint64 appendBudget;
+    juce::uint64 appendCost = 0;
     Source document;
     Source* source;
     Ptr input;

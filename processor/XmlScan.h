@@ -2,8 +2,9 @@
 
 // What the framework's XML parser will make of a text, found before it runs.
 //
-// The framework's parser recurses once per level of nesting and, on some
-// inputs, scans the rest of the text again and again. Hostile text can so
+// The framework's parser recurses once per level of nesting, on some inputs
+// scans the rest of the text again and again, and copies an attribute's whole
+// value for every entity in it. Hostile text can so
 // overflow the stack or keep the message thread busy for minutes. scanXml walks
 // the text by the parser's own rules, step for step (a closing tag ends at its
 // first '>', an unquoted attribute value ends the tag's attributes, comments and
@@ -21,7 +22,8 @@ struct XmlScan
     // The walk stopped: the parser would nest deeper than the bound, read past
     // the end of the text (an "&#x" entity cut off by the end), go round for
     // ever (a processing instruction before text inside an element), scan the
-    // text far more often than once, or coin more distinct names than any file
+    // text far more often than once, copy far more than the text while it
+    // appends to attribute values, or coin more distinct names than any file
     // of ours holds. Nothing below is meaningful then.
     bool refused = false;
 

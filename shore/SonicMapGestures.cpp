@@ -402,15 +402,14 @@ void SonicMap::deleteChosen (int result, const juce::File& file)
 
     stopAuditionSound();
     const auto name = nameOf (file);
-    if (! moveToTrash (file))
+    if (! moveToTrash (file, mine))
     {
         postFromProcessor ("MINE  |  COULDN'T MOVE " + name + " TO THE TRASH");
         return;
     }
 
-    const auto side = file.getSiblingFile (file.getFileName() + ".asd");
-    if (side.existsAsFile())
-        moveToTrash (side);
+    // The side file, when it passes the same checks; if not, it stays.
+    moveToTrash (file.getSiblingFile (file.getFileName() + ".asd"), mine);
 
     bool inUse = holdsFile (processor.root, file);
     for (const auto& slot : processor.morphSlots)

@@ -42,15 +42,14 @@ bool VellBrisancaProcessor::deleteTake()
     const bool foreign = ! ours && file.exists();
     if (ours && file.existsAsFile())
     {
-        if (! moveToTrash (file))
+        if (! moveToTrash (file, takesFolder()))
         {
             postStatus ("TAKE  |  COULDN'T MOVE " + name + " TO THE TRASH");
             return false;
         }
 
-        const auto side = file.getSiblingFile (file.getFileName() + ".asd");
-        if (side.existsAsFile())
-            moveToTrash (side);
+        // The side file, when it passes the same checks; if not, it stays.
+        moveToTrash (file.getSiblingFile (file.getFileName() + ".asd"), takesFolder());
     }
 
     bool inUse = sameFile (file, root);

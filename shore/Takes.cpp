@@ -145,17 +145,18 @@ void VellBrisancaProcessor::keepTake (const juce::AudioBuffer<float>& buffer, in
         shore.setFolder (productFolder(), true); // the new file joins the map
 
     const auto seconds = juce::String ((double) sound->samples.size() / sound->sampleRate, 1);
+    const juce::String notSaved = "   (NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)";
     if (source == TakeSource::out || root != nullptr)
     {
         postStatus ("TAKE " + tag + "  |  " + seconds + " S"
                     + (source == TakeSource::shore ? " FROM " + juce::String ((int) takeMarks.size()) + " STONES" : juce::String())
-                    + (saved ? "   (USE = INTO THE WALL, DRAG IT OUT, IT IS ON MINE)"
-                             : "   (NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)"));
+                    + (saved ? "   (USE = INTO THE WALL, DRAG IT OUT, IT IS ON MINE)" : notSaved));
         return;
     }
 
+    // A take in the wall without its file is gone with the project: say so.
     placeRoot (sound, true);
-    postStatus ("TAKE " + tag + "  |  " + seconds + " S, NOW THE SOUND IN THE WALL: PLAY THE KEYS");
+    postStatus ("TAKE " + tag + "  |  " + seconds + " S, NOW THE SOUND IN THE WALL: PLAY THE KEYS" + (saved ? juce::String() : notSaved));
 }
 
 void VellBrisancaProcessor::discardTakes()

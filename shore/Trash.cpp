@@ -1,6 +1,11 @@
 #include "shore/Trash.h"
 
+#include "shore/OwnedFiles.h"
+
 #if ! JUCE_WINDOWS
+  #include "shore/OpenDescriptor.h"
+  #include "shore/WholeCopy.h"
+
   #include <cerrno>
   #include <cstdio>
   #include <fcntl.h>
@@ -15,15 +20,35 @@ namespace
 // How many numbered names are tried before a crowded Trash counts as full.
 constexpr int maxNames = 10000;
 
+// The longest file name the file systems a Trash lies on take, in bytes.
+constexpr int longestFileName = 255;
+const char* const infoExtension = ".trashinfo";
+
 // The name a trashed file takes on its `n`th try: its own, then "stem.n.ext".
+// A name too long to carry ".trashinfo" loses the end of its stem; the info
+// file keeps the whole path.
 juce::String trashName (const juce::File& file, int n)
 {
-    if (n == 1)
-        return file.getFileName();
-    return file.getFileNameWithoutExtension() + "." + juce::String (n) + file.getFileExtension();
+    const auto bytes = [] (const juce::String& s) { return (int) s.getNumBytesAsUTF8(); };
+    const auto count = n == 1 ? juce::String() : "." + juce::String (n);
+    auto stem = file.getFileNameWithoutExtension();
+    auto extension = file.getFileExtension();
+    auto room = longestFileName - bytes (infoExtension) - bytes (count) - bytes (extension);
+    if (room < 1)
+    {
+        stem += extension; // an extension too long to keep whole
+        extension = {};
+        room = longestFileName - bytes (infoExtension) - bytes (count);
+    }
+    while (bytes (stem) > room)
+        stem = stem.dropLastCharacters (1);
+    return stem + count + extension;
 }
 
 #if ! JUCE_WINDOWS
+// How many folders up from a file its owning folder may lie.
+constexpr int deepestFolder = 4096;
+
 // A folder that is there, or is made now with `mode`.
 bool haveFolder (const juce::File& folder, mode_t mode)
 {
@@ -37,6 +62,44 @@ bool taken (const juce::File& f)
 {
     struct stat st;
     return ::lstat (f.getFullPathName().toRawUTF8(), &st) == 0;
+}
+
+bool sameInode (const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the open folder `folder` is `top` or lies below it, found by
+// climbing from the folder itself rather than from any path to it.
+bool folderLiesWithin (int folder, const struct stat& top)
+{
+    OpenDescriptor here (::dup (folder));
+    for (int depth = 0; depth < deepestFolder && here.fd >= 0; ++depth)
+    {
+        struct stat st, above;
+        if (::fstat (here.fd, &st) != 0)
+            return false;
+        if (sameInode (st, top))
+            return true;
+        OpenDescriptor up (::openat (here.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (up.fd < 0 || ::fstat (up.fd, &above) != 0 || sameInode (above, st))
+            return false; // the root
+        here = std::move (up);
+    }
+    return false;
+}
+
+// The real folder holding `file`, opened, when it is `within` or lies below
+// it. What is decided here is what is moved from: a folder on the way that
+// is swapped for a link afterwards cannot send the move elsewhere.
+OpenDescriptor openFolderWithin (const juce::File& file, const juce::File& within)
+{
+    struct stat top;
+    const auto real = realPath (file.getParentDirectory());
+    if (real.isEmpty() || ::stat (within.getFullPathName().toRawUTF8(), &top) != 0)
+        return OpenDescriptor (-1);
+
+    OpenDescriptor folder (::open (real.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd >= 0 && ! folderLiesWithin (folder.fd, top))
+        return OpenDescriptor (-1);
+    return folder;
 }
 
 enum class Claim
@@ -62,16 +125,24 @@ Claim claimInfo (const juce::File& info, const juce::String& text)
     return Claim::failed;
 }
 
-// Moves `file` to `destination`; across file systems as a copy, then removal.
-bool moveFile (const juce::File& file, const juce::File& destination)
+// Moves the entry `name` of the open folder `folder` to `destination`; across
+// file systems as a whole copy, then removal of the very file copied.
+bool moveFile (int folder, const char* name, const juce::File& destination)
 {
-    if (::rename (file.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+    const auto path = destination.getFullPathName();
+    const auto* target = path.toRawUTF8();
+    if (::renameat (folder, name, AT_FDCWD, target) == 0)
         return true;
     if (errno != EXDEV)
         return false;
-    if (file.copyFileTo (destination) && file.deleteFile())
+
+    struct stat copied, now;
+    if (! copyWholeFile (folder, name, target, copied))
+        return false;
+    if (::fstatat (folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameInode (now, copied) && now.st_size == copied.st_size
+        && ::unlinkat (folder, name, 0) == 0)
         return true;
-    destination.deleteFile();
+    ::unlink (target);
     return false;
 }
 #endif
@@ -103,13 +174,19 @@ juce::String trashInfoPath (const juce::String& absolutePath)
     return escaped;
 }
 
-bool moveIntoTrash (const juce::File& file, const juce::File& trash, juce::Time when)
+bool moveIntoTrash (const juce::File& file, const juce::File& within, const juce::File& trash, juce::Time when)
 {
 #if JUCE_WINDOWS
-    juce::ignoreUnused (file, trash, when);
+    juce::ignoreUnused (file, within, trash, when);
     return false;
 #else
-    if (! file.exists() || ! trash.getParentDirectory().createDirectory().wasOk() || ! haveFolder (trash, 0700))
+    const auto folder = openFolderWithin (file, within);
+    const auto name = file.getFileName();
+    struct stat st;
+    if (folder.fd < 0 || ::fstatat (folder.fd, name.toRawUTF8(), &st, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (st.st_mode))
+        return false;
+
+    if (! trash.getParentDirectory().createDirectory().wasOk() || ! haveFolder (trash, 0700))
         return false;
     const auto files = trash.getChildFile ("files"), info = trash.getChildFile ("info");
     if (! haveFolder (files, 0700) || ! haveFolder (info, 0700))
@@ -119,9 +196,9 @@ bool moveIntoTrash (const juce::File& file, const juce::File& trash, juce::Time 
                       + "\nDeletionDate=" + when.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
     for (int n = 1; n <= maxNames; ++n)
     {
-        const auto name = trashName (file, n);
-        const auto infoFile = info.getChildFile (name + ".trashinfo");
-        const auto destination = files.getChildFile (name);
+        const auto trashed = trashName (file, n);
+        const auto infoFile = info.getChildFile (trashed + infoExtension);
+        const auto destination = files.getChildFile (trashed);
         if (taken (destination))
             continue;
 
@@ -131,7 +208,7 @@ bool moveIntoTrash (const juce::File& file, const juce::File& trash, juce::Time 
         if (claim == Claim::failed)
             return false;
 
-        if (moveFile (file, destination))
+        if (moveFile (folder.fd, name.toRawUTF8(), destination))
             return true;
         infoFile.deleteFile();
         return false;
@@ -140,12 +217,12 @@ bool moveIntoTrash (const juce::File& file, const juce::File& trash, juce::Time 
 #endif
 }
 
-bool moveToTrash (const juce::File& file)
+bool moveToTrash (const juce::File& file, const juce::File& within)
 {
 #if JUCE_LINUX || JUCE_BSD
-    return moveIntoTrash (file, homeTrashFolder(), juce::Time::getCurrentTime());
+    return moveIntoTrash (file, within, homeTrashFolder(), juce::Time::getCurrentTime());
 #else
-    return file.moveToTrash();
+    return liesReallyInside (file, within) && file.existsAsFile() && file.moveToTrash();
 #endif
 }
 } // namespace vell::brisanca

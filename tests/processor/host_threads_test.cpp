@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace vell::brisanca;
@@ -245,4 +246,103 @@ TEST (HostThreads, AHostThreadRestoresWhileTheMessageThreadRunsItsTimerAndTheEdi
     EXPECT_EQ (p.presetName, "TWO") << "the last state set is the one that stays";
     ASSERT_NE (p.root, nullptr);
     EXPECT_EQ (p.root->file.getFileName(), "Two.wav");
+}
+
+namespace
+{
+// Runs `whenReached` the first time one parameter changes on a thread other
+// than the message thread, while the call that changed it waits.
+struct ParkingListener final : juce::AudioProcessorParameter::Listener
+{
+    ParkingListener (juce::AudioProcessorParameter& p, std::function<void()> whenReached) : param (p), reached (std::move (whenReached))
+    {
+        param.addListener (this);
+    }
+    ~ParkingListener() override { param.removeListener (this); }
+
+    void parameterValueChanged (int, float) override
+    {
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread() && ! parked.exchange (true))
+            reached();
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& param;
+    std::function<void()> reached;
+    std::atomic<bool> parked { false };
+};
+
+// How many parameters differ from `values`.
+int rowsApart (VellBrisancaProcessor& p, const std::array<float, numParams>& values)
+{
+    int apart = 0;
+    for (size_t i = 0; i < (size_t) numParams; ++i)
+        apart += std::abs (p.rawValues[i]->load() - values[i]) <= 1.0e-5f * std::max (1.0f, std::abs (values[i])) ? 0 : 1;
+    return apart;
+}
+
+// A state holding `values`, named `name`, with no wall sound.
+juce::MemoryBlock stateOf (const std::array<float, numParams>& values, const juce::String& name)
+{
+    ClockedProcessor source;
+    source.setValues (values, false);
+    source.presetName = name;
+    return saveOn (source, false);
+}
+} // namespace
+
+TEST (HostThreads, AStateAfterAProgramWinsWhenTheTickFallsInsideIt)
+{
+    const int plain = presetOfCategory (false);
+    ASSERT_GE (plain, 0);
+    const auto stateValues = vell::testkit::nonDefaultValues();
+    const auto bytes = stateOf (stateValues, "FROM HOST");
+
+    // The tick runs while the host thread is setting the state's values:
+    // parked on a player row, which the program leaves alone.
+    ClockedProcessor p;
+    programFromHostThread (p, plain);
+    std::atomic<bool> reached { false }, ticked { false };
+    ParkingListener park (*p.params[(size_t) firstPlayerRow], [&]
+    {
+        reached = true;
+        while (! ticked.load())
+            std::this_thread::yield();
+    });
+    std::thread host ([&] { p.setStateInformation (bytes.getData(), (int) bytes.getSize()); });
+    while (! reached.load())
+        std::this_thread::yield();
+    p.tick();
+    ticked = true;
+    host.join();
+    p.tick();
+    EXPECT_EQ (rowsApart (p, stateValues), 0);
+    EXPECT_EQ (p.presetName, "FROM HOST");
+}
+
+TEST (HostThreads, AProgramThenAStateFromAHostThreadEndWithTheStateWhileTheTickRunsFree)
+{
+    const int plain = presetOfCategory (false), player = presetOfCategory (true);
+    const std::array<float, numParams> values[] = { vell::testkit::nonDefaultValues(), defaultValues() };
+    const juce::MemoryBlock states[] = { stateOf (values[0], "ONE"), stateOf (values[1], "TWO") };
+
+    ClockedProcessor p;
+    int wrong = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const int which = round % 2;
+        std::atomic<bool> done { false };
+        std::thread host ([&]
+        {
+            p.setCurrentProgram (round % 3 == 0 ? player : plain);
+            p.setStateInformation (states[which].getData(), (int) states[which].getSize());
+            done = true;
+        });
+        while (! done.load())
+            p.tick();
+        host.join();
+        p.tick();
+        wrong += rowsApart (p, values[which]) == 0 && p.presetName == (which == 0 ? "ONE" : "TWO") ? 0 : 1;
+    }
+    EXPECT_EQ (wrong, 0);
 }

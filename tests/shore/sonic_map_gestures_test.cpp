@@ -6,6 +6,7 @@
 #include "engine/RootSample.h"
 #include "shore/TakeFiles.h"
 #include "tests/MenuOutline.h"
+#include "tests/SmallDisk.h"
 #include "tests/SonicMapTestKit.h"
 #include "tests/TrashFixture.h"
 #include "tests/ViewTestKit.h"
@@ -466,6 +467,43 @@ TEST (SonicMapGestures, DeleteMovesTheFileAndItsSideFileToTheTrash)
     EXPECT_TRUE (r.processorLines[2].endsWith ("UNTIL YOU CHANGE THE SOUND"));
     r.view.deleteChosen (SonicMap::deleteItem, two);
     EXPECT_EQ (r.processorLines[3], "MINE  |  TWO IN THE TRASH (FINDER CAN PUT IT BACK)");
+}
+
+TEST (SonicMapGestures, DeleteToATrashOnAnotherDiskMovesOnlyWholeRegularFiles)
+{
+    // A Trash on a disk too small for the stone: refused, the file whole.
+    {
+        vell::testkit::SmallDisk disk ("tiny-data", 4);
+        if (! disk.mounted)
+            GTEST_SKIP() << disk.why;
+        setenv ("XDG_DATA_HOME", disk.folder.getFullPathName().toRawUTF8(), 1);
+
+        RowRig r (productFolder().getChildFile ("Amalgamas"));
+        r.processor.shoreMine = true;
+        const auto one = r.fileOf (0);
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (one.loadFileAsData (before));
+        ASSERT_GT (before.getSize(), 4096u);
+        r.view.deleteChosen (SonicMap::deleteItem, one);
+        EXPECT_EQ (r.processorLines, juce::StringArray ({ "MINE  |  COULDN'T MOVE ONE TO THE TRASH" }));
+        ASSERT_TRUE (one.loadFileAsData (after));
+        EXPECT_EQ (after, before);
+    }
+
+    // A side file linked to an endless device stays; the stone goes.
+    vell::testkit::SmallDisk disk ("roomy-data", 1024);
+    ASSERT_TRUE (disk.mounted) << disk.why;
+    setenv ("XDG_DATA_HOME", disk.folder.getFullPathName().toRawUTF8(), 1);
+    RowRig r (productFolder().getChildFile ("Amalgamas"));
+    r.processor.shoreMine = true;
+    const auto two = r.fileOf (1);
+    const auto side = two.getSiblingFile ("two.wav.asd").getFullPathName().toStdString();
+    std::filesystem::create_symlink ("/dev/zero", side);
+    r.view.deleteChosen (SonicMap::deleteItem, two);
+    EXPECT_FALSE (two.exists());
+    EXPECT_TRUE (std::filesystem::is_symlink (side));
+    EXPECT_EQ (r.processorLines, juce::StringArray ({ "MINE  |  TWO IN THE TRASH (FINDER CAN PUT IT BACK)" }));
+    std::filesystem::remove (side);
 }
 
 TEST (SonicMapGestures, DeletingTheLastTakesStoneDeletesTheTake)

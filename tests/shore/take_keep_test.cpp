@@ -282,3 +282,32 @@ TEST (TakeKeep, ATakeThatCannotBeWrittenIsStillKeptAndSaysSo)
     EXPECT_EQ (f.lastStatus(), "TAKE INPUT  |  0.1 S   (NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)");
     takesFolder().deleteFile();
 }
+
+TEST (TakeKeep, ATakeIntoAnEmptyWallThatCannotBeWrittenSaysItIsNotSaved)
+{
+    // The wall plays it, but no file holds it: a saved project would lose it.
+    const struct
+    {
+        int source;
+        juce::String status;
+    } cases[] = {
+        { Source::input, "TAKE INPUT  |  0.1 S, NOW THE SOUND IN THE WALL: PLAY THE KEYS   (NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)" },
+        { Source::shore, "TAKE SHORE  |  0.1 S, NOW THE SOUND IN THE WALL: PLAY THE KEYS   (NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)" },
+    };
+    for (const auto& c : cases)
+    {
+        TakeFixture f;
+        takesFolder().deleteRecursively();
+        takesFolder().getParentDirectory().createDirectory();
+        takesFolder().replaceWithText ("a file where the folder should be");
+
+        f.finishCapture (c.source, toneBetweenSilences (100, 4800));
+        f.p.tick();
+
+        ASSERT_NE (f.p.lastTake, nullptr);
+        EXPECT_EQ (f.p.root, f.p.lastTake);
+        EXPECT_EQ (f.p.lastTake->file, juce::File());
+        EXPECT_EQ (f.lastStatus(), c.status);
+        takesFolder().deleteFile();
+    }
+}

@@ -3,6 +3,7 @@
 // device restart while a take runs.
 #include "engine/BrisancaEngine.h"
 #include "shore/TakeFiles.h"
+#include "tests/SmallDisk.h"
 #include "tests/SoundFixtures.h"
 #include "tests/TakeFixture.h"
 #include "tests/TrashFixture.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace vell::brisanca;
 using vell::testkit::TakeFixture;
@@ -261,6 +264,57 @@ TEST (TakeUse, DeleteFailuresAndVanishedFiles)
     EXPECT_EQ (f.p.lastTake, nullptr);
     EXPECT_EQ (f.lastStatus(), "TAKE  |  " + name + " IN THE TRASH (FINDER CAN PUT IT BACK)");
     vell::testkit::removeTrash();
+}
+
+TEST (TakeUse, DeleteToATrashOnAnotherDiskKeepsTheTakeUnlessItsCopyIsWhole)
+{
+    // A Trash on a disk too small for the take: refused, nothing lost.
+    {
+        vell::testkit::SmallDisk disk ("tiny-data", 16);
+        if (! disk.mounted)
+            GTEST_SKIP() << disk.why;
+        setenv ("XDG_DATA_HOME", disk.folder.getFullPathName().toRawUTF8(), 1);
+
+        TakeFixture f;
+        keepInputTake (f, true);
+        const auto file = f.p.lastTake->file;
+        juce::MemoryBlock before, after;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        ASSERT_GT (before.getSize(), 16u * 1024u);
+
+        EXPECT_FALSE (f.p.deleteTake());
+        EXPECT_EQ (f.lastStatus(), "TAKE  |  COULDN'T MOVE " + f.p.lastTake->name.toUpperCase() + " TO THE TRASH");
+        EXPECT_NE (f.p.lastTake, nullptr);
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, before);
+        EXPECT_EQ (homeTrashFolder().getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ (homeTrashFolder().getChildFile ("info").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+
+    // A side file that is a link to an endless device or a FIFO is left
+    // where it is; the take goes, at once.
+    for (const char* kind : { "device", "fifo" })
+    {
+        vell::testkit::SmallDisk disk ("roomy-data", 1024);
+        ASSERT_TRUE (disk.mounted) << disk.why;
+        setenv ("XDG_DATA_HOME", disk.folder.getFullPathName().toRawUTF8(), 1);
+
+        TakeFixture f;
+        keepInputTake (f, true);
+        const auto file = f.p.lastTake->file;
+        const auto side = file.getSiblingFile (file.getFileName() + ".asd").getFullPathName().toStdString();
+        if (juce::String (kind) == "device")
+            std::filesystem::create_symlink ("/dev/zero", side);
+        else
+            ASSERT_EQ (::mkfifo (side.c_str(), 0600), 0);
+
+        EXPECT_TRUE (f.p.deleteTake()) << kind;
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (homeTrashFolder().getChildFile ("files").getChildFile (file.getFileName()).existsAsFile());
+        EXPECT_TRUE (std::filesystem::is_symlink (side) || std::filesystem::is_fifo (side)) << kind << " stays";
+        EXPECT_EQ (homeTrashFolder().getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        std::filesystem::remove (side);
+    }
 }
 
 TEST (TakeUse, ReplayAuditionsTheMarksAtTheirTimesAndEndsAfterTheTakeLength)
