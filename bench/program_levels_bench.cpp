@@ -16,7 +16,10 @@
 // A click is a sample step more than eight times the RMS of the steps over the
 // 20 ms before it and above -50 dBFS; steps within 20 ms of one count once.
 //
-// Usage: program_levels_bench [--sound FILE] [--program N]
+// With --untrimmed every program plays at VOLUME 1 (0 dB), as it would without
+// its output level from the table: the figures a new table is fitted to.
+//
+// Usage: program_levels_bench [--sound FILE] [--program N] [--untrimmed]
 
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
@@ -60,6 +63,7 @@ std::vector<Note> referencePhrase()
 
 struct Figures
 {
+    double volumeDb = 0.0;
     double rmsDb = -200.0, peakDb = -200.0, dc = 0.0;
     int clicks = 0;
 };
@@ -98,7 +102,7 @@ int countClicks (const std::vector<float>& x)
     return clicks;
 }
 
-Figures render (int program, const RootSamplePtr& sound)
+Figures render (int program, const RootSamplePtr& sound, bool untrimmed)
 {
     const auto& preset = getFactoryPresets()[(size_t) program];
     const bool playsItself = preset.category == "PLAYER";
@@ -110,6 +114,9 @@ Figures render (int program, const RootSamplePtr& sound)
     p.prepareToPlay (rate, block);
     p.applyRoot (sound);
     p.loadFactoryPreset (program, false);
+    if (untrimmed)
+        p.setPlainValue (P::master_volume, 1.0f);
+    const double volumeDb = toDb (p.rawValues[P::master_volume]->load());
     juce::uint32 clock = 1000;
     p.upkeep (clock);
 
@@ -156,6 +163,7 @@ Figures render (int program, const RootSamplePtr& sound)
     }
 
     Figures f;
+    f.volumeDb = volumeDb;
     double sumSquares = 0.0, sumLeft = 0.0, sumRight = 0.0, peak = 0.0;
     for (size_t i = 0; i < left.size(); ++i)
     {
@@ -183,8 +191,13 @@ int main (int argc, char** argv)
 {
     juce::String soundPath (defaultSound);
     int only = -1;
-    for (int i = 1; i + 1 < argc; ++i)
+    bool untrimmed = false;
+    for (int i = 1; i < argc; ++i)
     {
+        if (juce::String (argv[i]) == "--untrimmed")
+            untrimmed = true;
+        if (i + 1 == argc)
+            break;
         if (juce::String (argv[i]) == "--sound")
             soundPath = argv[i + 1];
         else if (juce::String (argv[i]) == "--program")
@@ -209,7 +222,8 @@ int main (int argc, char** argv)
     }
     std::printf ("reference sound: %s (%.2f s at %.0f Hz)\n", soundPath.toRawUTF8(),
                  (double) sound->samples.size() / sound->sampleRate, sound->sampleRate);
-    std::printf ("%3s  %-20s %-11s %8s %8s %9s %6s\n", "#", "program", "category", "RMS dB", "peak dB", "DC", "clicks");
+    std::printf ("%3s  %-20s %-11s %9s %8s %8s %9s %6s\n", "#", "program", "category", "volume dB", "RMS dB", "peak dB", "DC",
+                 "clicks");
 
     const auto& presets = getFactoryPresets();
     std::map<juce::String, std::vector<std::pair<int, double>>> byCategory;
@@ -218,10 +232,10 @@ int main (int argc, char** argv)
     {
         if (only >= 0 && i != only)
             continue;
-        const auto f = render (i, sound);
+        const auto f = render (i, sound, untrimmed);
         const auto& preset = presets[(size_t) i];
-        std::printf ("%3d  %-20s %-11s %8.1f %8.1f %9.5f %6d\n", i, preset.name.toRawUTF8(),
-                     preset.category.toRawUTF8(), f.rmsDb, f.peakDb, f.dc, f.clicks);
+        std::printf ("%3d  %-20s %-11s %9.1f %8.1f %8.1f %9.5f %6d\n", i, preset.name.toRawUTF8(),
+                     preset.category.toRawUTF8(), f.volumeDb, f.rmsDb, f.peakDb, f.dc, f.clicks);
         std::fflush (stdout);
         if (byCategory.find (preset.category) == byCategory.end())
             order.push_back (preset.category);

@@ -154,7 +154,7 @@ private:
     static constexpr int controlInterval = 32;
 
     static constexpr int numPhaserStages = 6;
-    static constexpr int numShiftSections = 4;
+    static constexpr int numShiftSections = 5;
 
     double sampleRate = 44100.0;
     Pair matchPower {};

@@ -4,6 +4,7 @@
 #include "engine/fx/InsertFrame.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vell
 {
@@ -12,10 +13,11 @@ using insert::twoPiF;
 namespace
 {
 // The two all-pass chains of the 90-degree pair behind FREQ SHIFT (squared
-// coefficients of an eight-section IIR Hilbert transformer).
-constexpr float shiftCoefficients[2][4] = {
-    { 0.161758497f, 0.733028889f, 0.945349634f, 0.990599155f },
-    { 0.479400903f, 0.876218498f, 0.976597548f, 0.997499228f },
+// coefficients of a ten-section IIR Hilbert transformer): the image lies at
+// least 49 dB under the shifted tone from 20 Hz to 20 kHz at 44.1 to 96 kHz.
+constexpr float shiftCoefficients[2][5] = {
+    { 0.133387887f, 0.668018788f, 0.916750091f, 0.981469506f, 0.996352261f },
+    { 0.415355306f, 0.829377599f, 0.960426778f, 0.991488487f, 0.998989627f },
 };
 
 // A delay in samples that follows a knob: it takes its first value at once,
@@ -165,6 +167,7 @@ void InsertFx::runResonator (const Block& block) noexcept
 // all-pass pair (chain B delayed by one sample), with feedback up to 0.75.
 void InsertFx::runFreqShift (const Block& block) noexcept
 {
+    static_assert (std::size (shiftCoefficients[0]) == numShiftSections);
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
                         const double step = (knobA - 0.5) * 2000.0 / sampleRate;

@@ -269,3 +269,26 @@ TEST (InsertMotion, FreqShiftRejectsTheImage)
             }
         }
 }
+
+// The 90-degree pair reaches down to the bottom of the band at every rate: a
+// 20 or 30 Hz tone shifted up or down by 200 Hz leaves its image at least
+// 45 dB under it, at 96 kHz as at 44.1 kHz.
+TEST (InsertMotion, FreqShiftRejectsTheImageOfLowTones)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+        for (const double hz : { 20.0, 30.0 })
+            for (const float a : { 0.6f, 0.4f })
+            {
+                const double shift = (a - 0.5) * 2000.0;
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz rate, " << hz << " Hz shifted by " << shift);
+                auto slot = preparedSlot (sampleRate);
+                const auto length = (size_t) sampleRate;
+                const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f),
+                                          insertParams ((int) InsertType::freqShift, a, 0.0f));
+
+                const size_t from = length / 2, n = length - from;
+                const double wanted = toneLevel (out.left, from, n, std::abs (hz + shift), sampleRate);
+                const double image = toneLevel (out.left, from, n, std::abs (hz - shift), sampleRate);
+                EXPECT_GT (20.0 * std::log10 (wanted / image), 45.0);
+            }
+}
