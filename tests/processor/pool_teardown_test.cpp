@@ -18,6 +18,8 @@ namespace
 // longer than the framework's pool waits for a worker before killing it.
 struct SlowToFree
 {
+    SlowToFree (std::atomic<bool>& freeingFlag, std::atomic<bool>& freedFlag) : freeing (freeingFlag), freed (freedFlag) {}
+
     std::atomic<bool>& freeing;
     std::atomic<bool>& freed;
 
@@ -33,7 +35,7 @@ struct SlowToFree
 // returns once the worker is inside that.
 void parkWorkerFreeingAJob (juce::ThreadPool& pool, std::atomic<bool>& freeing, std::atomic<bool>& freed)
 {
-    auto held = std::make_shared<SlowToFree> (SlowToFree { freeing, freed });
+    auto held = std::make_shared<SlowToFree> (freeing, freed);
     pool.addJob ([held = std::move (held)] {});
     ASSERT_TRUE (vell::testkit::waitUntil ([&] { return freeing.load(); }));
 }
