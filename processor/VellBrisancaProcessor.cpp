@@ -61,7 +61,7 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     teardownLock.take();
     stopTimer();
     ++morphGeneration;
-    morphPool.removeAllJobs (true, morphStopTimeoutMs);
+    morphPool.stop();
     engine.root.store (nullptr);
     engine.warp.store (nullptr);
     engine.previewPending.store (nullptr);

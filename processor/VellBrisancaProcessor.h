@@ -13,6 +13,7 @@
 #include "processor/ChordClip.h"
 #include "processor/ControlPort.h"
 #include "processor/MidiMap.h"
+#include "processor/PatientPool.h"
 #include "processor/Retired.h"
 #include "processor/TeardownLock.h"
 #include "shore/Shore.h"
@@ -370,14 +371,13 @@ public:
     int pendingGeneration = -1;
     RootPtr pendingHybrid;
     bool pendingAnnounce = false;
-    juce::ThreadPool morphPool { 1 };
+    vell::PatientPool morphPool { 1 };
 
     // Presets.
     juce::String presetName { "INIT" };
     std::atomic<int> currentProgram { 0 };
 
     static constexpr int timerIntervalMs = 33;
-    static constexpr int morphStopTimeoutMs = 10000;
 
 protected:
     // The millisecond counter that stamps retirements; tests drive their own clock.

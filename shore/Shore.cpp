@@ -250,9 +250,7 @@ Shore::~Shore()
     // Jobs stop at their next check, within one file's work. Nothing of the
     // shore is freed while one of them still runs, however long that takes.
     ++generation;
-    while (! pool.removeAllJobs (true, removeTimeoutMs))
-    {
-    }
+    pool.stop();
 }
 
 void Shore::setFolder (const juce::File& newFolder, bool force)

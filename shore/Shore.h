@@ -4,6 +4,7 @@
 // on a pool of its own, with a small cache of stone sounds loaded on demand.
 
 #include "engine/RootSample.h"
+#include "processor/PatientPool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -84,7 +85,7 @@ public:
     static juce::File factoryFolder();
 
     juce::File folder;
-    juce::ThreadPool pool { 2 };
+    vell::PatientPool pool { 2 };
     juce::AudioFormatManager formats;
     juce::CriticalSection lock;
     juce::Array<Stone> stones;

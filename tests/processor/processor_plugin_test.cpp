@@ -153,7 +153,8 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
     }
     // A close request that reaches a window still finishing its start on a
     // busy machine can be lost: ask again each second, as a user would click
-    // again, until the app ends.
+    // again, until the app ends. The window first seen may be replaced while
+    // the app starts, so each request goes to the one the app shows now.
     auto sendClose = [&]
     {
         XEvent close {};
@@ -178,6 +179,8 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
         {
             if (std::chrono::steady_clock::now() >= nextClose)
             {
+                if (const auto shown = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid))
+                    window = shown;
                 sendClose();
                 nextClose += std::chrono::seconds (1);
             }
