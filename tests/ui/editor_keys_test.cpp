@@ -245,7 +245,16 @@ TEST (EditorKeys, FocusLeavingLetsGoAndTheWindowComingBackPlaysWithoutAClick)
         peer.handleKeyUpOrDown (down);
     };
 
-    keys.e.grabKeyboardFocus();
+    // Other tests on the same display take the system's focus too: a grab is
+    // asked for until it is given.
+    auto takeFocus = [] (juce::Component& c) {
+        return pumpUntil ([&] {
+            c.grabKeyboardFocus();
+            return c.hasKeyboardFocus (false);
+        });
+    };
+
+    ASSERT_TRUE (takeFocus (keys.e));
     typed ('a', true);
     ASSERT_TRUE (state.isNoteOn (1, 60));
 
@@ -255,16 +264,18 @@ TEST (EditorKeys, FocusLeavingLetsGoAndTheWindowComingBackPlaysWithoutAClick)
     elsewhere.setBounds (1100, 0, 200, 200);
     elsewhere.addToDesktop (0);
     elsewhere.setVisible (true);
-    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (takeFocus (elsewhere));
     EXPECT_FALSE (state.isNoteOn (1, 60)) << "no note sounds with no key down";
     keys.down.erase ('a');
     EXPECT_EQ (keys.log.events, (std::vector<int> { 60, -61 }));
 
     // The window is activated again: the system gives it the focus, and the
     // keys play without a click.
-    peer.handleFocusGain();
-    pumpMessages();
-    EXPECT_TRUE (keys.e.hasKeyboardFocus (false));
+    ASSERT_TRUE (pumpUntil ([&] {
+        if (! keys.e.hasKeyboardFocus (false))
+            peer.handleFocusGain();
+        return keys.e.hasKeyboardFocus (false);
+    }));
     typed ('s', true);
     EXPECT_TRUE (state.isNoteOn (1, 62));
     typed ('s', false);
