@@ -7,6 +7,7 @@
 #include "processor/SafeXml.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "processor/XmlScan.h"
+#include "tests/Waiting.h"
 #include "tests/XmlCostShapes.h"
 
 #include <chrono>
@@ -35,15 +36,6 @@ juce::String wideState (int children, bool distinctNames)
     return text + "</VELL_BRISANCA>";
 }
 
-juce::MemoryBlock hostBytes (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
-    block.append (&length, 4);
-    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-    return block;
-}
 } // namespace
 
 int main()
@@ -80,7 +72,7 @@ int main()
     for (const int children : { 10000, 110000, 200000 })
     {
         const auto text = wideState (children, false);
-        const auto bytes = hostBytes (text);
+        const auto bytes = vell::testkit::wrappedHostText (text);
         const double stateMs = millisecondsFor ([&] { processor.setStateInformation (bytes.getData(), (int) bytes.getSize()); });
         preset.replaceWithText (text);
         const double presetMs = millisecondsFor ([&] { processor.loadUserPreset (preset); });
@@ -98,9 +90,9 @@ int main()
         for (const auto& shape : shapes)
         {
             vell::XmlScan scan;
-            const double scanMs = 1000.0 * vell::testkit::threadSeconds ([&] { scan = vell::scanXml (shape.text, vell::defaultMaxXmlDepth); });
+            const double scanMs = 1000.0 * vell::testkit::cpuSecondsFor ([&] { scan = vell::scanXml (shape.text, vell::defaultMaxXmlDepth); });
             std::unique_ptr<juce::XmlElement> xml;
-            const double readMs = 1000.0 * vell::testkit::threadSeconds ([&] { xml = vell::parseUntrustedXml (shape.text); });
+            const double readMs = 1000.0 * vell::testkit::cpuSecondsFor ([&] { xml = vell::parseUntrustedXml (shape.text); });
             std::printf ("%-40s %10d %10.1f %12.1f %8s\n", shape.name, (int) shape.text.getNumBytesAsUTF8(), scanMs, readMs,
                          xml != nullptr ? "yes" : "no");
         }
@@ -111,8 +103,8 @@ int main()
     {
         const auto plain = vell::testkit::plainXml ("R", bytes);
         const auto hostile = vell::testkit::xmlCostShapes ("R", bytes)[0];
-        const double plainMs = 1000.0 * vell::testkit::threadSeconds ([&] { juce::parseXML (plain); });
-        const double hostileMs = 1000.0 * vell::testkit::threadSeconds ([&] { juce::parseXML (hostile.text); });
+        const double plainMs = 1000.0 * vell::testkit::cpuSecondsFor ([&] { juce::parseXML (plain); });
+        const double hostileMs = 1000.0 * vell::testkit::cpuSecondsFor ([&] { juce::parseXML (hostile.text); });
         std::printf ("framework parser alone, %7d bytes: plain %8.1f ms, %s %8.1f ms\n", bytes, plainMs, hostile.name, hostileMs);
     }
     return 0;

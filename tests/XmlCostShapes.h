@@ -8,7 +8,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace vell::testkit
@@ -51,15 +50,14 @@ inline std::vector<XmlCostShape> xmlCostShapes (const juce::String& root, int by
     };
 }
 
-// The CPU time this thread spends in `call`, in seconds: work elsewhere on
-// the machine does not count.
-template <typename Call>
-double threadSeconds (Call&& call)
+// `text` as a host hands it over, unparsed: the framework's binary wrapping.
+inline juce::MemoryBlock wrappedHostText (const juce::String& text)
 {
-    timespec start {}, end {};
-    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
-    call();
-    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
-    return (double) (end.tv_sec - start.tv_sec) + 1.0e-9 * (double) (end.tv_nsec - start.tv_nsec);
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
+    block.append (&length, 4);
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return block;
 }
 } // namespace vell::testkit

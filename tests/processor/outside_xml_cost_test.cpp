@@ -19,23 +19,13 @@
 using namespace vell::brisanca;
 using vell::testkit::paddedRoot;
 using vell::testkit::plainXml;
-using vell::testkit::threadSeconds;
+using vell::testkit::cpuSecondsFor;
+using vell::testkit::wrappedHostText;
 using vell::testkit::xmlCostShapes;
 
 namespace
 {
 constexpr int textBytes = 1 << 20;
-
-// `text` as a host hands it over: the framework's binary wrapping, unchanged.
-juce::MemoryBlock hostStateBytes (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    block.append ("VC2!", 4);
-    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
-    block.append (&length, 4);
-    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-    return block;
-}
 
 void writeText (const juce::File& file, const juce::String& text)
 {
@@ -103,17 +93,17 @@ TEST (OutsideXmlCost, EveryReaderSpendsOnHostileValuesNoMoreThanOnPlainText)
     // The host state comes as bytes, read at once: its own table.
     juce::MemoryBlock state;
     const auto restore = [&] { p.setStateInformation (state.getData(), (int) state.getSize()); };
-    state = hostStateBytes (plainXml ("VELL_BRISANCA", textBytes));
+    state = wrappedHostText (plainXml ("VELL_BRISANCA", textBytes));
     restore(); // once before measuring
     p.presetName = "KEPT";
-    const double plainState = threadSeconds (restore);
+    const double plainState = cpuSecondsFor (restore);
     EXPECT_EQ (p.presetName, "INIT") << "a plain state is taken";
     for (const auto& shape : xmlCostShapes ("VELL_BRISANCA", textBytes))
     {
         SCOPED_TRACE (shape.name);
-        state = hostStateBytes (shape.text);
+        state = wrappedHostText (shape.text);
         p.presetName = "KEPT";
-        EXPECT_LE (threadSeconds (restore), 10.0 * plainState);
+        EXPECT_LE (cpuSecondsFor (restore), 10.0 * plainState);
         EXPECT_EQ (p.presetName, "KEPT") << "refused, nothing changed";
     }
 
@@ -123,12 +113,12 @@ TEST (OutsideXmlCost, EveryReaderSpendsOnHostileValuesNoMoreThanOnPlainText)
         reader.place (plainXml (reader.root, textBytes));
         reader.read();
         reader.place (plainXml (reader.root, textBytes));
-        const double plain = threadSeconds (reader.read);
+        const double plain = cpuSecondsFor (reader.read);
         for (const auto& shape : xmlCostShapes (reader.root, textBytes))
         {
             SCOPED_TRACE (shape.name);
             reader.place (shape.text);
-            EXPECT_LE (threadSeconds (reader.read), 10.0 * plain);
+            EXPECT_LE (cpuSecondsFor (reader.read), 10.0 * plain);
         }
     }
 }
