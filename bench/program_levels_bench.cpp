@@ -16,10 +16,12 @@
 // A click is a sample step more than eight times the RMS of the steps over the
 // 20 ms before it and above -50 dBFS; steps within 20 ms of one count once.
 //
-// With --untrimmed every program plays at VOLUME 1 (0 dB), as it would without
-// its output level from the table: the figures a new table is fitted to.
+// With --volume DB every program plays at that VOLUME instead of its own from
+// the table: at 0 dB the levels heard without the table, well below 0 dB the
+// levels before the output limiter bends them (subtract the printed VOLUME).
+// bench/fit_program_levels.py fits the table to both over several sounds.
 //
-// Usage: program_levels_bench [--sound FILE] [--program N] [--untrimmed]
+// Usage: program_levels_bench [--sound FILE] [--program N] [--volume DB]
 
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 using namespace vell::brisanca;
@@ -102,7 +105,7 @@ int countClicks (const std::vector<float>& x)
     return clicks;
 }
 
-Figures render (int program, const RootSamplePtr& sound, bool untrimmed)
+Figures render (int program, const RootSamplePtr& sound, std::optional<float> volumeDb)
 {
     const auto& preset = getFactoryPresets()[(size_t) program];
     const bool playsItself = preset.category == "PLAYER";
@@ -114,9 +117,8 @@ Figures render (int program, const RootSamplePtr& sound, bool untrimmed)
     p.prepareToPlay (rate, block);
     p.applyRoot (sound);
     p.loadFactoryPreset (program, false);
-    if (untrimmed)
-        p.setPlainValue (P::master_volume, 1.0f);
-    const double volumeDb = toDb (p.rawValues[P::master_volume]->load());
+    if (volumeDb)
+        p.setPlainValue (P::master_volume, std::pow (10.0f, *volumeDb / 20.0f));
     juce::uint32 clock = 1000;
     p.upkeep (clock);
 
@@ -163,7 +165,7 @@ Figures render (int program, const RootSamplePtr& sound, bool untrimmed)
     }
 
     Figures f;
-    f.volumeDb = volumeDb;
+    f.volumeDb = toDb (p.rawValues[P::master_volume]->load());
     double sumSquares = 0.0, sumLeft = 0.0, sumRight = 0.0, peak = 0.0;
     for (size_t i = 0; i < left.size(); ++i)
     {
@@ -191,17 +193,15 @@ int main (int argc, char** argv)
 {
     juce::String soundPath (defaultSound);
     int only = -1;
-    bool untrimmed = false;
-    for (int i = 1; i < argc; ++i)
+    std::optional<float> volumeDb;
+    for (int i = 1; i + 1 < argc; ++i)
     {
-        if (juce::String (argv[i]) == "--untrimmed")
-            untrimmed = true;
-        if (i + 1 == argc)
-            break;
         if (juce::String (argv[i]) == "--sound")
             soundPath = argv[i + 1];
         else if (juce::String (argv[i]) == "--program")
             only = juce::String (argv[i + 1]).getIntValue();
+        else if (juce::String (argv[i]) == "--volume")
+            volumeDb = juce::String (argv[i + 1]).getFloatValue();
     }
 
     const auto home = juce::File::createTempFile ("program-levels-home");
@@ -232,9 +232,9 @@ int main (int argc, char** argv)
     {
         if (only >= 0 && i != only)
             continue;
-        const auto f = render (i, sound, untrimmed);
+        const auto f = render (i, sound, volumeDb);
         const auto& preset = presets[(size_t) i];
-        std::printf ("%3d  %-20s %-11s %9.1f %8.1f %8.1f %9.5f %6d\n", i, preset.name.toRawUTF8(),
+        std::printf ("%3d  %-20s %-11s %9.2f %8.2f %8.2f %9.5f %6d\n", i, preset.name.toRawUTF8(),
                      preset.category.toRawUTF8(), f.volumeDb, f.rmsDb, f.peakDb, f.dc, f.clicks);
         std::fflush (stdout);
         if (byCategory.find (preset.category) == byCategory.end())

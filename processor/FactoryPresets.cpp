@@ -293,10 +293,13 @@ namespace
 
     // Output levels (VOLUME, in dB) that bring programs towards the loudness
     // of their category, and the categories towards each other, measured on
-    // one phrase (a held chord, then single notes across three octaves, on a
-    // real sound: bench/program_levels_bench). A program is raised by at most
-    // 6 dB (VOLUME 2) and never so far that its peak passes -1 dBFS. The
-    // presets whose settings are given in full keep them as they are.
+    // one phrase (a held chord, then single notes across three octaves) on
+    // nine real sounds of different kinds (bench/program_levels_bench, fitted
+    // by bench/fit_program_levels.py). On none of them does a program listed
+    // here peak above -1.1 dBFS, where the output limiter would bend it, nor
+    // does a category spread wider than with no levels at all. A program is
+    // raised by at most 6 dB (VOLUME 2). The presets whose settings are given
+    // in full keep them as they are.
     struct LevelTrim
     {
         const char* name;
@@ -304,30 +307,30 @@ namespace
     };
     // clang-format off
     constexpr LevelTrim levelTrims[] = {
-        { "Glass Needles", 1.8f }, { "Kelp Dark", -2.7f }, { "Neblina", 1.2f }, { "Bruma", 1.1f },
-        { "Llovizna", -2.1f }, { "Cloud Over Ice", 4.5f }, { "White Breath", 3.4f }, { "Silver Haze", 1.1f },
-        { "Penumbra", -1.2f }, { "Slow Weather", 2.6f }, { "Snow Blind", 1.1f }, { "Madrugada", 2.5f },
-        { "Frozen Breath", 3.0f }, { "Glacier Floor", -4.4f }, { "Organ Of Ice", 4.2f }, { "Lumbre", 3.1f },
-        { "Hollow Peak", 6.0f }, { "Underground River", 1.4f }, { "Ceniza", -4.8f }, { "Polar Hum", -1.5f },
-        { "Veladora", 2.8f }, { "Granizo", 1.1f }, { "Stone Bell", 2.4f }, { "Little Frost", 2.2f },
-        { "Glass Step", 1.8f }, { "Night Spark", 2.2f }, { "Brasa", 1.8f }, { "Snow Harp", 2.7f },
-        { "Cold Coin", 1.5f }, { "Warm Ice", 4.0f }, { "Soft Mallet", -2.7f }, { "Wide Breath", 1.5f },
-        { "Hollow Flute", -2.4f }, { "Dim Room Keys", -2.2f }, { "Choir Of One", 4.2f }, { "Faint Bells", 1.6f },
-        { "Salitre", -1.2f }, { "Barro", -5.8f }, { "Splinters", -1.5f }, { "Ash Fall", -3.9f },
-        { "Cracked Lacquer", -3.9f }, { "Under The Ice", -4.2f }, { "Rust Wind", -3.9f }, { "Ritual", -2.5f },
-        { "Long Shadow", -3.6f }, { "Tidal Hum", 3.2f }, { "Desvelo", -1.3f }, { "Pulse Of Ice", -4.1f },
-        { "Breathing Wall", 1.2f }, { "Scattered Light", 6.0f }, { "Remolino", -2.0f }, { "Stutter Snow", -1.3f },
-        { "Ocaso", -2.1f }, { "Soft To Hard", 1.2f }, { "Every Beat A Stone", -3.4f }, { "Driftline Drone", 3.4f },
-        { "Polvareda", -1.3f }, { "Folded Ice", -1.1f }, { "Chorus Of Wells", 3.8f }, { "Bell Metal", 2.5f },
-        { "Shifted Frost", 2.0f }, { "Swept Night", 1.7f }, { "Grit And Glass", -1.7f }, { "Echo In The Slot", -1.2f },
-        { "Left And Right", 2.3f }, { "Dust Devil", -3.0f }, { "Resolana", 1.5f }, { "Dry Plain", -1.5f },
-        { "Hot Wind Cold Wall", -1.2f }, { "Adobe", -4.1f }, { "Grit Choir", -2.7f }, { "Swirl Of Sparks", -1.1f },
-        { "Remolino Lento", 1.5f }, { "Mirage", 3.8f }, { "Whispering Wall", 6.0f }, { "Small Spirits", -2.2f },
-        { "Hard Frost", 3.6f }, { "Long Vowels", -3.8f }, { "Voice In The Dust", 6.0f }, { "Night Radio", -3.1f },
-        { "Speaking Stone", -1.6f }, { "Sound Says Snow", 6.0f }, { "Echoed Sermon", 1.9f }, { "Night Ferry", -2.8f },
-        { "Brass Moths", -2.1f }, { "Abyss Choir", -2.3f }, { "Seven Herons", 2.6f }, { "Copper Rain", 2.2f },
-        { "Lantern Moths", 2.1f }, { "Orbit Of Salt", -1.7f }, { "Broken Ice", 4.7f }, { "Glass Splinters", 3.4f },
-        { "Rewind Dust", 2.9f }, { "Cathedral Of Ice", 2.6f },
+        { "Lichen Choir", -0.2f }, { "Neblina", 0.2f }, { "Rocio", -0.2f }, { "Llovizna", -0.7f },
+        { "Silver Haze", 0.1f }, { "Madrugada", 0.2f }, { "Frozen Breath", -1.7f }, { "Sereno", -2.1f },
+        { "Rescoldo", -3.4f }, { "Cantera", -1.2f }, { "Glacier Floor", -3.1f }, { "Organ Of Ice", -0.8f },
+        { "Lumbre", -0.3f }, { "Dusk Line", -1.7f }, { "Underground River", -0.8f }, { "Ceniza", -0.8f },
+        { "Polar Hum", -1.4f }, { "Veladora", 1.6f }, { "Little Frost", 0.1f }, { "Dry Reed", -1.0f },
+        { "Snow Harp", 0.1f }, { "Warm Ice", 0.4f }, { "Soft Mallet", -3.6f }, { "Hollow Flute", -1.2f },
+        { "Octave Snow", -0.2f }, { "Dim Room Keys", -1.4f }, { "Choir Of One", 0.3f }, { "Alba", 0.1f },
+        { "Salitre", -2.1f }, { "Barro", -2.7f }, { "Splinters", -1.7f }, { "Ash Fall", -2.7f },
+        { "Cracked Lacquer", -3.0f }, { "Rust Wind", -4.7f }, { "Bone Dust", -2.2f }, { "Ritual", -1.4f },
+        { "Long Shadow", -3.9f }, { "Tidal Hum", -1.9f }, { "Desvelo", -0.7f }, { "Pulse Of Ice", -0.8f },
+        { "Breathing Wall", -0.7f }, { "Scattered Light", -0.8f }, { "Remolino", -0.4f }, { "Slow Turn", -1.1f },
+        { "Weather Vane", 0.1f }, { "Sea Smoke", 0.1f }, { "Tide Line", -0.2f }, { "Stone To Stone", -0.8f },
+        { "Wandering Shore", -1.8f }, { "Dark To Bright", -0.5f }, { "Circling Gull", -0.5f }, { "Every Beat A Stone", -2.1f },
+        { "Driftline Drone", -0.9f }, { "Folded Ice", -1.2f }, { "Chorus Of Wells", 0.6f }, { "Tape Halt", -0.3f },
+        { "Grit And Glass", -0.3f }, { "Second Room", -0.4f }, { "Echo In The Slot", -0.9f }, { "Dust Devil", -1.8f },
+        { "Resolana", -1.3f }, { "Dry Plain", -2.7f }, { "Hot Wind Cold Wall", -2.4f }, { "Adobe", -2.8f },
+        { "Grit Choir", -3.9f }, { "Swirl Of Sparks", -1.2f }, { "Mirage", 1.2f }, { "Whispering Wall", -0.7f },
+        { "Low Oracle", 0.1f }, { "Small Spirits", -0.7f }, { "Hard Frost", -1.2f }, { "Long Vowels", -2.7f },
+        { "Voice In The Dust", -0.7f }, { "Night Radio", -2.2f }, { "Frozen Word", 1.0f }, { "Speaking Stone", -1.2f },
+        { "Glacier Speech", 0.6f }, { "Sound Says Snow", -0.7f }, { "Echoed Sermon", 0.2f }, { "Half Voice", 0.1f },
+        { "Ice Organ", -3.7f }, { "Night Ferry", -1.4f }, { "Brass Moths", -2.9f }, { "Lantern Procession", -1.7f },
+        { "Abyss Choir", -1.8f }, { "Seven Herons", 0.3f }, { "Copper Rain", 0.4f }, { "Tide Clock", -1.3f },
+        { "Lantern Moths", -0.9f }, { "Orbit Of Salt", -2.6f }, { "Broken Ice", 0.7f }, { "Rewind Dust", 1.9f },
+        { "Cathedral Of Ice", -2.2f },
     };
     // clang-format on
 

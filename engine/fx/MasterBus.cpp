@@ -18,6 +18,7 @@ void MasterBus::reset() noexcept
     glueEnvelope = 0.0f;
     tiltLow[0] = tiltLow[1] = 0.0f;
     volume = 1.0f;
+    volumeStarted = false;
 }
 
 float MasterBus::softLimit (float x) noexcept
@@ -55,6 +56,9 @@ void MasterBus::process (float* left, float* right, int numSamples, const Params
 
     const float volumeTarget = limit (params.volume, 0.0f, 2.0f);
     const float volumeGlide = onePoleCorner (20.0, sampleRate);
+    if (! volumeStarted)
+        volume = volumeTarget;
+    volumeStarted = true;
 
     const bool stereo = right != nullptr;
 

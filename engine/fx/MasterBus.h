@@ -43,5 +43,6 @@ private:
     float glueEnvelope = 0.0f;
     float tiltLow[2] = { 0.0f, 0.0f };
     float volume = 1.0f;
+    bool volumeStarted = false; // after a reset the volume starts at its target
 };
 } // namespace vell

@@ -109,8 +109,12 @@ TEST (EngineSections, EveryKnobAtItsEdgesStaysFiniteAndUnderFullScale)
 
         EXPECT_TRUE (finite) << label;
         EXPECT_LE (loudest, 1.0f) << label;
-        // Silence would pass both checks without testing anything.
-        EXPECT_GT (loudest, 0.0f) << label;
+        // Silence would pass both checks without testing anything (VOLUME at
+        // its minimum is silence).
+        if (row.knob != P::master_volume || row.high)
+        {
+            EXPECT_GT (loudest, 0.0f) << label;
+        }
     }
 }
 

@@ -94,12 +94,29 @@ TEST (MasterBus, VolumeGlidesInsteadOfJumping)
 {
     MasterBus bus;
     bus.prepare (busRate);
-    std::vector<float> l (8820, 0.5f);
+    std::vector<float> before (512, 0.5f), l (8820, 0.5f);
+    run (bus, before, nullptr, neutral());
     run (bus, l, nullptr, { 0.0f, 0.0f, 0.5f, 0.0f });
     EXPECT_GT (l[44], 0.4f);   // 1 ms in: still most of the way up
     EXPECT_LT (l[2205], 0.01f); // 50 ms in: gone
     for (size_t i = 1; i < l.size(); ++i)
         EXPECT_LE (l[i], l[i - 1]);
+}
+
+// A stream starts at the volume it is given: a quiet program played right
+// after a preparation does not begin at full level.
+TEST (MasterBus, VolumeStartsAtItsSettingAfterAPreparation)
+{
+    for (const float volume : { 0.25f, 2.0f })
+    {
+        MasterBus bus;
+        bus.prepare (busRate);
+        bus.process (nullptr, nullptr, 0, neutral()); // no samples: nothing starts yet
+        std::vector<float> l (64, 0.1f);
+        run (bus, l, nullptr, { 0.0f, 0.0f, 0.5f, volume });
+        EXPECT_NEAR (l[0], 0.1f * volume, 1.0e-6f) << volume;
+        EXPECT_NEAR (l[63], 0.1f * volume, 1.0e-6f) << volume;
+    }
 }
 
 TEST (MasterBus, TiltTiltsAroundEightHundredHertz)

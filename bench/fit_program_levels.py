@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Fits the factory programs' output levels (VOLUME, in dB) over several sounds.
+
+Give it, for each reference sound, two outputs of program_levels_bench on that
+sound: one with --volume 0 (the levels heard without the table) and one with
+--volume -12 (the levels before the output limiter bends them):
+
+    for each sound:
+        program_levels_bench --sound FILE --volume 0   > heard-NAME.txt
+        program_levels_bench --sound FILE --volume -12 > pre-NAME.txt
+    fit_program_levels.py FactoryPresets.cpp heard-*.txt -- pre-*.txt
+
+(the same sounds in the same order on both sides). It prints the new table
+for FactoryPresets.cpp, then per sound each category's spread without the
+table, with today's table and with the new one, and the loudest trimmed peak.
+
+The fit moves one program's trim at a time, by 0.1 or 0.5 dB or straight to
+the most it may have, while that brings the programs closer to their
+category's median and the category medians to each other (both as the mean
+distance in dB, weighed alike) and breaks none of these on any sound:
+- a trimmed program's peak stays at CEILING or below, under the limiter, and
+  no trim raises a program by more than 6 dB;
+- no category's spread (loudest minus quietest RMS) grows wider than it is
+  with no trims at all.
+A program with no trim plays as heard, limiter and all. The programs whose
+settings are given in full, and INIT, are never trimmed.
+"""
+
+import math
+import re
+import statistics
+import sys
+
+CEILING = -1.1   # dBFS; the limiter bends from 0.89 (-1.01 dBFS)
+MOST_RAISED = 6.0
+BETWEEN_WEIGHT = 1.0
+FIXED = {"INIT", "First Snow", "Still Water", "Deep Green", "Driftwood", "Sung Glass", "Iron Rain", "Rising Tide",
+         "Beachcomber", "Burnt Snow", "Brisanca", "Choir Of Ice", "Talking Wall", "Slow Thaw", "Stone Count",
+         "Whirl Of Grit", "Key Shards", "Midnight Loom"}
+
+
+def read_run(path):
+    """name -> (category, RMS dB, peak dB), both relative to the VOLUME played."""
+    rows = {}
+    for line in open(path):
+        m = re.match(r"\s*\d+  (.{20}) (.{11}) +(-?[\d.]+) +(-?[\d.]+) +(-?[\d.]+) ", line)
+        if m:
+            volume = float(m.group(3))
+            rows[m.group(1).strip()] = (m.group(2).strip(), float(m.group(4)) - volume, float(m.group(5)) - volume)
+    return rows
+
+
+def read_table(source):
+    text = open(source).read()
+    start = text.index("levelTrims[] = {")
+    return {name: float(db) for name, db in re.findall(r'\{ "([^"]+)", (-?[\d.]+)f \}', text[start:text.index("};", start)])}
+
+
+def main():
+    args = sys.argv[1:]
+    if "--" not in args or len(args) < 4:
+        sys.exit(__doc__)
+    source, heard_files, pre_files = args[0], args[1:args.index("--")], args[args.index("--") + 1:]
+    if len(heard_files) != len(pre_files):
+        sys.exit("give as many --volume -12 runs as --volume 0 runs, the same sounds in the same order")
+    heard = [read_run(f) for f in heard_files]
+    pre = [read_run(f) for f in pre_files]
+    sounds = range(len(heard))
+    names = list(heard[0])
+    category = {n: heard[0][n][0] for n in names}
+    categories = list(dict.fromkeys(category[n] for n in names))
+    members = {c: [n for n in names if category[n] == c] for c in categories}
+    today = read_table(source)
+    highest_peak = {n: max(pre[s][n][2] for s in sounds) for n in names}
+    most = {n: min(MOST_RAISED, CEILING - highest_peak[n]) for n in names}
+
+    def level(n, s, trims):
+        t = trims.get(n, 0.0)
+        return heard[s][n][1] if t == 0.0 else pre[s][n][1] + t
+
+    def spread(c, s, trims):
+        levels = [level(n, s, trims) for n in members[c]]
+        return max(levels) - min(levels)
+
+    def medians_spread(s, trims):
+        medians = [statistics.median(level(n, s, trims) for n in members[c]) for c in categories if c != "INIT"]
+        return max(medians) - min(medians)
+
+    untrimmed = {c: [spread(c, s, {}) for s in sounds] for c in categories}
+
+    def allowed(n, trims):
+        t = trims.get(n, 0.0)
+        if t != 0.0 and t > most[n] + 1e-9:
+            return False
+        return all(spread(category[n], s, trims) <= untrimmed[category[n]][s] + 1e-9 for s in sounds)
+
+    def distances(trims):
+        """Mean distance of a program from its category's median, and of a
+        category's median from the median of them all, in dB."""
+        within = between = 0.0
+        for s in sounds:
+            medians = []
+            for c in categories:
+                levels = [level(n, s, trims) for n in members[c]]
+                m = statistics.median(levels)
+                within += sum(abs(x - m) for x in levels)
+                medians.append(m)
+            overall = statistics.median(medians)
+            between += sum(abs(m - overall) for m in medians)
+        return within / (len(names) * len(heard)), between / (len(categories) * len(heard))
+
+    def distance(trims):
+        within, between = distances(trims)
+        return within + BETWEEN_WEIGHT * between
+
+    trims = {}
+    best = distance(trims)
+    movable = [n for n in names if n not in FIXED]
+    improved = True
+    while improved:
+        improved = False
+        for n in movable:
+            t = trims.get(n, 0.0)
+            choices = {round(t + step, 1) for step in (-0.5, -0.1, 0.1, 0.5)}
+            choices.add(math.floor(most[n] * 10) / 10)
+            for choice in sorted(choices - {t}):
+                trial = dict(trims)
+                trial[n] = choice
+                if choice == 0.0:
+                    del trial[n]
+                if not allowed(n, trial):
+                    continue
+                d = distance(trial)
+                if d < best - 1e-9:
+                    trims, best, improved = trial, d, True
+                    t = choice
+
+    print("// clang-format off")
+    print("constexpr LevelTrim levelTrims[] = {")
+    row = []
+    for n in names:
+        if n in trims:
+            row.append('{ "%s", %.1ff },' % (n, trims[n]))
+            if len(row) == 4:
+                print("    " + " ".join(row))
+                row = []
+    if row:
+        print("    " + " ".join(row))
+    print("};")
+    print()
+    print("mean distance in dB from the category's median / of the category medians from theirs:")
+    print("untrimmed %.2f / %.2f, today %.2f / %.2f, new %.2f / %.2f"
+          % (distances({}) + distances(today) + distances(trims)))
+    print()
+    tags = [f.rsplit("/", 1)[-1].rsplit(".", 1)[0].split("-", 1)[-1] for f in heard_files]
+    print("spread in dB, untrimmed / today / new")
+    print("%-11s " % "category" + " ".join(t.ljust(15) for t in tags))
+    for c in categories:
+        print("%-11s " % c + " ".join(("%.1f/%.1f/%.1f" % (untrimmed[c][s], spread(c, s, today), spread(c, s, trims))).ljust(15)
+                                     for s in sounds))
+    print("%-11s " % "medians" + " ".join(("%.1f/%.1f/%.1f" % tuple(medians_spread(s, t) for t in ({}, today, trims))).ljust(15)
+                                      for s in sounds))
+    print()
+    for s in sounds:
+        def loudest(table):
+            return max(((pre[s][n][2] + table[n], n) for n in table), default=(float("-inf"), "none"))
+        print("%-9s loudest trimmed peak: today %.1f dBFS (%s), new %.1f dBFS (%s)"
+              % ((tags[s],) + loudest(today) + loudest(trims)))
+
+
+main()
