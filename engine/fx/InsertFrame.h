@@ -40,6 +40,7 @@ inline float crossfadeIn (int k, int n) noexcept
 }
 } // namespace insert
 
+template <InsertFx::KnobGlide pace>
 inline void InsertFx::glideKnobs (const Block& block) noexcept
 {
     knobsMoved = knobA != block.a || knobB != block.b;
@@ -47,24 +48,37 @@ inline void InsertFx::glideKnobs (const Block& block) noexcept
     settingsStale = false;
     if (knobsMoved)
     {
+        const auto glide = [this, &block] (float coefficient)
+        {
+            const auto towards = [coefficient] (float& knob, float target)
+            {
+                knob += (target - knob) * coefficient;
+                if (std::abs (target - knob) < insert::knobSettled)
+                    knob = target;
+            };
+            towards (knobA, block.a);
+            towards (knobB, block.b);
+        };
         if (knobA < 0.0f)
         {
             knobA = block.a;
             knobB = block.b;
             settingsDue = true;
         }
-        else
+        else if constexpr (pace == KnobGlide::everySample)
         {
-            const auto glide = [this] (float& knob, float target)
-            {
-                knob += (target - knob) * knobGlide;
-                if (std::abs (target - knob) < insert::knobSettled)
-                    knob = target;
-            };
-            glide (knobA, block.a);
-            glide (knobB, block.b);
+            glide (knobGlide);
             if ((knobA == block.a && knobB == block.b) || --controlCountdown <= 0)
                 settingsDue = true;
+        }
+        else
+        {
+            knobsMoved = --controlCountdown <= 0;
+            if (knobsMoved)
+            {
+                glide (intervalGlide);
+                settingsDue = true;
+            }
         }
     }
     if (settingsDue)
@@ -100,7 +114,7 @@ inline float InsertFx::lineWriteGain() noexcept
     return g;
 }
 
-template <bool matched, typename Wet>
+template <bool matched, InsertFx::KnobGlide pace, typename Wet>
 void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
 {
     const int size = (int) shortLeft.size();
@@ -118,7 +132,7 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
         if (runningType != block.type)
             resume (block.type);
 
-        glideKnobs (block);
+        glideKnobs<pace> (block);
         const float dL = left[i], dR = right[i];
         float wL = dL, wR = dR;
         wet (i, dL, dR, wL, wR);
@@ -179,7 +193,7 @@ void InsertFx::runAdded (const Block& block, Render&& render) noexcept
         }
 
         if (knobA < 0.0f)
-            glideKnobs (block);
+            glideKnobs<KnobGlide::everySample> (block);
         const bool gliding = knobA != block.a || knobB != block.b;
         const int longest = gliding ? std::max (controlCountdown, 1) : chunk;
         int end = i + 1;

@@ -22,6 +22,7 @@ void InsertFx::prepare (double rate)
     matchCoefficient = onePoleTime (0.3, sampleRate);
     filterGlide = onePoleTime (0.008, sampleRate);
     knobGlide = onePoleTime (knobGlideSeconds, sampleRate);
+    intervalGlide = 1.0f - std::pow (1.0f - knobGlide, (float) controlInterval);
     dcPole = DcBlocker::poleFor (sampleRate);
     joinFade = (int) std::lround (joinFadeSeconds * sampleRate);
 

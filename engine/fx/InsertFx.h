@@ -205,8 +205,9 @@ private:
     // value, so a knob that jumps moves every setting it drives smoothly. -1
     // until the first sample after a reset, which takes the block's values at once.
     float knobA = -1.0f, knobB = -1.0f;
-    float knobGlide = 1.0f;  // per-sample coefficient of the knob glide
-    bool knobsMoved = false; // the knobs moved on the sample being processed
+    float knobGlide = 1.0f;     // per-sample coefficient of the knob glide
+    float intervalGlide = 1.0f; // the same glide over controlInterval samples at once
+    bool knobsMoved = false;    // the knobs moved on the sample being processed
 
     // The settings worked out from the knobs: due on the sample being
     // processed when the knobs were first taken, when they settle, every
@@ -275,7 +276,20 @@ private:
     void clearState() noexcept;
     void clearIfNotFinite() noexcept;
 
-    // Moves knobs A and B one sample towards the block's values and sets knobsMoved.
+    // How the frame glides knobs A and B: on every sample, for the types that
+    // read them on every sample; or a control interval at a time, for the
+    // types that read them only where their settings are worked out, which
+    // then cost hardly more while the knobs glide than while they stand still.
+    enum class KnobGlide
+    {
+        everySample,
+        everyInterval
+    };
+
+    // Moves knobs A and B one sample towards the block's values and sets
+    // knobsMoved (everyInterval: they move, controlInterval samples' worth at
+    // once, when the settings fall due).
+    template <KnobGlide pace>
     void glideKnobs (const Block& block) noexcept;
 
     // Moves MIX one sample towards `target`.
@@ -293,7 +307,7 @@ private:
     // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
     // gives the type's wet pair, then the loudness match (when `matched`) and
     // the dry/wet mix. Samples whose mix is 0 or below are left alone.
-    template <bool matched, typename Wet>
+    template <bool matched, KnobGlide pace = KnobGlide::everySample, typename Wet>
     void runFrame (const Block& block, Wet&& wet) noexcept;
 
     // The types, one block each (in the files of their families).

@@ -69,7 +69,7 @@ void InsertFx::runFold (const Block& block) noexcept
 // LOFI: requantised to 16..3 bits, each new value held for up to 48 more samples.
 void InsertFx::runLofi (const Block& block) noexcept
 {
-    runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+    runFrame<false, KnobGlide::everyInterval> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
                          if (settingsDue)
                              lofiSteps = std::exp2 (15.0f - 13.0f * knobA);

@@ -36,7 +36,7 @@ void InsertFx::runStutter (const Block& block) noexcept
 {
     const int longest = std::max ((int) longLeft.size() - 4, 1);
 
-    runFrame<false> (block, [&] (int, float dL, float dR, float& wL, float& wR)
+    runFrame<false, KnobGlide::everyInterval> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                      {
                          if (stutterTotal <= 0 || stutterPos >= stutterTotal)
                          {
