@@ -11,8 +11,9 @@ sound: one with --volume 0 (the levels heard without the table) and one with
     fit_program_levels.py FactoryPresets.cpp heard-*.txt -- pre-*.txt
 
 (the same sounds in the same order on both sides). It prints the new table
-for FactoryPresets.cpp, then per sound each category's spread without the
-table, with today's table and with the new one, and the loudest trimmed peak.
+for FactoryPresets.cpp, then per sound each category's spread (and the spread
+of the category medians) without the table, with today's table and with the
+new one, and the loudest trimmed peak.
 
 The fit moves one program's trim at a time, by 0.1 or 0.5 dB or straight to
 the most it may have, while that brings the programs closer to their
@@ -83,7 +84,7 @@ def main():
         return max(levels) - min(levels)
 
     def medians_spread(s, trims):
-        medians = [statistics.median(level(n, s, trims) for n in members[c]) for c in categories if c != "INIT"]
+        medians = [statistics.median(level(n, s, trims) for n in members[c]) for c in categories]
         return max(medians) - min(medians)
 
     untrimmed = {c: [spread(c, s, {}) for s in sounds] for c in categories}
@@ -133,7 +134,6 @@ def main():
                 d = distance(trial)
                 if d < best - 1e-9:
                     trims, best, improved = trial, d, True
-                    t = choice
 
     print("// clang-format off")
     print("constexpr LevelTrim levelTrims[] = {")
