@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -58,6 +60,50 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager&
     return nullptr;
 }
 
+// The host's indices of the instrument's continuous parameters, checking
+// that every row of the instrument is there once. Names are not unique (a
+// continuous and a toggle parameter are both called "Reverse"), nor is the
+// order the same in every format: of a name that continuous and stepped rows
+// share, a parameter the host sees without steps is the continuous one.
+std::vector<int> continuousParameters (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    struct Rows
+    {
+        int all = 0, continuous = 0;
+    };
+    std::map<juce::String, Rows> rowsNamed;
+    for (const auto& row : vell::brisanca::specs())
+    {
+        auto& rows = rowsNamed[row.name];
+        ++rows.all;
+        rows.continuous += row.kind == vell::brisanca::ParamKind::continuous ? 1 : 0;
+    }
+
+    std::map<juce::String, Rows> found;
+    std::vector<int> continuous;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto name = parameters[i]->getName (100);
+        const auto named = rowsNamed.find (name);
+        if (named == rowsNamed.end())
+            continue; // the format's own
+        const bool stepless = parameters[i]->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps();
+        const bool isContinuous = named->second.continuous == named->second.all || (named->second.continuous > 0 && stepless);
+        ++found[name].all;
+        if (isContinuous)
+        {
+            ++found[name].continuous;
+            continuous.push_back (i);
+        }
+    }
+    for (const auto& [name, rows] : rowsNamed)
+    {
+        EXPECT_EQ (found[name].all, rows.all) << name;
+        EXPECT_EQ (found[name].continuous, rows.continuous) << name;
+    }
+    return continuous;
+}
+
 juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock block;
@@ -96,19 +142,10 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
 
         plugin->enableAllBuses();
         plugin->prepareToPlay (44100.0, 512);
-        // Every parameter of the instrument is there (in the format's order); a
+        // Every parameter of the instrument is there, in the format's order; a
         // format may add its own (VST3: controllers as parameters).
         auto& parameters = plugin->getParameters();
-        juce::StringArray names;
-        for (auto* parameter : parameters)
-            names.add (parameter->getName (100));
-        juce::StringArray continuousNames;
-        for (const auto& row : vell::brisanca::specs())
-        {
-            EXPECT_TRUE (names.contains (row.name)) << row.name;
-            if (row.kind == vell::brisanca::ParamKind::continuous)
-                continuousNames.add (row.name);
-        }
+        const auto continuous = continuousParameters (parameters);
 
         std::atomic<bool> playing { true };
         std::thread automation ([&]
@@ -169,9 +206,8 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
         constexpr float roundingStep = 1.0e-6f;
         const auto continuousValuesAgree = [&]
         {
-            for (int i = 0; i < parameters.size(); ++i)
-                if (continuousNames.contains (names[i])
-                    && std::abs (second->getParameters()[i]->getValue() - parameters[i]->getValue()) > roundingStep)
+            for (const int i : continuous)
+                if (std::abs (second->getParameters()[i]->getValue() - parameters[i]->getValue()) > roundingStep)
                     return false;
             return true;
         };
@@ -184,12 +220,7 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
             return continuousValuesAgree();
         });
         second->releaseResources();
-        for (int i = 0; i < parameters.size(); ++i)
-        {
-            if (continuousNames.contains (names[i]))
-            {
-                EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), roundingStep) << parameters[i]->getName (64);
-            }
-        }
+        for (const int i : continuous)
+            EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), roundingStep) << parameters[i]->getName (64);
     }
 }
