@@ -233,12 +233,19 @@ inline juce::Array<juce::File> keptGenerations (const juce::File& file, const ju
 }
 
 // True when one of the generations beside `file` holds exactly `bytes`.
+// Whether two blocks hold the same bytes. (The framework's own comparison hands
+// memcmp a null pointer when both are empty.)
+inline bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 inline bool keptBeside (const juce::File& file, const juce::String& word, const juce::MemoryBlock& bytes)
 {
     for (const auto& generation : keptGenerations (file, word))
     {
         juce::MemoryBlock kept;
-        if (generation.existsAsFile() && generation.loadFileAsData (kept) && kept == bytes)
+        if (generation.existsAsFile() && generation.loadFileAsData (kept) && sameBytes (kept, bytes))
             return true;
     }
     return false;
@@ -279,7 +286,7 @@ inline void expectNothingLost (FileReader& reader, const juce::MemoryBlock& byte
     if (! reader.save)
     {
         juce::MemoryBlock after;
-        EXPECT_TRUE (reader.file.loadFileAsData (after) && after == bytes) << "a read never changes the file";
+        EXPECT_TRUE (reader.file.loadFileAsData (after) && sameBytes (after, bytes)) << "a read never changes the file";
         return;
     }
 
