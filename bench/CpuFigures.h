@@ -5,9 +5,9 @@
 // of a benchmark program.
 
 #include "tests/AllocationCounter.h"
+#include "tests/ThreadCpu.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -15,9 +15,7 @@ namespace
 {
 double threadCpuMs()
 {
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec * 1000.0 + (double) ts.tv_nsec / 1.0e6;
+    return 1000.0 * vell::testkit::threadCpuSeconds();
 }
 
 struct Figures

@@ -19,8 +19,7 @@
 // Usage: engine_bench [--runs N] [--seconds S] [--pyo path/to/pyo_granulator.py]
 //                     [--scenario K] (only the K-th engine row, from 1; no insert rows, no pyo run)
 
-#include "engine/BrisancaEngine.h"
-#include "engine/fx/InsertFx.h"
+#include "bench/InsertBenchRig.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,12 +28,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/AllocationCounter.h"
+#include "tests/ThreadCpu.h"
 
 //==============================================================================
 namespace
@@ -42,34 +41,10 @@ namespace
 using namespace vell::brisanca;
 using vell::testkit::allocationsDuring;
 using vell::testkit::Counted;
+using vell::testkit::threadCpuSeconds;
 
 constexpr double rate = 44100.0;
 constexpr int block = 512;
-
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
-}
-
-// Ten seconds of a tone with a little noise: every grain reads something.
-RootSamplePtr makeBenchSound()
-{
-    auto s = std::make_shared<RootSample>();
-    s->sampleRate = rate;
-    s->samples.resize ((size_t) (10.0 * rate));
-    juce::Random noise (7);
-    for (size_t i = 0; i < s->samples.size(); ++i)
-    {
-        const double t = (double) i / rate;
-        s->samples[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
-                                 + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 331.0 * t)
-                                 + 0.05 * (noise.nextFloat() * 2.0f - 1.0f));
-    }
-    s->name = "bench";
-    return s;
-}
 
 struct Scenario
 {
@@ -167,23 +142,7 @@ void setInsert (BrisancaEngine& e, vell::InsertFx& slot, int typeIndex, int type
 // One insert slot alone on full-scale stereo noise, in engine-sized blocks.
 Result runInsertOnce (int type, double seconds)
 {
-    vell::InsertFx slot;
-    slot.ensureTimeEffects (type);
-    slot.prepare (rate);
-
-    std::vector<float> noiseLeft (block), noiseRight (block), left (block), right (block);
-    juce::Random noise (11);
-    for (int i = 0; i < block; ++i)
-    {
-        noiseLeft[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
-        noiseRight[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
-    }
-
-    vell::InsertFx::Params p;
-    p.type = type;
-    p.a = p.b = 0.5f;
-    p.mix = 1.0f;
-    p.samplesPerBeat = rate * 0.5;
+    SlotOnNoise rig (type, rate, block);
 
     const int blocks = (int) (seconds * rate / block);
     const double budget = block / rate;
@@ -191,12 +150,11 @@ Result runInsertOnce (int type, double seconds)
     long allocations = 0;
     for (int b = 0; b < blocks; ++b)
     {
-        left = noiseLeft;
-        right = noiseRight;
+        rig.refill();
         const double cpuStart = threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
 
-        allocations += allocationsDuring ([&] { slot.process (left.data(), right.data(), block, p); }, Counted::everyThread);
+        allocations += allocationsDuring ([&] { rig.process(); }, Counted::everyThread);
 
         const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
         cpu += threadCpuSeconds() - cpuStart;
@@ -273,7 +231,7 @@ int main (int argc, char** argv)
             pyoScript = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
     }
 
-    const auto sound = makeBenchSound();
+    const auto sound = makeBenchSound (rate);
     const auto defaults = [] (BrisancaEngine&) {};
 
     const Scenario scenarios[] = {

@@ -7,8 +7,8 @@
 //
 // Usage: insert_automation_bench [--pairs N] [--seconds S]
 
-#include "engine/BrisancaEngine.h"
-#include "engine/fx/InsertFx.h"
+#include "bench/InsertBenchRig.h"
+#include "tests/ThreadCpu.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,23 +16,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace
 {
 using namespace vell::brisanca;
+using vell::testkit::cpuSecondsFor;
 
 constexpr double rate = 44100.0;
 constexpr int block = 512;
-
-double threadCpuMs()
-{
-    timespec ts {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec * 1000.0 + (double) ts.tv_nsec / 1.0e6;
-}
 
 // Knob A and B for block b: still at 0.7, or moving around it by a little
 // every block (away from DJ FILTER's resting centre).
@@ -43,53 +36,17 @@ float knobAt (int b, bool moving, double phase)
 
 double slotAloneMs (int type, bool moving, double seconds)
 {
-    vell::InsertFx slot;
-    slot.ensureTimeEffects (type);
-    slot.prepare (rate);
-
-    std::vector<float> noiseLeft (block), noiseRight (block), left (block), right (block);
-    juce::Random noise (11);
-    for (int i = 0; i < block; ++i)
-    {
-        noiseLeft[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
-        noiseRight[(size_t) i] = noise.nextFloat() * 2.0f - 1.0f;
-    }
-
-    vell::InsertFx::Params p;
-    p.type = type;
-    p.mix = 1.0f;
-    p.samplesPerBeat = rate * 0.5;
-
+    SlotOnNoise rig (type, rate, block);
     const int blocks = (int) (seconds * rate / block);
-    double ms = 0.0;
+    double cpu = 0.0;
     for (int b = 0; b < blocks; ++b)
     {
-        left = noiseLeft;
-        right = noiseRight;
-        p.a = knobAt (b, moving, 0.0);
-        p.b = knobAt (b, moving, 1.0);
-        const double start = threadCpuMs();
-        slot.process (left.data(), right.data(), block, p);
-        ms += threadCpuMs() - start;
+        rig.refill();
+        rig.params.a = knobAt (b, moving, 0.0);
+        rig.params.b = knobAt (b, moving, 1.0);
+        cpu += cpuSecondsFor ([&] { rig.process(); });
     }
-    return ms;
-}
-
-// Ten seconds of a tone with a little noise: every grain reads something.
-RootSamplePtr makeBenchSound()
-{
-    auto s = std::make_shared<RootSample>();
-    s->sampleRate = rate;
-    s->samples.resize ((size_t) (10.0 * rate));
-    juce::Random noise (7);
-    for (size_t i = 0; i < s->samples.size(); ++i)
-    {
-        const double t = (double) i / rate;
-        s->samples[i] = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
-                                 + 0.05 * (noise.nextFloat() * 2.0f - 1.0f));
-    }
-    s->name = "bench";
-    return s;
+    return 1000.0 * cpu;
 }
 
 double engineMs (int type, bool moving, const RootSample& sound, double seconds)
@@ -114,7 +71,7 @@ double engineMs (int type, bool moving, const RootSample& sound, double seconds)
         firstBlock.addEvent (juce::MidiMessage::noteOn (1, 40 + 2 * k, (juce::uint8) 100), k);
 
     const int blocks = (int) (seconds * rate / block);
-    double ms = 0.0;
+    double cpu = 0.0;
     for (int b = 0; b < blocks; ++b)
     {
         for (auto* values : { engine->params, engine->modulated })
@@ -123,12 +80,10 @@ double engineMs (int type, bool moving, const RootSample& sound, double seconds)
                 values[slot + 1] = knobAt (b, moving, 0.0);
                 values[slot + 2] = knobAt (b, moving, 1.0);
             }
-        const double start = threadCpuMs();
-        engine->process (out, nullptr, 0, b == 0 ? firstBlock : empty, transport);
-        ms += threadCpuMs() - start;
+        cpu += cpuSecondsFor ([&] { engine->process (out, nullptr, 0, b == 0 ? firstBlock : empty, transport); });
         transport.ppqPosition += block / rate * 2.0;
     }
-    return ms;
+    return 1000.0 * cpu;
 }
 
 double median (std::vector<double> v)
@@ -169,7 +124,7 @@ int main (int argc, char** argv)
             seconds = std::max (0.5, std::atof (argv[i + 1]));
     }
 
-    const auto sound = makeBenchSound();
+    const auto sound = makeBenchSound (rate);
     std::printf ("insert_automation_bench: %.0f Hz, %d-sample blocks, %.1f s per run, medians of %d still/moving pairs\n",
                  rate, block, seconds, pairs);
     std::printf ("%-26s | %31s | %31s\n", "", "slot alone (ms)", "engine, 16 voices, both slots (ms)");

@@ -6,10 +6,11 @@
 // on work measures the CPU time of the thread that does it, which other work on
 // the machine does not lengthen.
 
+#include "tests/ThreadCpu.h"
+
 #include <juce_events/juce_events.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace vell::testkit
@@ -44,22 +45,5 @@ bool pumpUntil (Condition&& condition, double watchdogSeconds = hangWatchdogSeco
         messages->runDispatchLoopUntil (10);
     }
     return true;
-}
-
-// The CPU time this thread has used, in seconds.
-inline double threadCpuSeconds()
-{
-    timespec t {};
-    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-// The CPU seconds one call takes on this thread.
-template <typename Call>
-double cpuSecondsFor (Call&& call)
-{
-    const auto start = threadCpuSeconds();
-    call();
-    return threadCpuSeconds() - start;
 }
 } // namespace vell::testkit

@@ -102,6 +102,22 @@ TEST (InsertFrame, BlocksMatchSampleBySample)
     }
 }
 
+namespace
+{
+// No step in the 20 ms after sample `at` of either side goes 1.5 times further
+// than the steps of the 100 ms before it or of the 100 ms after those 20 ms
+// (`ms` samples to the millisecond).
+void expectNoClickAfter (const Stereo& out, size_t at, size_t ms)
+{
+    for (const auto side : { &Stereo::left, &Stereo::right })
+    {
+        const auto& x = out.*side;
+        const float steady = std::max (largestStep (x, at - 100 * ms, at), largestStep (x, at + 20 * ms, at + 120 * ms));
+        EXPECT_LT (largestStep (x, at, at + 20 * ms), 1.5f * steady);
+    }
+}
+} // namespace
+
 // The knobs glide over a few milliseconds. Both knobs jumping (0.3 to 0.7 and
 // back) under a sine: no step in the 20 ms after the jump goes 1.5 times
 // further than the steps of the 100 ms before it or of the 100 ms after those
@@ -126,13 +142,7 @@ TEST (InsertFrame, KnobJumpsDoNotClick)
                 slot->process (out.left.data() + second, out.right.data() + second, (int) (120 * ms),
                                insertParams (type, to, to, 1.0f, beat));
 
-                for (const auto side : { &Stereo::left, &Stereo::right })
-                {
-                    const auto& x = out.*side;
-                    const float steady = std::max (largestStep (x, second - 100 * ms, second),
-                                                   largestStep (x, second + 20 * ms, second + 120 * ms));
-                    EXPECT_LT (largestStep (x, second, second + 20 * ms), 1.5f * steady);
-                }
+                expectNoClickAfter (out, second, ms);
             }
 }
 
@@ -155,13 +165,7 @@ TEST (InsertFrame, MixJumpsDoNotClick)
             for (size_t i = 0; i < out.size(); ++i)
                 slot->process (out.left[i], out.right[i], insertParams (type, 0.5f, 0.5f, i < second ? from : to));
 
-            for (const auto side : { &Stereo::left, &Stereo::right })
-            {
-                const auto& x = out.*side;
-                const float steady = std::max (largestStep (x, second - 100 * ms, second),
-                                               largestStep (x, second + 20 * ms, second + 120 * ms));
-                EXPECT_LT (largestStep (x, second, second + 20 * ms), 1.5f * steady);
-            }
+            expectNoClickAfter (out, second, ms);
         }
 }
 

@@ -244,6 +244,28 @@ TEST (InsertMotion, ResonatorPassesNoDc)
         }
 }
 
+namespace
+{
+// FREQ SHIFT (knob A at `a`, no feedback) on a tone: the level of the shifted
+// tone and of its image over the second half of `seconds` of it.
+struct ShiftedTone
+{
+    double wanted = 0.0, image = 0.0;
+    double imageRejectionDb() const { return 20.0 * std::log10 (wanted / image); }
+};
+
+ShiftedTone shiftedTone (double sampleRate, double hz, float a, double seconds)
+{
+    const double shift = (a - 0.5) * 2000.0;
+    auto slot = preparedSlot (sampleRate);
+    const auto length = (size_t) (seconds * sampleRate);
+    const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f), insertParams ((int) InsertType::freqShift, a, 0.0f));
+    const size_t from = length / 2, n = length - from;
+    return { toneLevel (out.left, from, n, std::abs (hz + shift), sampleRate),
+             toneLevel (out.left, from, n, std::abs (hz - shift), sampleRate) };
+}
+} // namespace
+
 // FREQ SHIFT is a true single-sideband shift: up or down by 500 Hz, at any
 // rate, the image (the input moved the other way) lies at least 40 dB under
 // the shifted tone from 100 Hz to 15 kHz.
@@ -255,17 +277,10 @@ TEST (InsertMotion, FreqShiftRejectsTheImage)
             const double shift = (a - 0.5) * 2000.0;
             for (const double hz : { 100.0, 200.0, 1000.0, 3000.0, 5000.0, 8000.0, 12000.0, 15000.0 })
             {
-                SCOPED_TRACE (testing::Message() << sampleRate << " Hz motionRate, " << hz << " Hz shifted by " << shift);
-                auto slot = preparedSlot (sampleRate);
-                const auto length = (size_t) (0.5 * sampleRate);
-                const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f),
-                                          insertParams ((int) InsertType::freqShift, a, 0.0f));
-
-                const size_t from = length / 2, n = length - from;
-                const double wanted = toneLevel (out.left, from, n, std::abs (hz + shift), sampleRate);
-                const double image = toneLevel (out.left, from, n, std::abs (hz - shift), sampleRate);
-                EXPECT_GT (20.0 * std::log10 (wanted / image), 40.0);
-                EXPECT_GT (wanted, 0.1);
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz rate, " << hz << " Hz shifted by " << shift);
+                const auto shifted = shiftedTone (sampleRate, hz, a, 0.5);
+                EXPECT_GT (shifted.imageRejectionDb(), 40.0);
+                EXPECT_GT (shifted.wanted, 0.1);
             }
         }
 }
@@ -281,14 +296,6 @@ TEST (InsertMotion, FreqShiftRejectsTheImageOfLowTones)
             {
                 const double shift = (a - 0.5) * 2000.0;
                 SCOPED_TRACE (testing::Message() << sampleRate << " Hz rate, " << hz << " Hz shifted by " << shift);
-                auto slot = preparedSlot (sampleRate);
-                const auto length = (size_t) sampleRate;
-                const auto out = runSlot (*slot, sineSignal (length, hz, sampleRate, 0.5f),
-                                          insertParams ((int) InsertType::freqShift, a, 0.0f));
-
-                const size_t from = length / 2, n = length - from;
-                const double wanted = toneLevel (out.left, from, n, std::abs (hz + shift), sampleRate);
-                const double image = toneLevel (out.left, from, n, std::abs (hz - shift), sampleRate);
-                EXPECT_GT (20.0 * std::log10 (wanted / image), 45.0);
+                EXPECT_GT (shiftedTone (sampleRate, hz, a, 1.0).imageRejectionDb(), 45.0);
             }
 }
