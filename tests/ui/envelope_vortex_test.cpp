@@ -47,6 +47,22 @@ TEST (EnvelopeView, ShortestEnvelope)
     EXPECT_FALSE (mintish (image.getPixelAt (150, 30)));
 }
 
+// Painted before its first tick (a page just opened), the view already shows
+// the sound's envelope, not a flat line.
+TEST (EnvelopeView, TheFirstPictureShowsTheSettings)
+{
+    VellBrisancaProcessor p;
+    setPlain (p, P::attack, 0.0f);
+    setPlain (p, P::decay, 0.005f);
+    setPlain (p, P::sustain, 0.5f);
+    setPlain (p, P::release, 0.01f);
+    EnvelopeView view (p);
+    view.setBounds (0, 0, 300, 100);
+    const auto image = snapshot (view);
+    EXPECT_TRUE (mintish (image.getPixelAt (150, 50))); // the sustain at half height
+    EXPECT_FALSE (mintish (image.getPixelAt (150, 91)));
+}
+
 TEST (EnvelopeView, SustainTopAndBottom)
 {
     VellBrisancaProcessor p;

@@ -5,7 +5,8 @@
 
 namespace vell::brisanca::ui
 {
-PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner) : processor (owner) {}
+// The first picture, painted before any tick, already shows the sound's settings.
+PlayerViewBase::PlayerViewBase (VellBrisancaProcessor& owner) : processor (owner), values (liveValues (owner)) {}
 
 PlayerViewBase::~PlayerViewBase()
 {
