@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
           libogg-dev libflac-dev libvorbis-dev libgtest-dev libx11-dev libxtst-dev
           xvfb xauth libgl1-mesa-dri fontconfig fonts-dejavu-core
-          lilv-utils python3-pyo)
+          lilv-utils liblilv-dev python3-pyo)
 
 missing=()
 for p in "${packages[@]}"; do

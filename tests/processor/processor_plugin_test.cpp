@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -240,6 +241,57 @@ TEST (ProcessorPlugin, Lv2BundleLoadsInAnIndependentHost)
     EXPECT_EQ (declared, vell::brisanca::numParams);
     for (const auto& row : vell::brisanca::specs())
         EXPECT_TRUE (dsp.contains ("plug:" + row.id + "\n\ta lv2:Parameter")) << row.id;
+}
+
+// A host builds a discrete parameter's menu from its scale points and sends
+// the value of the entry picked, in the parameter's own range: that value must
+// select the entry's label. Read with the system's lilv, as such a host reads it.
+TEST (ProcessorPlugin, Lv2ScalePointsSelectTheirEntries)
+{
+    const auto bundle = artefacts().getChildFile ("LV2/VELL BRISANCA.lv2");
+    const auto reader = buildFolder().getChildFile ("tests/vell_lv2_scale_points");
+    ASSERT_TRUE (reader.existsAsFile()) << reader.getFullPathName();
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { reader.getFullPathName(), bundle.getFullPathName(), lv2Uri }));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish ((int) (1000.0 * vell::testkit::hangWatchdogSeconds)));
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+    // Each parameter's points by its id, the part of its URI after the plug-in's.
+    std::map<juce::String, std::vector<std::pair<double, juce::String>>> points;
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        if (line.isEmpty())
+            continue;
+        const auto fields = juce::StringArray::fromTokens (line, "\t", "");
+        ASSERT_EQ (fields.size(), 3) << line;
+        ASSERT_TRUE (fields[0].startsWith (juce::String (lv2Uri) + ":")) << line;
+        points[fields[0].fromLastOccurrenceOf (":", false, false)].emplace_back (fields[1].getDoubleValue(), fields[2]);
+    }
+
+    VellBrisancaProcessor processor;
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto& listed = points[ranged.paramID];
+        if (! ranged.isDiscrete())
+        {
+            EXPECT_TRUE (listed.empty()) << ranged.paramID;
+            continue;
+        }
+        EXPECT_EQ ((int) listed.size(), ranged.getNumSteps()) << ranged.paramID;
+
+        const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&ranged);
+        for (const auto& [value, label] : listed)
+        {
+            // What the wrapper does with a value a host sends.
+            ranged.setValueNotifyingHost (ranged.convertTo0to1 ((float) value));
+            EXPECT_EQ (ranged.getCurrentValueAsText(), label) << ranged.paramID << " sent " << value;
+            if (choice != nullptr)
+                EXPECT_EQ (value, choice->choices.indexOf (label)) << ranged.paramID << " " << label;
+        }
+    }
 }
 
 TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
