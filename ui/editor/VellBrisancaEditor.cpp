@@ -118,6 +118,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     processor.onStatus = [this] (const juce::String& text) { setStatus (text); };
     sonicMap.onStatus = [this] (const juce::String& text) { setStatus (text); };
     morphView.onStatus = [this] (const juce::String& text) { setStatus (text); };
+    morphView.settings = settings.get();
     wall.onOpen = [this] { openRootChooser(); };
     wall.onBrowse = [this] { showLeft (LeftView::shore); };
     wall.onTake = [this] { onTakeYourVoice(); };
