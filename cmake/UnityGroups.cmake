@@ -239,6 +239,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
+    tests/ui/kept_window_test.cpp
     tests/ui/knob_test.cpp
     tests/ui/layout_test.cpp
     tests/ui/load_menu_test.cpp
@@ -249,9 +250,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
-    tests/ui/rings_view_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
@@ -304,11 +305,12 @@ set(VELL_UNITY_GROUPS
     ui/editor/FxPage.cpp
     ui/editor/GestureRules.cpp
     ui/editor/GrainPage.cpp
+    ui/editor/KeptWindow.cpp
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
-    ui/editor/OutPage.cpp
   "ui-editor-2"
+    ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
     ui/editor/PlayerLayouts.cpp

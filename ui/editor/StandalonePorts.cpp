@@ -24,4 +24,13 @@ void showStandalonePorts()
         juce::StandalonePluginHolder::getInstance()->showAudioSettingsDialog();
 #endif
 }
+
+juce::PropertySet* standaloneSettings()
+{
+#if JucePlugin_Build_Standalone
+    if (runsStandalone())
+        return juce::StandalonePluginHolder::getInstance()->settings.get();
+#endif
+    return nullptr;
+}
 } // namespace vell::brisanca::ui

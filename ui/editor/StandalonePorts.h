@@ -1,7 +1,12 @@
 #pragma once
 
 // The standalone application's own audio and MIDI devices, which the MIDI
-// menu offers only there.
+// menu offers only there, and its settings.
+
+namespace juce
+{
+class PropertySet;
+} // namespace juce
 
 namespace vell::brisanca::ui
 {
@@ -10,4 +15,8 @@ bool runsStandalone();
 
 // Opens the standalone holder's audio and MIDI settings; nothing in a plug-in.
 void showStandalonePorts();
+
+// The standalone application's settings, where the framework keeps its
+// devices and its window's top left; null in a plug-in.
+juce::PropertySet* standaloneSettings();
 } // namespace vell::brisanca::ui

@@ -2,8 +2,10 @@
 
 #include "engine/BrisancaEngine.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/editor/KeptWindow.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/editor/StandalonePorts.h"
 #include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -142,6 +144,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     getConstrainer()->setFixedAspectRatio ((double) geometry::aspect);
     setResizeLimits (geometry::minWidth, geometry::minHeight, geometry::maxWidth, geometry::maxHeight);
     setSize (geometry::canvasWidth, geometry::canvasHeight);
+    if (auto* kept = computerKeys ? ui::standaloneSettings() : nullptr)
+        ui::openAtKeptSize (*this, *kept);
 
     timerCallback();
     startTimer (33);
@@ -157,6 +161,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
 VellBrisancaEditor::~VellBrisancaEditor()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (auto* kept = computerKeys ? ui::standaloneSettings() : nullptr)
+        ui::keepSize (*this, *kept);
     processor.onStatus = nullptr;
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
