@@ -234,6 +234,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
   "tests-ui-2"
+    tests/ui/dialog_owner_test.cpp
     tests/ui/editor_repaint_test.cpp
     tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
@@ -249,9 +250,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/player_maths_test.cpp
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
-    tests/ui/renderer_choice_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
@@ -333,6 +334,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/Chip.cpp
     ui/kit/ChooserFolders.cpp
     ui/kit/ControlGeometry.cpp
+    ui/kit/DialogOwner.cpp
     ui/kit/Free.cpp
     ui/kit/IconKey.cpp
     ui/kit/Knob.cpp
@@ -343,10 +345,10 @@ set(VELL_UNITY_GROUPS
     ui/kit/Page.cpp
     ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
-    ui/kit/Readout.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/Readout.cpp
     ui/kit/Section.cpp
     ui/kit/ShowDialog.cpp
     ui/kit/ShowMenu.cpp

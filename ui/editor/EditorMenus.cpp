@@ -155,6 +155,6 @@ void VellBrisancaEditor::showMidiLinks()
 void VellBrisancaEditor::midiLinksChosen (int id)
 {
     if (ui::handleMidiLinks (processor, id, [this] (const juce::String& text) { setStatus (text); },
-                             [] { ui::showStandalonePorts(); }))
+                             [this] { ui::showStandalonePorts (*this); }))
         repaint();
 }

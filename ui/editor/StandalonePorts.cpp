@@ -1,5 +1,7 @@
 #include "ui/editor/StandalonePorts.h"
 
+#include "ui/kit/DialogOwner.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #if JucePlugin_Build_Standalone
@@ -17,11 +19,17 @@ bool runsStandalone()
 #endif
 }
 
-void showStandalonePorts()
+void showStandalonePorts (juce::Component& owner)
 {
 #if JucePlugin_Build_Standalone
-    if (runsStandalone())
-        juce::StandalonePluginHolder::getInstance()->showAudioSettingsDialog();
+    if (! runsStandalone())
+        return;
+    juce::StandalonePluginHolder::getInstance()->showAudioSettingsDialog();
+    // The framework's settings window is the modal window it has just opened.
+    if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+        keepWithOwner (*window, owner);
+#else
+    juce::ignoreUnused (owner);
 #endif
 }
 
