@@ -173,7 +173,7 @@ TEST (AudioInMenu, ItemsForDevicesAndPairs)
     ASSERT_TRUE (ui::chooseAudioIn (201, devices, four, setup));
     EXPECT_EQ (setup.inputChannels.toString (2), "110");
     EXPECT_EQ (ui::audioInStatus (201, four, setup, {}), "AUDIO IN  |  INTERFACE  |  IN 2 + IN 3");
-    EXPECT_EQ (findLine (menuLines (ui::audioInMenu (devices, four, setupWith ({ 0, 1 }))), "In 1  +  In 2")->ticked, true);
+    EXPECT_TRUE (findLine (menuLines (ui::audioInMenu (devices, four, setupWith ({ 0, 1 }))), "In 1  +  In 2")->ticked);
     EXPECT_EQ (menuLines (ui::audioInMenu (devices, four, setupWith ({ 0, 1 }))).size(),
                menuLines (ui::audioInMenu (devices, four, setupWith ({}))).size())
         << "no extra item when a listed pair is ticked, nor with nothing on";
@@ -285,7 +285,7 @@ TEST (AudioInMenu, OpensOnScreenWideEnoughForTheSystemsChannelNames)
     auto* window = openMenuWindow();
     ASSERT_NE (window, nullptr);
 
-    // The widest item, the pair shown as chosen elsewhere, fits whole.
+    // Every item fits whole, the longest pair of names too, on the screen.
     int widest = 0;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
