@@ -4,6 +4,7 @@
 
 #include "engine/BrisancaEngine.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/ChooserFolders.h"
 #include "ui/kit/ShowDialog.h"
 
 #include <algorithm>
@@ -252,7 +253,8 @@ void MorphView::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void MorphView::loadInto (int slot)
 {
-    chooser = std::make_unique<juce::FileChooser> ("Sound " + letterOf (slot), juce::File(), chooserPatterns);
+    const auto folder = chooserFolder (settings, "amalgama", juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+    chooser = std::make_unique<juce::FileChooser> ("Sound " + letterOf (slot), folder, chooserPatterns);
     launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
                    [view = juce::Component::SafePointer<MorphView> (this), slot] (const juce::FileChooser& c)
                    {
@@ -266,6 +268,7 @@ void MorphView::chooserReturned (int slot, const juce::File& file)
     if (file == juce::File())
         return;
 
+    keepChooserFolder (settings, "amalgama", file);
     if (processor.loadMorphSlot (slot, file))
         post (letterOf (slot) + "  |  " + file.getFileNameWithoutExtension().toUpperCase());
     else

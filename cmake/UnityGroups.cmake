@@ -220,6 +220,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/anima_kit_test.cpp
     tests/ui/audio_in_menu_test.cpp
     tests/ui/chip_pill_test.cpp
+    tests/ui/chooser_folders_test.cpp
     tests/ui/chord_strip_test.cpp
     tests/ui/dialog_look_test.cpp
     tests/ui/dip_row_test.cpp
@@ -232,12 +233,14 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
-    tests/ui/fx_out_pages_test.cpp
   "tests-ui-2"
+    tests/ui/dialog_owner_test.cpp
     tests/ui/editor_repaint_test.cpp
+    tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
+    tests/ui/kept_window_test.cpp
     tests/ui/knob_test.cpp
     tests/ui/layout_test.cpp
     tests/ui/load_menu_test.cpp
@@ -247,11 +250,11 @@ set(VELL_UNITY_GROUPS
     tests/ui/player_maths_test.cpp
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
+  "tests-ui-3"
+    tests/ui/midi_links_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
-  "tests-ui-3"
-    tests/ui/midi_links_menu_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
@@ -303,11 +306,12 @@ set(VELL_UNITY_GROUPS
     ui/editor/FxPage.cpp
     ui/editor/GestureRules.cpp
     ui/editor/GrainPage.cpp
+    ui/editor/KeptWindow.cpp
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
-    ui/editor/OutPage.cpp
   "ui-editor-2"
+    ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
     ui/editor/PlayerLayouts.cpp
@@ -328,7 +332,9 @@ set(VELL_UNITY_GROUPS
     ui/kit/ButtonDrawing.cpp
     ui/kit/ButtonRow.cpp
     ui/kit/Chip.cpp
+    ui/kit/ChooserFolders.cpp
     ui/kit/ControlGeometry.cpp
+    ui/kit/DialogOwner.cpp
     ui/kit/Free.cpp
     ui/kit/IconKey.cpp
     ui/kit/Knob.cpp
@@ -339,11 +345,11 @@ set(VELL_UNITY_GROUPS
     ui/kit/Page.cpp
     ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
-    ui/kit/Readout.cpp
-    ui/kit/Section.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/Readout.cpp
+    ui/kit/Section.cpp
     ui/kit/ShowDialog.cpp
     ui/kit/ShowMenu.cpp
     ui/kit/Skin.cpp

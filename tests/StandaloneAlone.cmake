@@ -2,4 +2,5 @@
 set_tests_properties(
   ProcessorPlugin.StandaloneOpensItsWindowAndEndsOnSigterm
   ProcessorPlugin.StandaloneKeepsItsStateAcrossARestart
+  ProcessorPlugin.StandaloneKeepsItsWindowSizeInsideTheScreen
   PROPERTIES RUN_SERIAL TRUE)

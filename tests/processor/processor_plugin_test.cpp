@@ -403,3 +403,39 @@ TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
         EXPECT_EQ (reader.presetName, "ACROSS RUNS");
     }
 }
+
+TEST (ProcessorPlugin, StandaloneKeepsItsWindowSizeInsideTheScreen)
+{
+    const auto app = artefacts().getChildFile ("Standalone/VELL BRISANCA");
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        GTEST_SKIP() << "no DISPLAY: the standalone app needs the test run's X server";
+    if (! app.existsAsFile())
+        GTEST_SKIP() << "standalone app not built: " << app.getFullPathName();
+
+    // A size kept from a larger screen, then one that fits: the app opens at
+    // the kept size where it fits and keeps the size it had on closing.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const int kept : { 1800, 1100 })
+    {
+        SCOPED_TRACE ("kept " + std::to_string (kept));
+        {
+            auto settings = standaloneSettings();
+            settings->setValue ("editorWidth", kept);
+            settings->setValue ("windowX", screen.getX() + 20);
+            settings->setValue ("windowY", screen.getY() + 20);
+            ASSERT_TRUE (settings->save());
+        }
+        runStandaloneAndClose (app, display);
+        if (HasFatalFailure())
+            return;
+
+        const auto settings = standaloneSettings();
+        const int width = settings->getIntValue ("editorWidth");
+        if (kept <= screen.getWidth() - 8)
+            EXPECT_EQ (width, kept);
+        else
+            EXPECT_LE (width, screen.getWidth()) << "fitted to the screen";
+        EXPECT_LE (settings->getIntValue ("windowX") + width, screen.getRight());
+    }
+}

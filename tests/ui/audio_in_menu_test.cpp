@@ -7,8 +7,11 @@
 #include "ui/editor/AudioInMenu.h"
 
 #include "ui/kit/LookAndFeel.h"
+#include "ui/kit/ShowMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
@@ -28,11 +31,12 @@ DeviceSetup setupWith (std::initializer_list<int> on)
         setup.inputChannels.setBit (c);
     return setup;
 }
+// Channel names as long as the system gives them.
 juce::StringArray channelsNamed (int count)
 {
     juce::StringArray names;
     for (int c = 1; c <= count; ++c)
-        names.add ("Input " + juce::String (c));
+        names.add ("Built-in Audio Analog Stereo " + juce::String (c));
     return names;
 }
 
@@ -108,18 +112,18 @@ TEST (AudioInMenu, ADeviceOf256ChannelsFitsASmallScreenAndKeepsEveryPair)
     for (size_t k = 0; k < pairIds.size(); ++k)
         EXPECT_EQ (pairIds[k], ui::AudioInIds::firstPair + 2 * (int) k);
     const auto lines = menuLines (menu);
-    const auto* fourth = findLine (lines, "Input 97  ...  Input 128");
+    const auto* fourth = findLine (lines, channels[96] + "  ...  " + channels[127]);
     ASSERT_NE (fourth, nullptr);
     EXPECT_TRUE (fourth->submenu);
     EXPECT_TRUE (fourth->ticked);
-    EXPECT_FALSE (findLine (lines, "Input 1  ...  Input 32")->ticked);
+    EXPECT_FALSE (findLine (lines, channels[0] + "  ...  " + channels[31])->ticked);
 
     auto setup = setupWith ({});
     ASSERT_TRUE (ui::chooseAudioIn (ui::AudioInIds::firstPair + 254, devices, channels, setup));
     EXPECT_EQ (setup.inputChannels.countNumberOfSetBits(), 2);
     EXPECT_TRUE (setup.inputChannels[254] && setup.inputChannels[255]);
     EXPECT_EQ (ui::audioInStatus (ui::AudioInIds::firstPair + 254, channels, setup, {}),
-               "AUDIO IN  |  INTERFACE  |  INPUT 255 + INPUT 256");
+               "AUDIO IN  |  INTERFACE  |  BUILT-IN AUDIO ANALOG STEREO 255 + BUILT-IN AUDIO ANALOG STEREO 256");
 }
 
 TEST (AudioInMenu, ItemsForDevicesAndPairs)
@@ -144,6 +148,35 @@ TEST (AudioInMenu, ItemsForDevicesAndPairs)
     EXPECT_FALSE (findLine (odd, "In 1  +  In 2")->ticked);
     EXPECT_TRUE (findLine (odd, "In 3")->ticked);
     EXPECT_EQ (findLine (odd, "In 3")->id, 202);
+
+    // Inputs chosen elsewhere that no listed pair holds show as they are,
+    // ticked; two neighbours can be chosen again, others cannot.
+    struct Elsewhere
+    {
+        std::initializer_list<int> on;
+        const char* item;
+        int id;
+    };
+    for (const auto& c : { Elsewhere { { 1, 2 }, "In 2  +  In 3", 201 }, Elsewhere { { 0, 3 }, "In 1  +  In 4", -1 },
+                           Elsewhere { { 1 }, "In 2", -1 } })
+    {
+        const auto shown = menuLines (ui::audioInMenu (devices, four, setupWith (c.on)));
+        const auto* item = findLine (shown, c.item);
+        ASSERT_NE (item, nullptr) << c.item;
+        EXPECT_TRUE (item->ticked) << c.item;
+        EXPECT_EQ (item->id, c.id) << c.item;
+        EXPECT_EQ (item->enabled, c.id > 0) << c.item;
+        EXPECT_EQ (std::count_if (shown.begin(), shown.end(), [] (const MenuLine& l) { return l.ticked; }), 2)
+            << "the interface and " << c.item;
+    }
+    auto setup = setupWith ({});
+    ASSERT_TRUE (ui::chooseAudioIn (201, devices, four, setup));
+    EXPECT_EQ (setup.inputChannels.toString (2), "110");
+    EXPECT_EQ (ui::audioInStatus (201, four, setup, {}), "AUDIO IN  |  INTERFACE  |  IN 2 + IN 3");
+    EXPECT_TRUE (findLine (menuLines (ui::audioInMenu (devices, four, setupWith ({ 0, 1 }))), "In 1  +  In 2")->ticked);
+    EXPECT_EQ (menuLines (ui::audioInMenu (devices, four, setupWith ({ 0, 1 }))).size(),
+               menuLines (ui::audioInMenu (devices, four, setupWith ({}))).size())
+        << "no extra item when a listed pair is ticked, nor with nothing on";
 
     // No device named, no channels: "none" and no INPUTS.
     const auto bare = menuLines (ui::audioInMenu ({}, {}, DeviceSetup()));
@@ -216,4 +249,55 @@ TEST (AudioInMenu, ResultAfterTheEditorIsGoneDoesNothing)
     for (int id : { 0, 1, 100, 202 })
         closedWithTheWindow (id);
     EXPECT_EQ (untouched.createStateXml(), nullptr);
+}
+
+TEST (AudioInMenu, ALoneLastChannelOrPairIsAnItemNotAGroup)
+{
+    for (const int count : { 33, 34 })
+    {
+        const auto channels = channelsNamed (count);
+        const auto lines = menuLines (ui::audioInMenu (devices, channels, setupWith ({ 32 })));
+        const auto last = count == 33 ? channels[32] : channels[32] + "  +  " + channels[33];
+        const auto* item = findLine (lines, last);
+        ASSERT_NE (item, nullptr) << count;
+        EXPECT_EQ (item->depth, 0) << count;
+        EXPECT_EQ (item->id, ui::AudioInIds::firstPair + 32) << count;
+        EXPECT_EQ (item->ticked, count == 33) << count;
+        for (const auto& line : lines)
+            EXPECT_FALSE (line.submenu && line.text.startsWith (channels[32])) << line.text;
+        const auto* first = findLine (lines, channels[0] + "  ...  " + channels[31]);
+        ASSERT_NE (first, nullptr) << count;
+        EXPECT_TRUE (first->submenu);
+    }
+}
+
+TEST (AudioInMenu, OpensOnScreenWideEnoughForTheSystemsChannelNames)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setBounds (0, 0, 1000, 640);
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    const auto channels = channelsNamed (32);
+    const auto menu = ui::audioInMenu (devices, channels, setupWith ({ 1, 2 }));
+    ui::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&e.pages[3]), e);
+    auto* window = openMenuWindow();
+    ASSERT_NE (window, nullptr);
+
+    // Every item fits whole, the longest pair of names too, on the screen.
+    int widest = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        int w = 0, h = 0;
+        e.lookAndFeel.getIdealPopupMenuItemSize (it.getItem().text, it.getItem().isSeparator, 0, w, h);
+        widest = std::max (widest, w);
+    }
+    EXPECT_GE (window->getWidth(), widest);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds())->userArea;
+    EXPECT_TRUE (screen.contains (window->getScreenBounds())) << window->getScreenBounds().toString();
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+    e.removeFromDesktop();
 }

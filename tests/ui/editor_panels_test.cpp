@@ -91,6 +91,27 @@ TEST (EditorPanels, HistoryClosesOnTheNextTurnAndPostsToTheStatusLine)
     EXPECT_FALSE (e.historyButton.getToggleState());
 }
 
+TEST (EditorPanels, EscapeClosesHistoryAsSoonAsItOpens)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+
+    // The editor in a window of its own; keys arrive through the window at
+    // the editor, where the keyboard focus stays after a click on HISTORY.
+    e.setBounds (0, 0, 1000, 640);
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    e.historyButton.triggerClick();
+    pumpMessages();
+    ASSERT_NE (e.historyPanel, nullptr);
+    e.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages();
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_FALSE (e.historyButton.getToggleState());
+    e.removeFromDesktop();
+}
+
 TEST (EditorPanels, ResetAppliesClosesAndRemembersItsTicks)
 {
     EditorRig rig;

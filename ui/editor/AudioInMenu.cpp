@@ -11,7 +11,14 @@ namespace vell::brisanca::ui
 namespace
 {
     constexpr int pairsPerGroup = 16;
-}
+
+    // The item of the pair from channel `first` (the channel alone when it is
+    // the last) is ticked when its channels are on.
+    bool pairTicked (int first, int channelCount, const juce::AudioDeviceManager::AudioDeviceSetup& setup)
+    {
+        return setup.inputChannels[first] && (first + 1 >= channelCount || setup.inputChannels[first + 1]);
+    }
+} // namespace
 
 std::vector<juce::Range<int>> pairGroups (int channelCount)
 {
@@ -39,6 +46,26 @@ juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::Strin
     if (! channels.isEmpty())
     {
         menu.addSectionHeader ("INPUTS (VELL BRISANCA HEARS TWO: 1 + 2)");
+
+        // Inputs chosen in the full settings that no pair of this menu holds
+        // (channels 2 and 3, say) are shown as they are, ticked.
+        juce::Array<int> on;
+        for (int i = 0; i < channels.size(); ++i)
+            if (setup.inputChannels[i])
+                on.add (i);
+        bool pairShownTicked = false;
+        for (int i = 0; i < channels.size(); i += 2)
+            pairShownTicked = pairShownTicked || pairTicked (i, channels.size(), setup);
+        if (! on.isEmpty() && ! pairShownTicked)
+        {
+            juce::StringArray names;
+            for (int i : on)
+                names.add (channels[i]);
+            const int first = on.getFirst();
+            const bool aPair = on.size() == 2 && on[1] == first + 1;
+            menu.addItem (aPair ? AudioInIds::firstPair + first : -1, names.joinIntoString ("  +  "), aPair, true);
+        }
+
         const auto groups = pairGroups (channels.size());
         for (const auto& group : groups)
         {
@@ -47,12 +74,13 @@ juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::Strin
             for (int i = group.getStart(); i < group.getEnd(); i += 2)
             {
                 const bool pair = i + 1 < channels.size();
-                const bool ticked = setup.inputChannels[i] && (! pair || setup.inputChannels[i + 1]);
+                const bool ticked = pairTicked (i, channels.size(), setup);
                 groupTicked = groupTicked || ticked;
                 pairs.addItem (AudioInIds::firstPair + i, pair ? channels[i] + "  +  " + channels[i + 1] : channels[i],
                                true, ticked);
             }
-            if (groups.size() == 1)
+            // A group of one item (the last channel or pair) is that item.
+            if (groups.size() == 1 || pairs.getNumItems() == 1)
                 for (juce::PopupMenu::MenuItemIterator it (pairs); it.next();)
                     menu.addItem (it.getItem());
             else

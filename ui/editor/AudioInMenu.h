@@ -25,7 +25,10 @@ std::vector<juce::Range<int>> pairGroups (int channelCount);
 
 // The standalone menu for the input `devices` and `channels` of the current
 // device and the device manager's `setup`; with many channels the pairs are
-// listed in one submenu per group, named by its first and last channel.
+// listed in one submenu per group, named by its first and last channel (a
+// group of one item is listed as that item). Inputs on in `setup` that no
+// listed pair holds (an odd pair chosen in the full settings) get an item of
+// their own, ticked: the pair's id when they are two neighbours, else off.
 juce::PopupMenu audioInMenu (const juce::StringArray& devices, const juce::StringArray& channels,
                              const juce::AudioDeviceManager::AudioDeviceSetup& setup);
 

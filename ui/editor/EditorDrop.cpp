@@ -2,6 +2,7 @@
 // dragged out of the window as a file.
 
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/ChooserFolders.h"
 #include "ui/kit/ShowDialog.h"
 
 namespace
@@ -55,7 +56,8 @@ void VellBrisancaEditor::filesDropped (const juce::StringArray& files, int, int)
 void VellBrisancaEditor::openRootChooser()
 {
     chooser = std::make_unique<juce::FileChooser> ("Lay a sound into the wall",
-                                                   juce::File::getSpecialLocation (juce::File::userMusicDirectory),
+                                                   ui::chooserFolder (settings.get(), "wall",
+                                                                      juce::File::getSpecialLocation (juce::File::userMusicDirectory)),
                                                    "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3;*.m4a;*.caf");
     ui::launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
                        [safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] (const juce::FileChooser& fc) {
@@ -66,8 +68,10 @@ void VellBrisancaEditor::openRootChooser()
 
 void VellBrisancaEditor::rootChosen (const juce::File& file)
 {
-    if (file.existsAsFile())
-        filesDropped (juce::StringArray { file.getFullPathName() }, 0, 0);
+    if (! file.existsAsFile())
+        return;
+    ui::keepChooserFolder (settings.get(), "wall", file);
+    filesDropped (juce::StringArray { file.getFullPathName() }, 0, 0);
 }
 
 bool VellBrisancaEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& source,

@@ -34,6 +34,9 @@ bool VellBrisancaEditor::keyPressed (const juce::KeyPress& key)
     const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
     const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
 
+    // An open HISTORY closes on Escape wherever the keyboard focus is in the editor.
+    if (historyPanel != nullptr && historyPanel->keyPressed (key))
+        return true;
     if (held == command && isLetter (key, 'z'))
     {
         undoButton.onClick();

@@ -10,6 +10,7 @@
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/ChooserFolders.h"
 #include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -76,8 +77,9 @@ void VellBrisancaEditor::presetMenuChosen (int id, const juce::Array<juce::File>
     else if (id == ui::PresetMenuItem::save || id == ui::PresetMenuItem::open)
     {
         const bool saving = id == ui::PresetMenuItem::save;
-        const auto folder = VellBrisancaProcessor::getUserPresetFolder();
-        folder.createDirectory();
+        const auto presetFolder = VellBrisancaProcessor::getUserPresetFolder();
+        presetFolder.createDirectory();
+        const auto folder = ui::chooserFolder (settings.get(), "presets", presetFolder);
 
         // The stored preset name comes with host state: only a legal file name is offered.
         chooser = std::make_unique<juce::FileChooser> (
@@ -103,6 +105,7 @@ void VellBrisancaEditor::presetSaveChosen (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
+    ui::keepChooserFolder (settings.get(), "presets", chosen);
 
     auto save = [safe = SafeEditor (this), chosen] {
         if (safe != nullptr)
@@ -123,8 +126,10 @@ void VellBrisancaEditor::presetSaveChosen (const juce::File& chosen)
 
 void VellBrisancaEditor::presetOpenChosen (const juce::File& chosen)
 {
-    if (chosen != juce::File())
-        openPresetFile (processor, chosen, [this] (const juce::String& text) { setStatus (text); });
+    if (chosen == juce::File())
+        return;
+    ui::keepChooserFolder (settings.get(), "presets", chosen);
+    openPresetFile (processor, chosen, [this] (const juce::String& text) { setStatus (text); });
 }
 
 void VellBrisancaEditor::askToReplace (const juce::File& file, std::function<void (bool)> answer)
@@ -150,6 +155,6 @@ void VellBrisancaEditor::showMidiLinks()
 void VellBrisancaEditor::midiLinksChosen (int id)
 {
     if (ui::handleMidiLinks (processor, id, [this] (const juce::String& text) { setStatus (text); },
-                             [] { ui::showStandalonePorts(); }))
+                             [this] { ui::showStandalonePorts (*this); }))
         repaint();
 }

@@ -1,5 +1,7 @@
 #include "ui/editor/StandalonePorts.h"
 
+#include "ui/kit/DialogOwner.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #if JucePlugin_Build_Standalone
@@ -17,11 +19,26 @@ bool runsStandalone()
 #endif
 }
 
-void showStandalonePorts()
+void showStandalonePorts (juce::Component& owner)
+{
+#if JucePlugin_Build_Standalone
+    if (! runsStandalone())
+        return;
+    juce::StandalonePluginHolder::getInstance()->showAudioSettingsDialog();
+    // The framework's settings window is the modal window it has just opened.
+    if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+        keepWithOwner (*window, owner);
+#else
+    juce::ignoreUnused (owner);
+#endif
+}
+
+juce::PropertySet* standaloneSettings()
 {
 #if JucePlugin_Build_Standalone
     if (runsStandalone())
-        juce::StandalonePluginHolder::getInstance()->showAudioSettingsDialog();
+        return juce::StandalonePluginHolder::getInstance()->settings.get();
 #endif
+    return nullptr;
 }
 } // namespace vell::brisanca::ui

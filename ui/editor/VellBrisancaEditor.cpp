@@ -2,8 +2,10 @@
 
 #include "engine/BrisancaEngine.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/editor/KeptWindow.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/StandaloneInput.h"
+#include "ui/editor/StandalonePorts.h"
 #include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -118,6 +120,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     processor.onStatus = [this] (const juce::String& text) { setStatus (text); };
     sonicMap.onStatus = [this] (const juce::String& text) { setStatus (text); };
     morphView.onStatus = [this] (const juce::String& text) { setStatus (text); };
+    morphView.settings = settings.get();
     wall.onOpen = [this] { openRootChooser(); };
     wall.onBrowse = [this] { showLeft (LeftView::shore); };
     wall.onTake = [this] { onTakeYourVoice(); };
@@ -141,6 +144,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     getConstrainer()->setFixedAspectRatio ((double) geometry::aspect);
     setResizeLimits (geometry::minWidth, geometry::minHeight, geometry::maxWidth, geometry::maxHeight);
     setSize (geometry::canvasWidth, geometry::canvasHeight);
+    if (auto* kept = computerKeys ? ui::standaloneSettings() : nullptr)
+        ui::openAtKeptSize (*this, *kept);
 
     timerCallback();
     startTimer (33);
@@ -156,6 +161,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
 VellBrisancaEditor::~VellBrisancaEditor()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (auto* kept = computerKeys ? ui::standaloneSettings() : nullptr)
+        ui::keepSize (*this, *kept);
     processor.onStatus = nullptr;
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
@@ -200,7 +207,7 @@ void VellBrisancaEditor::installCallbacks()
     nextPreset.onClick = [this] { stepPreset (1); };
     loadButton.onClick = [this] { showLoadMenu(); };
     midiButton.onClick = [this] { showMidiLinks(); };
-    presetDisplay.setTooltip ("Presets: ways through the sound (the sound stays)");
+    presetDisplay.setTooltip ("Presets: ways through the sound (the sound stays; INIT clears it too, UNDO brings it back)");
     loadButton.setTooltip ("LOAD: a sound file into the wall (or drop one anywhere), one you used lately, or DETECT its ROOT KEY");
     midiButton.setTooltip ("MIDI: what your controller is linked to. Right-click any knob, switch or button > MIDI LEARN; "
                            "PROGRAM CHANGE picks a preset");

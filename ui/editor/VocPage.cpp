@@ -96,7 +96,7 @@ void VellBrisancaEditor::audioInChosen (int id, const juce::StringArray& devices
 {
     if (id == AudioInIds::settings)
     {
-        showStandalonePorts();
+        showStandalonePorts (*this);
         return;
     }
     auto* manager = audioDevices();

@@ -1,5 +1,7 @@
 #include "ui/kit/ShowDialog.h"
 
+#include "ui/kit/DialogOwner.h"
+
 namespace vell::brisanca::ui
 {
 std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
@@ -7,6 +9,7 @@ std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const 
 {
     auto window = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, &owner);
     window->setLookAndFeel (&owner.getLookAndFeel());
+    keepWithOwner (*window, owner); // its window exists already, not shown yet
     return window;
 }
 
@@ -41,6 +44,7 @@ void launchChooser (juce::FileChooser& chooser, int flags, juce::Component& owne
         box->setLookAndFeel (&owner.getLookAndFeel());
         // The framework fixed its background when it made the window.
         box->setBackgroundColour (box->findColour (juce::AlertWindow::backgroundColourId));
+        keepWithOwner (*box, owner);
     }
 }
 

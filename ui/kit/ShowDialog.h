@@ -4,7 +4,8 @@
 // instrument's look in the current skin: its own windows (a question, a name
 // to type) and the framework's file chooser where the framework draws that
 // itself (on a machine without a native one). As with menus, the look is
-// given to each dialog, never made the process-wide default.
+// given to each dialog, never made the process-wide default. Each dialog's
+// window belongs to its owner's, to be minimised and restored with it.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,0 +1,89 @@
+// Every dialog the editor opens belongs to the editor's window, so the window
+// system minimises and restores it with that window: on X11 the dialog's
+// window is transient for the editor's.
+
+#include "tests/EditorTestKit.h"
+#include "tools/DipTools.h"
+#include "ui/kit/DialogOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The two calls of the X library read here, declared as the library does.
+extern "C"
+{
+    struct _XDisplay;
+    _XDisplay* XOpenDisplay (const char*);
+    int XCloseDisplay (_XDisplay*);
+    int XGetTransientForHint (_XDisplay*, unsigned long, unsigned long*);
+}
+
+using namespace vell::brisanca;
+using namespace vell::testkit;
+
+namespace
+{
+// The window `window` is transient for, or 0.
+unsigned long ownerWindowOf (juce::Component& window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr || window.getPeer() == nullptr)
+        return 0;
+    unsigned long owner = 0;
+    if (XGetTransientForHint (display, (unsigned long) window.getPeer()->getNativeHandle(), &owner) == 0)
+        owner = 0;
+    XCloseDisplay (display);
+    return owner;
+}
+
+struct DialogKind
+{
+    const char* name;
+    bool framesChooser; // the framework's own file chooser, opened only where the system has none
+    std::function<void (VellBrisancaEditor&)> open;
+};
+} // namespace
+
+TEST (DialogOwner, EveryDialogBelongsToTheEditorsWindow)
+{
+    // The editor in a window of its own, as the standalone application holds it.
+    EditorRig rig;
+    auto& e = *rig.editor;
+    juce::DocumentWindow window ("VELL BRISANCA", juce::Colours::black, juce::DocumentWindow::minimiseButton);
+    window.setContentNonOwned (&e, true);
+    window.setVisible (true);
+    const auto ownerWindow = (unsigned long) window.getPeer()->getNativeHandle();
+
+    const DialogKind dialogs[] {
+        { "SAVE DIP TEMPLATE", false, [] (VellBrisancaEditor& ed) { showSaveDialog (ed, ed.processor, ed.dipTemplates, {}); } },
+        { "REPLACE PRESET", false, [] (VellBrisancaEditor& ed) { ed.askToReplace (juce::File ("/tmp/Pad.xml"), [] (bool) {}); } },
+        { "Lay a sound into the wall", true, [] (VellBrisancaEditor& ed) { ed.openRootChooser(); } },
+    };
+    const bool systemChooser = juce::FileChooser::isPlatformDialogAvailable();
+    for (const auto& kind : dialogs)
+    {
+        if (kind.framesChooser && systemChooser)
+            continue;
+        SCOPED_TRACE (kind.name);
+        kind.open (e);
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getName(), kind.name);
+        EXPECT_EQ (ownerWindowOf (*dialog), ownerWindow);
+        dialog->exitModalState (0);
+        pumpMessages();
+    }
+
+    window.clearContentComponent();
+
+    // A plug-in's editor, on the desktop inside a window of the host, and an
+    // editor on no window at all hold no dialog.
+    juce::AlertWindow alone ("ALONE", {}, juce::MessageBoxIconType::NoIcon);
+    ui::keepWithOwner (alone, e);
+    e.setBounds (0, 0, 1000, 640);
+    e.addToDesktop (0);
+    ui::keepWithOwner (alone, e);
+    EXPECT_EQ (ownerWindowOf (alone), 0ul);
+    e.removeFromDesktop();
+}

@@ -1,0 +1,57 @@
+#include "ui/kit/DialogOwner.h"
+
+#if JUCE_LINUX || JUCE_BSD
+#include <dlfcn.h>
+#endif
+
+namespace vell::brisanca::ui
+{
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    // The three calls of the X library this needs, from the library the
+    // framework has loaded already: the framework keeps its own connection to
+    // the display to itself. A window is an X id, a display is opaque here.
+    using XWindow = unsigned long;
+    struct XCalls
+    {
+        XCalls()
+        {
+            if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD))
+            {
+                openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
+                closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
+                setTransientFor = reinterpret_cast<decltype (setTransientFor)> (dlsym (library, "XSetTransientForHint"));
+            }
+        }
+        bool usable() const { return openDisplay != nullptr && closeDisplay != nullptr && setTransientFor != nullptr; }
+
+        void* (*openDisplay) (const char*) = nullptr;
+        int (*closeDisplay) (void*) = nullptr;
+        int (*setTransientFor) (void*, XWindow, XWindow) = nullptr;
+    };
+} // namespace
+#endif
+
+void keepWithOwner (juce::Component& dialog, juce::Component& owner)
+{
+    // Only a window of the instrument's own holds its dialogs (the standalone's):
+    // a plug-in's editor lives in a window of the host, which places it.
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (owner.getTopLevelComponent());
+    auto* dialogPeer = dialog.getPeer();
+    auto* ownerPeer = window != nullptr ? window->getPeer() : nullptr;
+    if (dialogPeer == nullptr || ownerPeer == nullptr || dialogPeer == ownerPeer)
+        return;
+#if JUCE_LINUX || JUCE_BSD
+    static const XCalls x;
+    if (! x.usable())
+        return;
+    // A connection of its own, closed at once: the relation stays with the windows.
+    if (auto* display = x.openDisplay (nullptr))
+    {
+        x.setTransientFor (display, (XWindow) dialogPeer->getNativeHandle(), (XWindow) ownerPeer->getNativeHandle());
+        x.closeDisplay (display);
+    }
+#endif
+}
+} // namespace vell::brisanca::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+// A dialog's window belongs to the window it was opened from, so the window
+// system minimises and restores it with that window and keeps it above it
+// (on X11, the dialog is marked transient for its owner).
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vell::brisanca::ui
+{
+// Marks the window of `dialog` as belonging to the window holding `owner`;
+// nothing while either has no window, when `owner` is not held by a window
+// of this program's own (a plug-in's editor, in the host's), or where the
+// window system has no such relation to set.
+void keepWithOwner (juce::Component& dialog, juce::Component& owner);
+} // namespace vell::brisanca::ui
