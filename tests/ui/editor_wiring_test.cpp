@@ -37,7 +37,7 @@ TEST (EditorWiring, EveryHeaderControlAsTheTableSays)
         { &e.leftTabs[0], "WALL", "tab", true, 2, -1, "" },
         { &e.leftTabs[1], "SHORE", "tab", true, 2, -1, "" },
         { &e.leftTabs[2], "AMALGAMA", "tab", true, 2, -1, amalgama },
-        { &e.presetDisplay, "INIT", "preset", false, 0, -1, "Presets: ways through the sound (the sound stays; INIT clears it too, UNDO brings it back)" },
+        { &e.presetDisplay, "INIT", "preset", false, 0, -1, "Presets: ways through the sound (the sound stays)" },
         { &e.prevPreset, "<", "icon", false, 0, 100003, "" },
         { &e.nextPreset, ">", "icon", false, 0, 100002, "" },
         { &e.loadButton, "LOAD", "pill", false, 0, -1,

@@ -207,7 +207,7 @@ void VellBrisancaEditor::installCallbacks()
     nextPreset.onClick = [this] { stepPreset (1); };
     loadButton.onClick = [this] { showLoadMenu(); };
     midiButton.onClick = [this] { showMidiLinks(); };
-    presetDisplay.setTooltip ("Presets: ways through the sound (the sound stays; INIT clears it too, UNDO brings it back)");
+    presetDisplay.setTooltip ("Presets: ways through the sound (the sound stays)");
     loadButton.setTooltip ("LOAD: a sound file into the wall (or drop one anywhere), one you used lately, or DETECT its ROOT KEY");
     midiButton.setTooltip ("MIDI: what your controller is linked to. Right-click any knob, switch or button > MIDI LEARN; "
                            "PROGRAM CHANGE picks a preset");
