@@ -74,7 +74,6 @@ void InsertFx::clearState() noexcept
     filterLogCutoff = -1.0f;
     djWet = -1.0f;
     djHighPass = false;
-    resonatorLow = {};
     resonatorDcIn = resonatorDcOut = driveDc = shiftDc = {};
     chorusDepth = -1.0;
     resonatorPeriod = { -1.0, -1.0 };
@@ -223,7 +222,7 @@ void InsertFx::clearIfNotFinite() noexcept
     // One bad sample must not silence the slot for good: whatever it reached is cleared.
     float sum = guard + matchPower[0] + matchPower[1] + matchGain;
     for (const auto* pair : { &toneLow, &foldIn, &foldOut, &heldSample, &flangerLast, &phaserLast, &svfBand, &svfLow,
-                              &resonatorLow, &shiftDelayed, &shiftLast })
+                              &shiftDelayed, &shiftLast })
         sum += (*pair)[0] + (*pair)[1];
     for (const auto* blockers : { &resonatorDcIn, &resonatorDcOut, &driveDc, &shiftDc })
         for (const auto& dc : *blockers)

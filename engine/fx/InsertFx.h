@@ -179,7 +179,6 @@ private:
     Pair svfBand {}, svfLow {};
     float filterLogCutoff = -1.0f;
     float filterDamping = 0.5f;
-    Pair resonatorLow {};
     // Per channel and chain (A, B) and section: the previous two inputs and outputs.
     struct AllPassSection
     {
@@ -260,6 +259,13 @@ private:
     // of what the lines give by at most a fifth. -1: not set yet.
     double chorusDepth = -1.0;
     std::array<double, 2> resonatorPeriod { -1.0, -1.0 };
+
+    // RESONATOR's read of each side's line, worked out whenever its length
+    // moves: resonatorTaps weights over the whole-sample delays from
+    // resonatorBase on, which damp the loop and give its fractional length.
+    static constexpr int resonatorTaps = 12;
+    std::array<std::array<float, resonatorTaps>, 2> resonatorKernel {};
+    std::array<int, 2> resonatorBase { 1, 1 };
 
     // Each side's DC blockers: RESONATOR's before and after its loop, and
     // those on the outputs of DRIVE and FREQ SHIFT.
