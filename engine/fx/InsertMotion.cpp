@@ -29,14 +29,15 @@ constexpr float dampingTaps[] = { 0.017234f, 0.017675f, 0.044420f, 0.131498f, 0.
                                   0.131498f, 0.044420f, 0.017675f, 0.017234f };
 constexpr int dampingDelay = 4;
 
-// The shortest loop RESONATOR's read allows: the interpolator needs a whole
-// sample of line before its four taps, which lie behind the damping's delay.
+// The shortest loop RESONATOR's read allows: its newest tap lies at least a
+// sample back (the slot at the write position is written after the read), and
+// the interpolator's delay (at least a sample) and the damping's come on top.
 constexpr double shortestResonatorPeriod = dampingDelay + 2.0;
 
 // RESONATOR's read of its line for a loop `period` samples long: the damping
-// and a four-tap Lagrange interpolation (delay 1..2 samples, flat in phase
-// delay far above the notes' overtones) in one kernel over the whole-sample
-// delays base, base + 1, ...
+// and a four-tap Lagrange interpolation (a delay of 1..2 samples, held within
+// a few thousandths of a sample up to a sixth of the rate) in one kernel over
+// the whole-sample delays base, base + 1, ...
 template <size_t taps>
 void makeResonatorKernel (double period, std::array<float, taps>& kernel, int& base) noexcept
 {
