@@ -20,6 +20,7 @@ void InsertFx::prepare (double rate)
     const std::scoped_lock making (timeEffectsLock);
     sampleRate = effectRate (rate);
     matchCoefficient = onePoleTime (0.3, sampleRate);
+    matchSpan = (int) std::ceil (1.0f / matchCoefficient);
     filterGlide = onePoleTime (0.008, sampleRate);
     knobGlide = onePoleTime (knobGlideSeconds, sampleRate);
     intervalGlide = 1.0f - std::pow (1.0f - knobGlide, (float) controlInterval);
@@ -53,6 +54,7 @@ void InsertFx::clearState() noexcept
 {
     matchPower = {};
     matchGain = 1.0f;
+    matchHeard = 0;
     lfoPhase = ringPhase = 0.0;
     toneLow = foldIn = foldOut = heldSample = {};
     holdCount = 0;
@@ -74,7 +76,6 @@ void InsertFx::clearState() noexcept
     filterLogCutoff = -1.0f;
     djWet = -1.0f;
     djHighPass = false;
-    resonatorLow = {};
     resonatorDcIn = resonatorDcOut = driveDc = shiftDc = {};
     chorusDepth = -1.0;
     resonatorPeriod = { -1.0, -1.0 };
@@ -223,7 +224,7 @@ void InsertFx::clearIfNotFinite() noexcept
     // One bad sample must not silence the slot for good: whatever it reached is cleared.
     float sum = guard + matchPower[0] + matchPower[1] + matchGain;
     for (const auto* pair : { &toneLow, &foldIn, &foldOut, &heldSample, &flangerLast, &phaserLast, &svfBand, &svfLow,
-                              &resonatorLow, &shiftDelayed, &shiftLast })
+                              &shiftDelayed, &shiftLast })
         sum += (*pair)[0] + (*pair)[1];
     for (const auto* blockers : { &resonatorDcIn, &resonatorDcOut, &driveDc, &shiftDc })
         for (const auto& dc : *blockers)

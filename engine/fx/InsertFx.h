@@ -4,10 +4,11 @@
 // types, two knobs A and B (0..1), a dry/wet mix and the tempo.
 //
 // Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
-// RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
-// dry pair. The knobs and MIX glide over a few milliseconds towards each
-// block's values. A type that starts again (after the slot rested or another
-// type ran) fades in from the dry signal. Every type keeps its own state, so switching types does not reset
+// RESONATOR, FREQ SHIFT: loudness-matched to the dry level; DRIVE and FOLD
+// start at the match they settle on) -> mixed with the dry pair. The knobs and
+// MIX glide over a few milliseconds towards each block's values. A type that
+// starts again (after the slot rested or another type ran) fades in from the
+// dry signal. Every type keeps its own state, so switching types does not reset
 // anything; the LFO phase, the short lines' write index and the match gain are
 // shared.
 //
@@ -160,6 +161,13 @@ private:
     Pair matchPower {};
     float matchGain = 1.0f;
     float matchCoefficient = 1.0e-4f;
+    // For a type whose wet level follows at once, from the first sound after
+    // a reset until it has heard matchSpan samples (its time constant), the
+    // match averages the powers evenly over the samples it has heard
+    // (matchHeard) and takes the gain they give at once; from then on they
+    // follow by matchCoefficient.
+    int matchHeard = 0;
+    int matchSpan = 1;
     double lfoPhase = 0.0;
     double ringPhase = 0.0;
     Pair toneLow {};
@@ -179,7 +187,6 @@ private:
     Pair svfBand {}, svfLow {};
     float filterLogCutoff = -1.0f;
     float filterDamping = 0.5f;
-    Pair resonatorLow {};
     // Per channel and chain (A, B) and section: the previous two inputs and outputs.
     struct AllPassSection
     {
@@ -261,6 +268,13 @@ private:
     double chorusDepth = -1.0;
     std::array<double, 2> resonatorPeriod { -1.0, -1.0 };
 
+    // RESONATOR's read of each side's line, worked out whenever its length
+    // moves: resonatorTaps weights over the whole-sample delays from
+    // resonatorBase on, which damp the loop and give its fractional length.
+    static constexpr int resonatorTaps = 12;
+    std::array<std::array<float, resonatorTaps>, 2> resonatorKernel {};
+    std::array<int, 2> resonatorBase { 1, 1 };
+
     // Each side's DC blockers: RESONATOR's before and after its loop, and
     // those on the outputs of DRIVE and FREQ SHIFT.
     std::array<DcBlocker, 2> resonatorDcIn {}, resonatorDcOut {}, driveDc {}, shiftDc {};
@@ -303,6 +317,13 @@ private:
 
     // The gain of what CHORUS and FLANGER write into the short lines on this sample.
     float lineWriteGain() noexcept;
+
+    // Whether a type's wet level follows its dry level at once (no line, no
+    // feedback): its loudness match then starts at the gain it settles on.
+    static bool wetFollowsAtOnce (int type) noexcept
+    {
+        return type == (int) InsertType::drive || type == (int) InsertType::fold;
+    }
 
     // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
     // gives the type's wet pair, then the loudness match (when `matched`) and

@@ -4,6 +4,7 @@
 #include "engine/fx/InsertFrame.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace vell
@@ -19,6 +20,38 @@ constexpr float shiftCoefficients[2][5] = {
     { 0.133387887f, 0.668018788f, 0.916750091f, 0.981469506f, 0.996352261f },
     { 0.415355306f, 0.829377599f, 0.960426778f, 0.991488487f, 0.998989627f },
 };
+
+// RESONATOR's damping: a linear-phase low-pass fitted to the magnitude of the
+// one-pole y += 0.55 (x - y), so each overtone loses about what it would lose
+// through that one-pole on each pass, while every frequency is delayed by the
+// same dampingDelay samples and the loop's modes stay on the note's harmonics.
+constexpr float dampingTaps[] = { 0.017234f, 0.017675f, 0.044420f, 0.131498f, 0.578346f,
+                                  0.131498f, 0.044420f, 0.017675f, 0.017234f };
+constexpr int dampingDelay = 4;
+
+// The shortest loop RESONATOR's read allows: its newest tap lies at least a
+// sample back (the slot at the write position is written after the read), and
+// the interpolator's delay (at least a sample) and the damping's come on top.
+constexpr double shortestResonatorPeriod = dampingDelay + 2.0;
+
+// RESONATOR's read of its line for a loop `period` samples long: the damping
+// and a four-tap Lagrange interpolation (a delay of 1..2 samples, held within
+// a few thousandths of a sample up to a sixth of the rate) in one kernel over
+// the whole-sample delays base, base + 1, ...
+template <size_t taps>
+void makeResonatorKernel (double period, std::array<float, taps>& kernel, int& base) noexcept
+{
+    static_assert (std::size (dampingTaps) + 3 == taps);
+    const double beyondDamping = period - dampingDelay;
+    base = (int) std::floor (beyondDamping) - 1;
+    const double d = beyondDamping - base;
+    const double lagrange[4] = { -(d - 1.0) * (d - 2.0) * (d - 3.0) / 6.0, d * (d - 2.0) * (d - 3.0) / 2.0,
+                                 -d * (d - 1.0) * (d - 3.0) / 2.0, d * (d - 1.0) * (d - 2.0) / 6.0 };
+    kernel.fill (0.0f);
+    for (size_t j = 0; j < std::size (lagrange); ++j)
+        for (size_t k = 0; k < std::size (dampingTaps); ++k)
+            kernel[j + k] += (float) lagrange[j] * dampingTaps[k];
+}
 
 // A delay in samples that follows a knob: it takes its first value at once,
 // then moves by at most a fifth of a sample per sample.
@@ -122,14 +155,17 @@ void InsertFx::runFlanger (const Block& block) noexcept
 }
 
 // RESONATOR: a tuned feedback line per side (C1..C7 by A, the right side 0.12
-// semitone higher), damped in its loop and saturated where it is written. DC
-// is blocked on the way in and on the way out, never inside the loop: a
-// high-pass there would lead the lowest mode by atan (5 Hz / f) and ring a
-// low note sharp against its overtones. The way-in blocker also keeps the
-// loop's 0 Hz mode (a feedback line rings there too) from being fed.
+// semitone higher), damped in its loop and saturated where it is written. The
+// loop's length counts the damping's and the interpolator's delays, which are
+// the same at every frequency, so the note and its overtones ring in tune at
+// any rate. DC is blocked on the way in and on the way out, never inside
+// the loop: a high-pass there would lead the lowest mode by atan (5 Hz / f)
+// and ring a low note sharp against its overtones. The way-in blocker also
+// keeps the loop's 0 Hz mode (a feedback line rings there too) from being fed.
 void InsertFx::runResonator (const Block& block) noexcept
 {
-    const double longest = (double) shortLeft.size() - 4.0;
+    const int size = (int) shortLeft.size();
+    const double longest = std::max (size - (double) resonatorTaps, shortestResonatorPeriod);
 
     runFrame<true> (block, [&] (int, float dL, float dR, float& wL, float& wR)
                     {
@@ -139,7 +175,7 @@ void InsertFx::runResonator (const Block& block) noexcept
                             for (int c = 0; c < 2; ++c)
                             {
                                 const double hz = 440.0 * std::pow (2.0, (note + 0.12 * c - 69.0) / 12.0);
-                                resonatorTarget[(size_t) c] = std::clamp (sampleRate / hz, 2.0, std::max (longest, 2.0));
+                                resonatorTarget[(size_t) c] = std::clamp (sampleRate / hz, shortestResonatorPeriod, longest);
                             }
                         }
                         const float feedback = 0.5f + 0.49f * knobB;
@@ -148,11 +184,23 @@ void InsertFx::runResonator (const Block& block) noexcept
                         float out[2];
                         for (int c = 0; c < 2; ++c)
                         {
-                            slewTowards (resonatorPeriod[(size_t) c], resonatorTarget[(size_t) c]);
-                            const float read = readShort (*lines[c], resonatorPeriod[(size_t) c]);
-                            resonatorLow[c] += (read - resonatorLow[c]) * 0.55f;
+                            auto& period = resonatorPeriod[(size_t) c];
+                            const double before = period;
+                            slewTowards (period, resonatorTarget[(size_t) c]);
+                            if (period != before)
+                                makeResonatorKernel (period, resonatorKernel[(size_t) c], resonatorBase[(size_t) c]);
+
+                            const auto& line = *lines[c];
+                            int at = writeIndex - resonatorBase[(size_t) c];
+                            at = at < 0 ? at + size : at;
+                            float damped = 0.0f;
+                            for (const float tap : resonatorKernel[(size_t) c])
+                            {
+                                damped += tap * line[(size_t) at];
+                                at = at == 0 ? size - 1 : at - 1;
+                            }
                             const float x = resonatorDcIn[(size_t) c].process (in[c], dcPole);
-                            const float v = x + feedback * resonatorLow[c];
+                            const float v = x + feedback * damped;
                             const float written = sat (v);
                             (*lines[c])[(size_t) writeIndex] = written;
                             guard += written;

@@ -340,6 +340,43 @@ TEST (InsertFrame, LoudnessMatchLimits)
     }
 }
 
+// DRIVE's and FOLD's loudness match starts at the gain it settles on: at A 1,
+// on noise and on a low sine, their first 50 ms come out within 0.5 dB of
+// their level seconds later, whether the signal starts right after a
+// preparation, after a second of silence, or after a reset that ends a louder
+// signal. (Starting from a gain of 1, FOLD came in 3 to 17 dB loud and took
+// most of a second to settle.)
+TEST (InsertFrame, LoudnessMatchStartsSettled)
+{
+    enum class Start
+    {
+        prepared,
+        afterSilence,
+        afterReset
+    };
+    const size_t length = (size_t) (4.0 * rate), first = (size_t) (0.05 * rate);
+    const Stereo signals[] = { noiseSignal (length, 7u, 0.25f), sineSignal (length, 110.0, rate, 0.3f) };
+
+    for (const int type : { (int) InsertType::fold, (int) InsertType::drive })
+        for (size_t s = 0; s < std::size (signals); ++s)
+            for (const Start start : { Start::prepared, Start::afterSilence, Start::afterReset })
+            {
+                SCOPED_TRACE (testing::Message() << "type " << type << ", signal " << s << ", start " << (int) start);
+                const auto params = insertParams (type, 1.0f, 0.5f);
+                auto slot = preparedSlot();
+                if (start == Start::afterSilence)
+                    runSlot (*slot, Stereo ((size_t) rate), params);
+                if (start == Start::afterReset)
+                {
+                    runSlot (*slot, noiseSignal ((size_t) rate, 3u, 0.9f), params);
+                    slot->reset();
+                }
+                const auto out = runSlot (*slot, signals[s], params);
+                const double settled = rms (out.left, length - (size_t) rate, length);
+                EXPECT_NEAR (20.0 * std::log10 (rms (out.left, 0, first) / settled), 0.0, 0.5);
+            }
+}
+
 // Types without the loudness match set its gain back to 1: DRIVE after a
 // single CHORUS sample starts again from unity, not from the gain it had.
 TEST (InsertFrame, UnmatchedTypesResetTheMatchGain)

@@ -165,31 +165,35 @@ TEST (InsertMotion, FlangerDelayRange)
     EXPECT_NEAR (left.highest, 7.6, 0.02);
 }
 
-// RESONATOR's modes sit on the note and its overtones: at C1, C2 and C3 the
-// three lowest modes of the left side lie within 5 cents of the note's first
-// three harmonics, and the right side rings 0.12 semitone higher. (A DC
-// blocker inside the loop rang C1's lowest mode 39 cents sharp, its overtones
-// barely, so the low notes beat against themselves.)
+// RESONATOR's modes sit on the note and its overtones at every pitch and
+// rate: from C1 to C7 at 44.1, 48 and 96 kHz, the four lowest modes of the
+// left side after an impulse lie within 3 cents of the note's first four
+// harmonics, and the right side rings 0.12 semitone higher. (A DC blocker
+// inside the loop rang C1's lowest mode 39 cents sharp, its overtones barely;
+// a loop low-pass whose delay the line did not count rang C7 over 50 cents
+// flat at 44.1 kHz and 30 at 96, its overtones less so.)
 TEST (InsertMotion, ResonatorModesAreInTune)
 {
-    for (const double sampleRate : { 44100.0, 96000.0 })
-        for (const int octave : { 0, 1, 2 })
+    constexpr float decay = 0.9f;
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+        for (const int note : { 24, 36, 48, 60, 69, 72, 84, 90, 96 })
         {
-            const float a = (float) octave / 6.0f; // 72 semitones over A
-            const double hz = 32.703195662574829 * std::pow (2.0, octave);
-            SCOPED_TRACE (testing::Message() << "C" << octave + 1 << " at " << sampleRate);
+            const float a = (float) (note - 24) / 72.0f;
+            const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+            SCOPED_TRACE (testing::Message() << "note " << note << " at " << sampleRate);
             auto slot = preparedSlot (sampleRate);
-            const auto out = runSlot (*slot, impulse ((size_t) (1.6 * sampleRate)),
-                                      insertParams ((int) InsertType::resonator, a, 1.0f));
+            const auto out = runSlot (*slot, impulse ((size_t) (0.3 * sampleRate)),
+                                      insertParams ((int) InsertType::resonator, a, decay));
 
-            const auto from = (size_t) (0.1 * sampleRate), n = (size_t) (1.5 * sampleRate);
-            for (int harmonic = 1; harmonic <= 3; ++harmonic)
+            // The ring over up to 300 periods: the high notes die away long before the low ones.
+            const auto n = std::min ((size_t) (0.25 * sampleRate), (size_t) (300.0 * sampleRate / hz));
+            for (int harmonic = 1; harmonic <= 4; ++harmonic)
             {
-                const double mode = strongestNear (out.left, from, n, harmonic * hz, sampleRate);
-                EXPECT_NEAR (1200.0 * std::log2 (mode / (harmonic * hz)), 0.0, 5.0) << "mode " << harmonic;
+                const double mode = strongestNear (out.left, 1, n, harmonic * hz, sampleRate);
+                EXPECT_NEAR (1200.0 * std::log2 (mode / (harmonic * hz)), 0.0, 3.0) << "mode " << harmonic;
             }
-            const double right = strongestNear (out.right, from, n, hz * std::pow (2.0, 0.01), sampleRate);
-            EXPECT_NEAR (1200.0 * std::log2 (right / hz), 12.0, 5.0);
+            const double right = strongestNear (out.right, 1, n, hz * std::pow (2.0, 0.01), sampleRate);
+            EXPECT_NEAR (1200.0 * std::log2 (right / hz), 12.0, 3.0);
         }
 }
 
