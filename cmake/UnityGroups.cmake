@@ -232,9 +232,10 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
-    tests/ui/fx_out_pages_test.cpp
+    tests/ui/fit_text_test.cpp
   "tests-ui-2"
     tests/ui/editor_repaint_test.cpp
+    tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
@@ -243,15 +244,16 @@ set(VELL_UNITY_GROUPS
     tests/ui/load_menu_test.cpp
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
+    tests/ui/midi_learn_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
-    tests/ui/rings_view_test.cpp
-    tests/ui/scope_maths_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/rings_view_test.cpp
+    tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
@@ -329,6 +331,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/ButtonRow.cpp
     ui/kit/Chip.cpp
     ui/kit/ControlGeometry.cpp
+    ui/kit/FitText.cpp
     ui/kit/Free.cpp
     ui/kit/IconKey.cpp
     ui/kit/Knob.cpp
@@ -340,10 +343,10 @@ set(VELL_UNITY_GROUPS
     ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
     ui/kit/Readout.cpp
-    ui/kit/Section.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/Section.cpp
     ui/kit/ShowDialog.cpp
     ui/kit/ShowMenu.cpp
     ui/kit/Skin.cpp
