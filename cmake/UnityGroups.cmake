@@ -259,6 +259,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/settings_file_test.cpp
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
+    tests/ui/standalone_look_test.cpp
     tests/ui/thanks_page_test.cpp
     tests/ui/wall_figures_test.cpp
     tests/ui/wall_light_test.cpp

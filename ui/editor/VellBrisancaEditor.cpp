@@ -111,6 +111,12 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     keyboard.setWantsKeyboardFocus (false);
 
     computerKeys = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    // The standalone application holds this one instrument, so its own
+    // window, with the Options button and menu, the audio and MIDI settings
+    // and the state choosers, takes the instrument's look too. In a host the
+    // default stays the host's: other instances share it.
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
 
     applySkin (currentSkin(), false);
@@ -160,6 +166,8 @@ VellBrisancaEditor::~VellBrisancaEditor()
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
     ui::dismissDialogsOf (lookAndFeel);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();
