@@ -121,8 +121,8 @@ void showTemplateMenu (juce::Component& owner, juce::Component& button, VellBris
 {
     user = loadUserDipTemplates();
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    ui::showMenu (templateMenu (currentValues (processor), user), juce::PopupMenu::Options().withTargetComponent (&button),
-                  owner,
+    ui::showMenu (templateMenu (currentValues (processor), user),
+                  juce::PopupMenu::Options().withTargetComponent (&button), owner,
                   [safeOwner, &processor, &user, status] (int id) {
                       if (safeOwner == nullptr)
                           return;

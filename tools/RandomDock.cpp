@@ -174,10 +174,10 @@ void RandomDock::resized()
     const int inner = juce::jmax (0, w - 32);
     const int count = (int) chips.size();
 
-    // As many columns as fit at 72-odd pixels, where every name fits. When the
-    // rows that makes do not fit above the quick picks, they close up (22
-    // high, 4 apart), and only then are there more and narrower columns, never
-    // so few that the chip rows push the quick picks into the bottom row.
+    // As many columns as fit at 72-odd pixels, where every name fits. When
+    // their rows do not fit above the quick picks, the rows close up (22 high,
+    // 4 apart); only when even those do not fit are there more, narrower
+    // columns, so the chip rows never push the quick picks into the bottom row.
     const int room = h - 36 - 24 - 4 - 38; // the chip rows, each with the gap below it
     int columns = juce::jlimit (1, juce::jmax (1, count), (inner + 6) / 78);
     const bool close = (count + columns - 1) / columns * 30 > room;
