@@ -110,12 +110,13 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     keyboard.setOctaveForMiddleC (4); // as every note name of the instrument: 60 is C4
     keyboard.setWantsKeyboardFocus (false);
 
-    computerKeys = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    computerKeys = standalone;
     // The standalone application holds this one instrument, so its own
     // window, with the Options button and menu, the audio and MIDI settings
     // and the state choosers, takes the instrument's look too. In a host the
     // default stays the host's: other instances share it.
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (standalone)
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
 
