@@ -50,6 +50,8 @@ TEST (StandaloneLook, TheAppsOwnWindowTakesTheInstrumentsLookInTheSkinInUse)
         editor->applySkin (skin, false);
         const auto shot = window.createComponentSnapshot ({ 0, 0, 400, window.getTitleBarHeight() });
         EXPECT_TRUE (near (shot.getPixelAt (300, 3), palette().shade)) << shot.getPixelAt (300, 3).toDisplayString (true);
+        EXPECT_TRUE (near (shot.getPixelAt (398, 2), palette().shade)) << "behind the close button, "
+                                                                       << shot.getPixelAt (398, 2).toDisplayString (true);
     }
 
     editor.reset();

@@ -115,6 +115,9 @@ void LookAndFeel::applyColours()
     };
     for (const auto& [id, colour] : ids)
         setColour (id, colour);
+    // Drawn straight from the scheme rather than through an id: the buttons
+    // in the title bar of a window the framework draws.
+    getCurrentColourScheme().setUIColour (ColourScheme::widgetBackground, p.shade);
 }
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
