@@ -63,6 +63,10 @@ const View views[] {
           setPlain (p, P::loop_on, 1.0f);
           ui::readout() = { "SIZE   140 ms", 0.62f, e.clock(), &p };
       } },
+    { "long-name", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.presetName = "Lantern Procession"; } },
+    { "readout-unit",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) { ui::readout() = { "RELEASE   1250 MS", 0.4f, e.clock(), &p }; } },
+    { "midi-learn", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.midiMap->learnTarget.store (P::attack); } },
     { "shore", [] (VellBrisancaEditor& e, VellBrisancaProcessor&) { e.showLeft (VellBrisancaEditor::LeftView::shore); } },
     { "amalgama",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor&) {
@@ -130,6 +134,7 @@ const View views[] {
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
           p.engine.inputTakeState = InputTakeState::recording;
           p.engine.inputTakeSamples = (int) (1.5 * p.engine.sampleRate);
+          p.engine.inputTakeProgress = 0.25f;
           e.setVisible (true); // the take bar follows the take only while it shows
           e.takeBar.timerCallback();
       } },

@@ -3,8 +3,9 @@
 //
 //   kit_gallery FOLDER
 //
-// writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space". Needs no
-// display: everything is painted straight into images.
+// writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space", at two
+// pixels a unit, and the knobs once more at one (<skin>-knobs-1x.png). Needs
+// no display: everything is painted straight into images.
 
 #include "bench/GalleryFiles.h"
 #include "processor/VellBrisancaProcessor.h"
@@ -191,6 +192,7 @@ void knobs (Sheet& s, VellBrisancaProcessor& p)
         }
         ++i;
     }
+    s.place<Knob> ({ 16 + i * 100, 30, 50, 74 }, "learning, narrow", p, P::spray, "SPRAY");
 }
 
 void sliders (Sheet& s, VellBrisancaProcessor& p, LookAndFeel& look)
@@ -357,13 +359,13 @@ void page (Sheet& s, VellBrisancaProcessor& p)
     player.resized();
 }
 
-bool write (Sheet& sheet, LookAndFeel& look, const juce::File& file)
+bool write (Sheet& sheet, LookAndFeel& look, const juce::File& file, int scale)
 {
     sheet.setLookAndFeel (&look);
-    juce::Image image (juce::Image::ARGB, sheet.getWidth() * 2, sheet.getHeight() * 2, true);
+    juce::Image image (juce::Image::ARGB, sheet.getWidth() * scale, sheet.getHeight() * scale, true);
     {
         juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
         sheet.paintEntireComponent (g, false);
     }
     sheet.setLookAndFeel (nullptr);
@@ -394,16 +396,22 @@ int main (int argc, char** argv)
             { "menus", [&] (Sheet& s) { menus (s, processor, look); } },
             { "pages", [&] (Sheet& s) { page (s, processor); } },
         };
-        const juce::Point<int> sizes[] { { 660, 470 }, { 820, 260 }, { 580, 400 }, { 520, 290 }, { 660, 180 }, { 810, 520 } };
+        const juce::Point<int> sizes[] { { 660, 470 }, { 900, 260 }, { 580, 400 }, { 520, 290 }, { 660, 180 }, { 810, 520 } };
         for (size_t i = 0; i < std::size (sheets); ++i)
         {
             Sheet sheet (sizes[i].x, sizes[i].y);
             sheets[i].second (sheet);
-            const auto file = folder.getChildFile (prefix + sheets[i].first + ".png");
-            if (write (sheet, look, file))
-                std::cout << file.getFullPathName() << "\n";
-            else
-                ++failures;
+            // Knobs also at one pixel a unit, as the editor draws them at its default size.
+            for (const int scale : { 2, 1 })
+            {
+                if (scale == 1 && juce::String (sheets[i].first) != "knobs")
+                    continue;
+                const auto file = folder.getChildFile (prefix + sheets[i].first + (scale == 1 ? "-1x" : "") + ".png");
+                if (write (sheet, look, file, scale))
+                    std::cout << file.getFullPathName() << "\n";
+                else
+                    ++failures;
+            }
         }
         processor.midiMap->learnTarget.store (-1);
     }

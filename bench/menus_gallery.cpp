@@ -8,7 +8,8 @@
 // since the list fits the canvas), and at 2x; <skin>-editor-<step>.png: the
 // editor's canvas in each skin after DETECT, a preset pick, SAVE and a MIDI
 // setting, and with the page shown over it; <skin>-menu-<name>.png: the editor
-// with one of its menus open, the menu as its own window draws it; and
+// with one of its menus open, the menu as its own window draws it;
+// <skin>-dialog-<name>.png: the editor with one of its dialogs open; and
 // menu-<name>.txt: the LOAD, preset and MIDI menus as text outlines. The
 // editor and its menus need a display (Xvfb will do): without one it says so
 // and exits with 3.
@@ -20,6 +21,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/MenuOutline.h"
 #include "tests/PitchSounds.h"
+#include "tools/DipTools.h"
 #include "ui/editor/LoadMenu.h"
 #include "ui/editor/MidiLinksMenu.h"
 #include "ui/editor/PresetMenu.h"
@@ -173,6 +175,7 @@ int writeOpenMenus (const juce::File& folder)
         auto* readChip = vell::testkit::findIn<ui::Chip> (editor.pages[0], [] (ui::Chip& c) { return (int) c.getProperties()["midiTarget"] == P::read; });
         auto* attack = *std::find_if (editor.knobs.begin(), editor.knobs.end(), [] (ui::Knob* k) { return k->param == P::attack; });
         auto* fx1 = vell::testkit::findIn<ui::Section> (editor.pages[2], [] (ui::Section& s) { return s.title == "FX 1"; });
+        auto* templates = vell::testkit::findIn<juce::Button> (editor.pages[1], [] (juce::Button& b) { return b.getButtonText() == "TEMPLATES"; });
         const std::pair<const char*, std::function<void()>> menus[] {
             { "presets", [&] { editor.presetDisplay.onClick(); } },
             { "load", [&] { editor.loadButton.onClick(); } },
@@ -183,6 +186,11 @@ int writeOpenMenus (const juce::File& folder)
               [&] {
                   editor.showPage (VellBrisancaEditor::PageId::fx);
                   editor.showSectionMenu (*fx1);
+              } },
+            { "templates",
+              [&] {
+                  editor.showPage (VellBrisancaEditor::PageId::dips);
+                  templates->onClick();
               } },
         };
         for (const auto& [name, open] : menus)
@@ -207,6 +215,68 @@ int writeOpenMenus (const juce::File& folder)
             }
             writePng (image, file);
             juce::PopupMenu::dismissAllActiveMenus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+    }
+    return failures;
+}
+
+// The editor with each of its dialogs open: the editor's picture, and over it
+// the dialog's own window captured where it opened. The file choosers are the
+// framework's own only where the system has none; elsewhere they are left out.
+int writeOpenDialogs (const juce::File& folder)
+{
+    const bool systemChooser = juce::FileChooser::isPlatformDialogAvailable();
+    if (systemChooser)
+        std::cout << "the system draws the file choosers here: only the instrument's own dialogs are written\n";
+
+    int failures = 0;
+    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    {
+        VellBrisancaProcessor processor;
+        VellBrisancaEditor editor (processor);
+        editor.clock = [] { return 100000.0; };
+        editor.applySkin (skin, false);
+        editor.timerCallback();
+        showAsTheAppDoes (editor);
+
+        const auto presets = VellBrisancaProcessor::getUserPresetFolder();
+        presets.createDirectory();
+        presets.getChildFile ("Pad.xml").replaceWithText ("<x/>");
+        const std::tuple<const char*, bool, std::function<void()>> dialogs[] {
+            { "save-dip-template", false, [&] { showSaveDialog (editor, processor, editor.dipTemplates, {}); } },
+            { "replace-preset", false, [&] { editor.presetSaveChosen (presets.getChildFile ("Pad.xml")); } },
+            { "save-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::save, {}); } },
+            { "open-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::open, {}); } },
+            { "wall-sound", true, [&] { editor.openRootChooser(); } },
+            { "shore-folder", true, [&] { editor.sonicMap.chooseFolder(); } },
+            { "amalgama-sound", true, [&] { editor.morphView.loadInto (0); } },
+        };
+        for (const auto& [name, chooser, open] : dialogs)
+        {
+            if (chooser && systemChooser)
+                continue;
+            open();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            auto* window = juce::Component::getCurrentlyModalComponent();
+            const auto file = folder.getChildFile (juce::String (skinName) + "-dialog-" + name + ".png");
+            if (window == nullptr)
+            {
+                std::cerr << "no dialog window for " << file.getFileName() << "\n";
+                ++failures;
+                continue;
+            }
+
+            const auto at = window->getScreenPosition() - editor.getScreenPosition();
+            const auto area = editor.getLocalBounds().getUnion (window->getBounds().withPosition (at));
+            juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+            {
+                juce::Graphics g (image);
+                editor.paintEntireComponent (g, false);
+                g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), at.x, at.y);
+            }
+            writePng (image, file);
+            window->exitModalState (0);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
     }
@@ -271,7 +341,7 @@ int main (int argc, char** argv)
     writeThanks (folder);
     writeMenus (folder);
     writeEditor (folder);
-    const int failures = writeOpenMenus (folder);
+    const int failures = writeOpenMenus (folder) + writeOpenDialogs (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return failures == 0 ? 0 : 1;
 }

@@ -236,6 +236,7 @@ set(VELL_UNITY_GROUPS
   "tests-ui-2"
     tests/ui/dialog_owner_test.cpp
     tests/ui/editor_repaint_test.cpp
+    tests/ui/fit_text_test.cpp
     tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
@@ -246,12 +247,13 @@ set(VELL_UNITY_GROUPS
     tests/ui/load_menu_test.cpp
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
+    tests/ui/midi_learn_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
-    tests/ui/player_page_test.cpp
-    tests/ui/preset_menu_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/player_page_test.cpp
+    tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
     tests/ui/scope_maths_test.cpp
@@ -260,10 +262,13 @@ set(VELL_UNITY_GROUPS
     tests/ui/settings_file_test.cpp
     tests/ui/skin_test.cpp
     tests/ui/small_buttons_test.cpp
+    tests/ui/standalone_look_test.cpp
     tests/ui/thanks_page_test.cpp
     tests/ui/wall_figures_test.cpp
     tests/ui/wall_light_test.cpp
     tests/ui/wall_maths_test.cpp
+  "tests-ui-4"
+    tests/ui/midi_menu_test.cpp
     tests/ui/wall_step_test.cpp
     tests/ui/wall_strip_test.cpp
   "tests-ui-brisancaengine-1"
@@ -335,6 +340,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/ChooserFolders.cpp
     ui/kit/ControlGeometry.cpp
     ui/kit/DialogOwner.cpp
+    ui/kit/FitText.cpp
     ui/kit/Free.cpp
     ui/kit/IconKey.cpp
     ui/kit/Knob.cpp
@@ -344,10 +350,10 @@ set(VELL_UNITY_GROUPS
     ui/kit/MidiMenu.cpp
     ui/kit/Page.cpp
     ui/kit/Pill.cpp
-    ui/kit/PlayerPage.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/PlayerPage.cpp
     ui/kit/Readout.cpp
     ui/kit/Section.cpp
     ui/kit/ShowDialog.cpp

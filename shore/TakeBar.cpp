@@ -315,9 +315,11 @@ void TakeBar::paint (juce::Graphics& g)
     if (running)
     {
         const int source = processor.takeSource;
+        // An INPUT take listens until sound arrives, then records.
+        const bool listening = source == Source::input && e.inputTakeState.load() == InputTakeState::armed;
         const auto what = e.takeWaitsForBar.load() ? "WAITS FOR THE BAR LINE"
                           : source == Source::shore ? "DRAG ACROSS THE SHORE"
-                          : source == Source::input ? "LISTENING"
+                          : listening               ? "LISTENING"
                                                     : "RECORDING";
         g.setColour (f.amber);
         g.drawText ("TAKE " + sourceWord (source) + "  " + what, line, juce::Justification::topLeft, true);

@@ -116,12 +116,13 @@ void saveTemplateNamed (const juce::String& typed, VellBrisancaProcessor& proces
         status (saved ? "DIPS  |  " + name + " SAVED" : juce::String ("DIPS  |  COULDN'T SAVE"));
 }
 
-void showTemplateMenu (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
-                       StatusSink status)
+void showTemplateMenu (juce::Component& owner, juce::Component& button, VellBrisancaProcessor& processor,
+                       std::vector<DipTemplate>& user, StatusSink status)
 {
     user = loadUserDipTemplates();
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    ui::showMenu (templateMenu (currentValues (processor), user), {}, owner,
+    ui::showMenu (templateMenu (currentValues (processor), user),
+                  juce::PopupMenu::Options().withTargetComponent (&button), owner,
                   [safeOwner, &processor, &user, status] (int id) {
                       if (safeOwner == nullptr)
                           return;

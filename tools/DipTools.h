@@ -54,10 +54,10 @@ juce::String suggestedTemplateName (const std::vector<DipTemplate>& user);
 void saveTemplateNamed (const juce::String& typed, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
                         const StatusSink& status);
 
-// Reads the user's templates into `user` and shows the TEMPLATES menu at the
-// pointer; the choice is carried out once the menu closes, while `owner` lives.
-void showTemplateMenu (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
-                       StatusSink status);
+// Reads the user's templates into `user` and shows the TEMPLATES menu below
+// `button`; the choice is carried out once the menu closes, while `owner` lives.
+void showTemplateMenu (juce::Component& owner, juce::Component& button, VellBrisancaProcessor& processor,
+                       std::vector<DipTemplate>& user, StatusSink status);
 
 // The modal "SAVE DIP TEMPLATE" window centred on `owner`, in its look.
 void showSaveDialog (juce::Component& owner, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,

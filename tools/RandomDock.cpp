@@ -174,22 +174,27 @@ void RandomDock::resized()
     const int inner = juce::jmax (0, w - 32);
     const int count = (int) chips.size();
 
-    // As many columns as fit at 72-odd pixels, but never so few that the chip
-    // rows push the quick picks into the bottom row.
-    const int rowsThatFit = juce::jmax (1, (h - 36 - 6 - 24 - 4 - 38 + 6) / 30);
-    const int columns = juce::jlimit (1, juce::jmax (1, count),
-                                      juce::jmax ((inner + 6) / 2 / 39, (count + rowsThatFit - 1) / rowsThatFit));
+    // As many columns as fit at 72-odd pixels, where every name fits. When
+    // their rows do not fit above the quick picks, the rows close up (22 high,
+    // 4 apart); only when even those do not fit are there more, narrower
+    // columns, so the chip rows never push the quick picks into the bottom row.
+    const int room = h - 36 - 24 - 4 - 38; // the chip rows, each with the gap below it
+    int columns = juce::jlimit (1, juce::jmax (1, count), (inner + 6) / 78);
+    const bool close = (count + columns - 1) / columns * 30 > room;
+    const int chipHeight = close ? 22 : 24, pitch = chipHeight + (close ? 4 : 6);
+    const int rowsThatFit = juce::jmax (1, room / pitch);
+    columns = juce::jlimit (1, juce::jmax (1, count), juce::jmax (columns, (count + rowsThatFit - 1) / rowsThatFit));
     const int chipWidth = juce::jmax (0, (inner - 6 * columns + 6) / columns);
     int y = 38;
     for (int i = 0; i < count; ++i)
     {
         const int column = i % columns;
         if (column == 0 && i > 0)
-            y += 24 + 6;
-        chips[(size_t) i]->setBounds (16 + column * (chipWidth + 6), y, chipWidth, juce::jlimit (0, 24, h - y));
+            y += pitch;
+        chips[(size_t) i]->setBounds (16 + column * (chipWidth + 6), y, chipWidth, juce::jlimit (0, chipHeight, h - y));
     }
     if (count > 0)
-        y += 24 + 6;
+        y += pitch;
 
     y += 4;
     wide = w >= 540;

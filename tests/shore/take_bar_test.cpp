@@ -398,3 +398,22 @@ TEST (TakeBar, EachPressMayDragTheSavedTakeOnce)
     b.bar.mouseDown (vell::testkit::mouseAt (b.bar, { 300.0f, 30.0f }, vell::testkit::leftClick));
     EXPECT_FALSE (b.bar.dragArmed) << "its file is gone";
 }
+
+TEST (TakeBar, AnInputTakeSaysListeningUntilSoundArrivesThenRecording)
+{
+    // "TAKE INPUT  LISTENING" while armed, "TAKE INPUT  RECORDING" once sound
+    // arrived, as the wall says "LAYING DOWN" then.
+    BarFixture b;
+    b.f.p.takeSource = Source::input;
+    const auto line = [&] (int state)
+    {
+        b.f.p.engine.inputTakeState.store (state);
+        return paintBar (b.bar).getClippedImage (b.bar.waveArea.withHeight (15));
+    };
+    const auto armed = line (InputTakeState::armed), recording = line (InputTakeState::recording);
+    int differing = 0;
+    for (int y = 0; y < armed.getHeight(); ++y)
+        for (int x = 0; x < armed.getWidth(); ++x)
+            differing += armed.getPixelAt (x, y) != recording.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 20);
+}

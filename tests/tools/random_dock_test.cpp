@@ -4,7 +4,9 @@
 #include "tests/KitTestKit.h"
 #include "tools/RandomDock.h"
 #include "tools/RandomDockHandlers.h"
+#include "ui/kit/ControlGeometry.h"
 #include "ui/kit/Legible.h"
+#include "ui/kit/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,19 @@ TEST (RandomDock, LayoutAtTheEditorsSize)
 {
     auto dock = makeDock();
     ASSERT_EQ (dock->chips.size(), 19u);
+    // Each name whole in its chip, as the look draws it: the button face,
+    // narrowed to no less than 0.7 of its width.
+    const auto namesFit = [&dock]
+    {
+        for (const auto& chip : dock->chips)
+        {
+            const auto area = ui::buttonTextArea (chip->getWidth(), chip->getHeight(), true);
+            EXPECT_LE (0.7f * LookAndFeel::heading (12.0f).getStringWidthFloat (chip->getButtonText()),
+                       (float) area.getWidth())
+                << chip->getButtonText() << " in " << dock->getWidth();
+        }
+    };
+    namesFit();
     EXPECT_EQ (dock->chips[0]->getBounds(), juce::Rectangle<int> (16, 38, 72, 24));
     EXPECT_EQ (dock->chips[6]->getBounds(), juce::Rectangle<int> (16 + 6 * 78, 38, 72, 24));
     EXPECT_EQ (dock->chips[7]->getBounds(), juce::Rectangle<int> (16, 68, 72, 24));
@@ -45,13 +60,16 @@ TEST (RandomDock, LayoutAtTheEditorsSize)
     EXPECT_EQ (dock->originalButton.getBounds(), juce::Rectangle<int> (258, 178, 128, 24));
 
     // Narrower than 540: smaller quick picks, no room for the AMOUNT label, and
-    // the chips stay in three rows so the quick picks clear the bottom row.
+    // the chips as wide as at the editor's size, in four closer rows that
+    // still let the quick picks clear the bottom row.
     dock->setSize (500, 214);
     EXPECT_FALSE (dock->wide);
-    EXPECT_EQ (dock->quickRows[1].first->getBounds(), juce::Rectangle<int> (78, 132, 56, 24));
-    EXPECT_EQ (dock->chips[18]->getY(), 98);
+    EXPECT_EQ (dock->chips[0]->getBounds(), juce::Rectangle<int> (16, 38, (468 - 36 + 6) / 6, 22));
+    EXPECT_EQ (dock->chips[18]->getBounds(), juce::Rectangle<int> (16, 38 + 3 * 26, 73, 22));
+    EXPECT_EQ (dock->quickRows[1].first->getBounds(), juce::Rectangle<int> (78, 38 + 4 * 26 + 4, 56, 24));
+    EXPECT_LT (dock->quickRows[1].first->getBottom(), dock->rollButton.getY());
     EXPECT_EQ (dock->amount.getX(), 16 + 4 * 62 + 4);
-    EXPECT_EQ (dock->chips[0]->getWidth(), (468 - 42 + 6) / 7);
+    namesFit();
 
     // A taller dock keeps the wider chips.
     dock->setSize (500, 300);

@@ -4,13 +4,17 @@
 
 #include "bench/ShownEditor.h"
 #include "tests/EditorTestKit.h"
+#include "processor/FactoryPresets.h"
 #include "ui/editor/EditorCanvas.h"
+#include "ui/editor/EditorGeometry.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/Readout.h"
 
 #include <gtest/gtest.h>
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
+namespace geometry = vell::brisanca::ui::editorgeometry;
 
 namespace
 {
@@ -176,4 +180,18 @@ TEST (EditorCanvas, ShownAsTheGalleriesShowItTheEmptyWallsCardHasItsThreeButtons
             button->setVisible (true);
         }
     }
+}
+
+TEST (EditorCanvas, EveryFactoryNameFitsThePresetDisplayWhole)
+{
+    const float room = (float) geometry::presetDisplay.getWidth() - 20.0f;
+    int smaller = 0;
+    for (const auto& preset : getFactoryPresets())
+    {
+        const auto name = preset.name.toUpperCase();
+        const auto font = ui::fittedFont (name, room, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest);
+        EXPECT_LE (font.getStringWidthFloat (name), room) << name;
+        smaller += LookAndFeel::heading (16.0f).getStringWidthFloat (name) > room ? 1 : 0;
+    }
+    EXPECT_GT (smaller, 20) << "many names are too long for the display's own size";
 }

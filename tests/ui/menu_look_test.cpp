@@ -139,3 +139,28 @@ TEST (MenuLook, ClosingTheEditorClosesItsOpenMenu)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages();
 }
+
+TEST (MenuLook, AButtonsMenuOpensBelowTheButton)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& templates = foundIn<juce::Button> (e.pages[1], [] (juce::Button& b) { return b.getButtonText() == "TEMPLATES"; });
+    e.showPage (VellBrisancaEditor::PageId::dips);
+    const std::pair<const char*, juce::Button*> buttons[] {
+        { "LOAD", &e.loadButton }, { "preset", &e.presetDisplay }, { "MIDI", &e.midiButton }, { "TEMPLATES", &templates }
+    };
+    for (const auto& [name, button] : buttons)
+    {
+        SCOPED_TRACE (name);
+        button->onClick();
+        auto* window = openMenuWindow();
+        ASSERT_NE (window, nullptr);
+        const auto below = button->getScreenBounds();
+        const auto menu = window->getScreenBounds();
+        EXPECT_GE (menu.getY(), below.getBottom() - 1) << menu.toString() << " under " << below.toString();
+        EXPECT_LE (menu.getY(), below.getBottom() + 8) << menu.toString() << " under " << below.toString();
+        EXPECT_TRUE (menu.getX() < below.getRight() && menu.getRight() > below.getX()) << menu.toString();
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages();
+    }
+}

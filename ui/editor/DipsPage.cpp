@@ -26,8 +26,9 @@ void VellBrisancaEditor::buildDips()
     auto& bank = dipsPage.addSection ("DIP BANK", 380);
     bank.minColumns = 6;
     auto& buttons = bank.addHeader<ButtonRow>();
-    buttons.add ("TEMPLATES", "Factory and saved DIP settings").onClick = [this, postStatus]
-    { showTemplateMenu (*this, processor, dipTemplates, postStatus); };
+    auto& templates = buttons.add ("TEMPLATES", "Factory and saved DIP settings");
+    templates.onClick = [this, postStatus, &templates]
+    { showTemplateMenu (*this, templates, processor, dipTemplates, postStatus); };
     buttons.add ("CLEAR", "Every DIP off, the wind still").onClick = [this, postStatus] { clearDips (processor, postStatus); };
     for (int d = 0; d < 18; ++d)
         bank.add<DipRow> (d / 6, p, d);

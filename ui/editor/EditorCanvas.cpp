@@ -5,6 +5,7 @@
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/Readout.h"
 
@@ -51,12 +52,14 @@ void paintPresetDisplay (juce::Graphics& g, juce::Rectangle<float> b, const ui::
         g.fillRect (x + 2.0f, y, w - 4.0f, 1.0f);
     }
 
+    // A long name or readout takes a smaller size, and then a narrower one,
+    // before it is cut.
     const float textWidth = std::max (w - 20.0f, 0.0f);
     g.setColour (c2.withAlpha ((juce::uint8) 0x1a));
-    g.setFont (LookAndFeel::heading (16.5f));
+    g.setFont (ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.5f, ui::presetDisplayNarrowest));
     g.drawText (shown.text, juce::Rectangle<float> (x + 10.0f, y + 1.0f, textWidth, h), juce::Justification::centred, false);
     g.setColour (over ? c2 : c2.withAlpha ((juce::uint8) 0xeb));
-    g.setFont (LookAndFeel::heading (16.0f));
+    g.setFont (ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest));
     g.drawText (shown.text, juce::Rectangle<float> (x + 10.0f, y, textWidth, h), juce::Justification::centred, true);
 
     if (shown.value >= 0.0f)

@@ -11,6 +11,10 @@ namespace vell::brisanca::ui
 inline constexpr double readoutMs = 1400.0;
 inline constexpr double statusMs = 5000.0;
 
+// How far the preset display may narrow its text once it is at its smallest
+// size: enough for the longest factory names.
+inline constexpr float presetDisplayNarrowest = 0.85f;
+
 struct PresetShown
 {
     juce::String text;

@@ -1,10 +1,12 @@
-// The editor's keys: the undo shortcuts everywhere, and in the standalone
-// application the playing keys and the two octave keys, which let go when the
-// keyboard focus leaves and play again as soon as the window is back.
+// The editor's keys: the undo shortcuts and Escape for a waiting MIDI learn
+// everywhere, and in the standalone application the playing keys and the two
+// octave keys, which let go when the keyboard focus leaves and play again as
+// soon as the window is back.
 
 #include "ui/editor/EditorKeys.h"
 
 #include "engine/NoteName.h"
+#include "ui/editor/MidiLinksMenu.h"
 #include "ui/editor/VellBrisancaEditor.h"
 
 using namespace vell::brisanca;
@@ -30,6 +32,12 @@ juce::String ui::octaveStatus (int octave)
 
 bool VellBrisancaEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && processor.midiMap->learnTarget.load() >= 0)
+    {
+        midiLinksChosen (ui::MidiLinksItem::cancelLearn);
+        return true;
+    }
+
     const auto held = key.getModifiers().withoutMouseButtons();
     const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
     const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);

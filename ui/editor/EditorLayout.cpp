@@ -111,6 +111,11 @@ void VellBrisancaEditor::applySkin (Skin skin, bool store)
             repaintAll (*child);
     };
     repaintAll (*this);
+
+    // The standalone's own windows, drawn by this look as well.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            repaintAll (*juce::Desktop::getInstance().getComponent (i));
 }
 
 void VellBrisancaEditor::Bezel::paint (juce::Graphics& g)

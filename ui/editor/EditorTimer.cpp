@@ -53,6 +53,7 @@ void VellBrisancaEditor::timerCallback()
     }
 
     midiButton.setToggleState (processor.midiMap->learnTarget.load() >= 0, juce::dontSendNotification);
+    showLearn();
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
 
@@ -106,6 +107,21 @@ void VellBrisancaEditor::showPresetDisplay()
     presetShownLast = shown;
     presetOverLast = over;
     content.repaint (presetDisplay.getBounds().expanded (4).getIntersection (content.getLocalBounds()));
+}
+
+// A MIDI learn that starts, moves to another target or ends (learned,
+// cancelled, from any menu or key) redraws the knobs of the targets before
+// and after: the one that waited takes its caption back, and its CC badge
+// when it learned.
+void VellBrisancaEditor::showLearn()
+{
+    const int target = processor.midiMap->learnTarget.load();
+    if (target == learnShown)
+        return;
+    for (auto* knob : knobs)
+        if (knob->param == target || knob->param == learnShown)
+            knob->repaint();
+    learnShown = target;
 }
 
 // A newly laid WALL sound read from a file goes to the front of "recent".

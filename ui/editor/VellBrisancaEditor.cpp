@@ -112,7 +112,14 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     keyboard.setOctaveForMiddleC (4); // as every note name of the instrument: 60 is C4
     keyboard.setWantsKeyboardFocus (false);
 
-    computerKeys = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    computerKeys = standalone;
+    // The standalone application holds this one instrument, so its own
+    // window, with the Options button and menu, the audio and MIDI settings
+    // and the state choosers, takes the instrument's look too. In a host the
+    // default stays the host's: other instances share it.
+    if (standalone)
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
 
     applySkin (currentSkin(), false);
@@ -167,6 +174,8 @@ VellBrisancaEditor::~VellBrisancaEditor()
     openGLContext.detach();
     ui::dismissMenusOf (lookAndFeel);
     ui::dismissDialogsOf (lookAndFeel);
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();

@@ -271,10 +271,13 @@ private:
     void rememberRecentSound();
     void showModulation();
     void showPresetDisplay();
+    void showLearn();
 
     // What the preset display showed when the timer last repainted it.
     vell::brisanca::ui::PresetShown presetShownLast { {}, -2.0f };
     bool presetOverLast = false;
+    // The MIDI learn target when the timer last redrew the knobs for it.
+    int learnShown = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaEditor)
 };

@@ -4,6 +4,7 @@
 #include "processor/ControlPort.h"
 #include "processor/MidiMap.h"
 #include "ui/kit/ControlGeometry.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Readout.h"
 
@@ -11,6 +12,9 @@ namespace vell::brisanca::ui
 {
 namespace
 {
+// How far a caption may be narrowed before it is cut.
+constexpr float narrowestCaption = 0.75f;
+
 bool heldOn (const juce::Component& dial)
 {
     for (auto& source : juce::Desktop::getInstance().getMouseSources())
@@ -92,26 +96,23 @@ void Knob::paint (juce::Graphics& g)
 {
     const auto& p = palette();
     const bool over = slider.isMouseOverOrDragging();
-    juce::String text = over ? valueText() : label;
+    const juce::Rectangle<int> captionBox { 2, slider.getBottom() + 3, getWidth() - 4, 14 };
 
     if (port.midiLinks().learnTarget.load() == param)
     {
-        text = "MOVE A CONTROL";
+        // The waiting label fits its box whole; a knob too narrow for it says less.
+        const auto& text = learnLabel();
         g.setColour (p.accent);
-        g.setFont (LookAndFeel::font (13.0f));
-    }
-    else if (over)
-    {
-        g.setColour (p.ink);
-        g.setFont (LookAndFeel::font (13.0f));
+        g.setFont (fittedFont (text, (float) captionBox.getWidth(), LookAndFeel::font, 13.0f, narrowestCaption));
+        g.drawText (text, captionBox, juce::Justification::centredTop, true);
     }
     else
     {
-        g.setColour (p.ink.withAlpha ((juce::uint8) 0xc7));
-        g.setFont (LookAndFeel::heading (11.5f));
+        g.setColour (over ? p.ink : p.ink.withAlpha ((juce::uint8) 0xc7));
+        g.setFont (over ? LookAndFeel::font (13.0f) : LookAndFeel::heading (11.5f));
+        g.drawFittedText ((over ? valueText() : label).trim(), captionBox, juce::Justification::centredTop, 1,
+                          narrowestCaption);
     }
-    g.drawFittedText (text.trim(), { 2, slider.getBottom() + 3, getWidth() - 4, 14 }, juce::Justification::centredTop, 1,
-                      0.75f);
 
     const auto badge = ccBadge (port, param);
     if (badge.isEmpty())
@@ -121,6 +122,14 @@ void Knob::paint (juce::Graphics& g)
     g.setFont (LookAndFeel::font (10.0f));
     g.drawText (badge, juce::Rectangle<float> ((float) getWidth() - bw, 0.0f, bw, (float) std::min (getHeight(), 12)),
                 juce::Justification::centredRight, true);
+}
+
+const juce::String& Knob::learnLabel() const
+{
+    static const juce::String full ("MOVE A CONTROL"), brief ("LEARNING");
+    const float room = (float) getWidth() - 4.0f;
+    const auto font = fittedFont (full, room, LookAndFeel::font, 13.0f, narrowestCaption);
+    return font.getStringWidthFloat (full) <= room ? full : brief;
 }
 
 void Knob::report()

@@ -39,6 +39,10 @@ public:
     const juce::String& caption() const { return label; }
     void setCaption (const juce::String& text);
 
+    // What the caption reads while a MIDI learn waits for this knob: "MOVE A
+    // CONTROL", or "LEARNING" where that does not fit the knob's width.
+    const juce::String& learnLabel() const;
+
 private:
     ControlPort& port;
 

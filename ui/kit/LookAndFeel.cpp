@@ -115,6 +115,9 @@ void LookAndFeel::applyColours()
     };
     for (const auto& [id, colour] : ids)
         setColour (id, colour);
+    // Drawn straight from the scheme rather than through an id: the buttons
+    // in the title bar of a window the framework draws.
+    getCurrentColourScheme().setUIColour (ColourScheme::widgetBackground, p.shade);
 }
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -143,6 +146,29 @@ juce::Font LookAndFeel::getAlertWindowMessageFont() { return font (16.0f); }
 juce::Font LookAndFeel::getAlertWindowFont() { return font (15.0f); }
 
 int LookAndFeel::getPopupMenuBorderSize() { return 4; }
+
+void LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                              int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                              bool drawTitleTextOnLeft)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const auto& p = palette();
+    g.fillAll (p.shade);
+    g.setColour (p.outline);
+    g.fillRect (0, h - 1, w, 1);
+
+    juce::Rectangle<int> title (titleSpaceX, 0, std::max (titleSpaceW, 0), h);
+    if (icon != nullptr)
+    {
+        g.drawImageWithin (*icon, title.getX(), 2, h - 4, h - 4, juce::RectanglePlacement::centred);
+        title.removeFromLeft (h);
+    }
+    g.setFont (heading (16.0f));
+    g.setColour (window.isActiveWindow() ? p.ink : p.dim);
+    g.drawText (window.getName(), title, drawTitleTextOnLeft ? juce::Justification::centredLeft : juce::Justification::centred,
+                true);
+}
 
 void LookAndFeel::drawLed (juce::Graphics& g, juce::Point<float> centre, bool on, juce::Colour colour, float size)
 {

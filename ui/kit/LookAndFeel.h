@@ -33,6 +33,10 @@ public:
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
                            float endAngle, juce::Slider&) override;
+    // The title bar of a window the framework draws (the standalone
+    // application's): the skin's shade, the title in the heading face.
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX,
+                                     int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
 
     // The body face (Saira Condensed SemiBold) at max(height, 14). Needs no
     // look-and-feel object.

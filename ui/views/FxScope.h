@@ -92,7 +92,7 @@ private:
     std::array<KeptStroke, 3> rims;                // the panels' outlines
     KeptStroke stillLine;                          // the SPACE decay or the MASTER tape curve
     std::array<KeptText, 3> texts;                 // captions and labels
-    CachedText<std::array<float, 4>> settingsLine; // the caption made from settings
+    CachedText<std::array<float, 5>> settingsLine; // the caption made from settings
     CachedText<int> lowLabel, highLabel;           // the VOCODER's ends, by band count
     TickWhileVisible ticking { *this, *this, 33 };
 

@@ -243,8 +243,9 @@ void FxScope::drawEcho (juce::Graphics& g, const Values& v)
     g.setColour (withAlphaByte (f.ice, 0x99));
     pen().fillEllipse (g, { 12.0f + std::fmod (clock, span) / span * iw - 2.5f, base - 2.5f, 5.0f, 5.0f });
 
-    const auto& words = settingsLine.get ({ (float) echoType, (float) division, (float) tempo, mix },
-                                          [&] { return scope::echoCaption (echoType, division, (float) tempo, mix); });
+    const bool on = v[P::echo_on] >= 0.5f;
+    const auto& words = settingsLine.get ({ (float) echoType, (float) division, (float) tempo, mix, (float) on },
+                                          [&] { return scope::echoCaption (echoType, division, (float) tempo, mix, on); });
     caption (g, l, words, juce::Justification::topLeft, 1);
 }
 
@@ -321,7 +322,9 @@ void FxScope::drawSpace (juce::Graphics& g, const Values& v)
         g.fillRect (x, base - hk, 1.0f, hk);
     }
 
-    const auto& words = settingsLine.get ({ (float) spaceType, decay, mix, 0.0f }, [&] { return scope::spaceCaption (spaceType, decay, mix); });
+    const bool on = v[P::space_on] >= 0.5f;
+    const auto& words = settingsLine.get ({ (float) spaceType, decay, mix, (float) on, 0.0f },
+                                          [&] { return scope::spaceCaption (spaceType, decay, mix, on); });
     caption (g, l, words, juce::Justification::topLeft, 1);
 }
 
@@ -401,7 +404,7 @@ void FxScope::drawMaster (juce::Graphics& g, const Values& v)
     g.setColour (f.mint);
     pen().drawLine (g, { x3 + 8.0f, mid + 0.4f * mh * t, x3 + 8.0f + iw3, mid - 0.4f * mh * t }, 1.6f);
     const float tilt = v[P::master_tilt];
-    caption (g, p3, settingsLine.get ({ tilt, 0.0f, 0.0f, 0.0f }, [tilt] { return scope::tiltCaption (tilt); }), juce::Justification::topLeft, 2);
+    caption (g, p3, settingsLine.get ({ tilt, 0.0f, 0.0f, 0.0f, 0.0f }, [tilt] { return scope::tiltCaption (tilt); }), juce::Justification::topLeft, 2);
 }
 
 void FxScope::drawVocoder (juce::Graphics& g, const Values& v)
@@ -442,8 +445,10 @@ void FxScope::drawVocoder (juce::Graphics& g, const Values& v)
     texts[1].draw (g, highLabel.get (n, [n] { return scope::vocoderHighLabel (n); }), font, labels, juce::Justification::bottomRight, false);
 
     const float mix = v[P::voc_mix];
+    const bool on = v[P::voc_on] >= 0.5f;
     const int voice = (int) v[P::voc_modulator], through = (int) v[P::voc_carrier];
-    const auto& words = settingsLine.get ({ mix, (float) voice, (float) through, 0.0f }, [=] { return scope::vocoderCaption (mix, voice, through); });
+    const auto& words = settingsLine.get ({ mix, (float) on, (float) voice, (float) through, 0.0f },
+                                          [=] { return scope::vocoderCaption (mix, on, voice, through); });
     caption (g, a, words, juce::Justification::topLeft, 2);
 }
 } // namespace vell::brisanca::ui

@@ -112,20 +112,24 @@ int reflectionCount (int spaceType, float size)
     return 4 + (int) (10.0f * size);
 }
 
-juce::String echoCaption (int echoType, int division, float tempo, float mix)
+juce::String echoCaption (int echoType, int division, float tempo, float mix, bool on)
 {
+    if (! on)
+        return "ECHO OFF";
     if (! (mix > 0.0f))
-        return "ECHO OFF (MIX 0)";
+        return "ECHO SILENT (MIX 0)";
     division = std::clamp (division, 0, 8);
     const double seconds = echoBeats[division] * 60.0 / tempo;
     return choiceName (P::echo_type, echoType) + "  " + choiceName (P::echo_div, division) + " = "
            + juce::String (seconds, 2) + " S";
 }
 
-juce::String spaceCaption (int spaceType, float decay, float mix)
+juce::String spaceCaption (int spaceType, float decay, float mix, bool on)
 {
+    if (! on)
+        return "SPACE OFF";
     if (! (mix > 0.0f))
-        return "SPACE OFF (MIX 0)";
+        return "SPACE SILENT (MIX 0)";
     return choiceName (P::space_type, spaceType) + "  DECAY " + juce::String (decay, 1) + " S";
 }
 
@@ -139,12 +143,14 @@ juce::String tiltCaption (float tilt)
     return "TILT: FLAT";
 }
 
-juce::String vocoderCaption (float mix, int voice, int through)
+juce::String vocoderCaption (float mix, bool on, int voice, int through)
 {
     static const char* const voices[] { "YOUR INPUT", "THE SOUND" };
     static const char* const throughs[] { "THE GRAINS", "THE SYNTH (PLAY KEYS)", "A WHISPER" };
+    if (! on)
+        return "VOCODER OFF";
     if (! (mix > 0.0f))
-        return "VOCODER OFF (MIX 0)";
+        return "VOCODER SILENT (MIX 0)";
     return juce::String (voices[voice > 0 ? 1 : 0]) + " SPEAKS THROUGH " + throughs[std::clamp (through, 0, 2)];
 }
 

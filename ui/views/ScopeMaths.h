@@ -62,11 +62,12 @@ float decayLevel (float seconds, float decay);
 // The number of early reflections the SPACE picture draws.
 int reflectionCount (int spaceType, float size);
 
-// Captions.
-juce::String echoCaption (int echoType, int division, float tempo, float mix);
-juce::String spaceCaption (int spaceType, float decay, float mix);
+// Captions. An effect whose ON switch is off says OFF; one that is on with
+// its mix at 0 says SILENT, so the caption never contradicts the switch.
+juce::String echoCaption (int echoType, int division, float tempo, float mix, bool on);
+juce::String spaceCaption (int spaceType, float decay, float mix, bool on);
 juce::String tiltCaption (float tilt);
-juce::String vocoderCaption (float mix, int voice, int through);
+juce::String vocoderCaption (float mix, bool on, int voice, int through);
 juce::String vocoderLowLabel (int bands);
 juce::String vocoderHighLabel (int bands);
 } // namespace vell::brisanca::ui::scope
