@@ -29,9 +29,8 @@ any sound:
 INIT is never trimmed. The other programs whose settings are given in full
 are trimmed only when they would drive the limiter by more than DEEPEST_GIVEN,
 and then as far down as the ceiling asks; otherwise they play as heard,
-limiter and all. The report ends with the loudest peak
-before the limiter on each sound, of any program, and with how many renders
-reach into the limiter at all.
+limiter and all. The report ends with how many renders reach into the
+limiter at all, and how deep.
 """
 
 import math

@@ -8,7 +8,8 @@
 # with a DC offset, speech) and every installed freedesktop sound
 # (sound-theme-freedesktop). OUT_DIR gets each run's output (heard-NAME.txt at
 # VOLUME 0 dB, pre-NAME.txt at -12 dB) and the fit's report, fit.txt, whose
-# table goes into processor/FactoryPresets.cpp.
+# table goes into processor/FactoryPresets.cpp and which is kept, with a word
+# on how it was made, as bench/program_levels_fit.txt.
 set -euo pipefail
 
 build=$(realpath "$1")
