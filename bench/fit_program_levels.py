@@ -10,21 +10,27 @@ sound: one with --volume 0 (the levels heard without the table) and one with
         program_levels_bench --sound FILE --volume -12 > pre-NAME.txt
     fit_program_levels.py FactoryPresets.cpp heard-*.txt -- pre-*.txt
 
-(the same sounds in the same order on both sides). It prints the new table
-for FactoryPresets.cpp, then per sound each category's spread (and the spread
-of the category medians) without the table, with today's table and with the
-new one, and the loudest trimmed peak.
+(the same sounds in the same order on both sides; bench/run_program_levels.sh
+does all of it). It prints the new table for FactoryPresets.cpp, then per
+sound each category's spread (and the spread of the category medians)
+without the table, with today's table and with the new one, and the loudest
+peak and the furthest program from its category's median.
 
-The fit moves one program's trim at a time, by 0.1 or 0.5 dB or straight to
-the most it may have, while that brings the programs closer to their
-category's median and the category medians to each other (both as the mean
-distance in dB, weighed alike) and breaks none of these on any sound:
-- a trimmed program's peak stays at CEILING or below, under the limiter, and
-  no trim raises a program by more than 6 dB;
+The fit starts each program that would peak above CEILING on some sound as
+far down as that takes, then moves one program's trim at a time, by 0.1 or
+0.5 dB or straight to the most it may have, while that brings the programs
+closer to their category's median and the category medians to each other
+(both as the mean distance in dB, weighed alike) and breaks none of these on
+any sound:
+- a program's peak stays at CEILING or below, under the limiter, and no trim
+  raises a program by more than 6 dB;
 - no category's spread (loudest minus quietest RMS) grows wider than it is
-  with no trims at all.
-A program with no trim plays as heard, limiter and all. The programs whose
-settings are given in full, and INIT, are never trimmed.
+  with no trims at all, or with only the trims the ceiling forces.
+INIT is never trimmed. The other programs whose settings are given in full
+are trimmed only when they would drive the limiter by more than DEEPEST_GIVEN,
+and then as far down as the ceiling asks; otherwise they play as heard,
+limiter and all. The report ends with how many renders reach into the
+limiter at all, and how deep.
 """
 
 import math
@@ -32,11 +38,15 @@ import re
 import statistics
 import sys
 
-CEILING = -1.1   # dBFS; the limiter bends from 0.89 (-1.01 dBFS)
+KNEE = 20.0 * math.log10(0.89)  # dBFS, where the output limiter starts to bend
+CEILING = -1.1   # dBFS, the highest peak a trimmed program may reach
+DEEPEST_GIVEN = 1.0  # dB, how far into the limiter a program given in full may go untrimmed
 MOST_RAISED = 6.0
 BETWEEN_WEIGHT = 1.0
+# INIT and the programs whose settings are given in full (Stone Count's no
+# longer are: it plays longer, softer grains to sound as loud as its category).
 FIXED = {"INIT", "First Snow", "Still Water", "Deep Green", "Driftwood", "Sung Glass", "Iron Rain", "Rising Tide",
-         "Beachcomber", "Burnt Snow", "Brisanca", "Choir Of Ice", "Talking Wall", "Slow Thaw", "Stone Count",
+         "Beachcomber", "Burnt Snow", "Brisanca", "Choir Of Ice", "Talking Wall", "Slow Thaw",
          "Whirl Of Grit", "Key Shards", "Midnight Loom"}
 
 
@@ -87,13 +97,19 @@ def main():
         medians = [statistics.median(level(n, s, trims) for n in members[c]) for c in categories]
         return max(medians) - min(medians)
 
+    movable = [n for n in names if n not in FIXED]
+    # Programs that would peak above the ceiling somewhere start as far down
+    # as that takes; those given in full only when they would drive the
+    # limiter by more than DEEPEST_GIVEN.
+    forced = {n: math.floor(most[n] * 10) / 10 for n in names
+              if most[n] < 0.0 and n != "INIT" and (n in movable or highest_peak[n] > KNEE + DEEPEST_GIVEN)}
     untrimmed = {c: [spread(c, s, {}) for s in sounds] for c in categories}
+    widest = {c: [max(untrimmed[c][s], spread(c, s, forced)) for s in sounds] for c in categories}
 
     def allowed(n, trims):
-        t = trims.get(n, 0.0)
-        if t != 0.0 and t > most[n] + 1e-9:
+        if trims.get(n, 0.0) > most[n] + 1e-9:
             return False
-        return all(spread(category[n], s, trims) <= untrimmed[category[n]][s] + 1e-9 for s in sounds)
+        return all(spread(category[n], s, trims) <= widest[category[n]][s] + 1e-9 for s in sounds)
 
     def distances(trims):
         """Mean distance of a program from its category's median, and of a
@@ -114,9 +130,8 @@ def main():
         within, between = distances(trims)
         return within + BETWEEN_WEIGHT * between
 
-    trims = {}
+    trims = dict(forced)
     best = distance(trims)
-    movable = [n for n in names if n not in FIXED]
     improved = True
     while improved:
         improved = False
@@ -153,19 +168,39 @@ def main():
           % (distances({}) + distances(today) + distances(trims)))
     print()
     tags = [f.rsplit("/", 1)[-1].rsplit(".", 1)[0].split("-", 1)[-1] for f in heard_files]
-    print("spread in dB, untrimmed / today / new")
-    print("%-11s " % "category" + " ".join(t.ljust(15) for t in tags))
-    for c in categories:
-        print("%-11s " % c + " ".join(("%.1f/%.1f/%.1f" % (untrimmed[c][s], spread(c, s, today), spread(c, s, trims))).ljust(15)
-                                     for s in sounds))
-    print("%-11s " % "medians" + " ".join(("%.1f/%.1f/%.1f" % tuple(medians_spread(s, t) for t in ({}, today, trims))).ljust(15)
-                                      for s in sounds))
-    print()
+    width = max(len(t) for t in tags) + 1
+    print("spread in dB (loudest minus quietest RMS) per category and of the category medians, untrimmed / today / new")
+    print("sound".ljust(width) + " ".join(c[:15].ljust(15) for c in categories + ["medians"]))
     for s in sounds:
-        def loudest(table):
-            return max(((pre[s][n][2] + table[n], n) for n in table), default=(float("-inf"), "none"))
-        print("%-9s loudest trimmed peak: today %.1f dBFS (%s), new %.1f dBFS (%s)"
-              % ((tags[s],) + loudest(today) + loudest(trims)))
+        cells = ["%.1f/%.1f/%.1f" % (untrimmed[c][s], spread(c, s, today), spread(c, s, trims)) for c in categories]
+        cells.append("%.1f/%.1f/%.1f" % tuple(medians_spread(s, t) for t in ({}, today, trims)))
+        print(tags[s].ljust(width) + " ".join(cell.ljust(15) for cell in cells))
+    print()
 
+    def loudest(s, table):
+        """The loudest peak before the limiter of any program, trimmed or not."""
+        return max((pre[s][n][2] + table.get(n, 0.0), n) for n in names)
+
+    def furthest(s, table):
+        """The program furthest from its category's median."""
+        best = (0.0, "none")
+        for c in categories:
+            m = statistics.median(level(n, s, table) for n in members[c])
+            for n in members[c]:
+                if abs(level(n, s, table) - m) > abs(best[0]):
+                    best = (level(n, s, table) - m, n)
+        return best
+
+    print("per sound, with today's table and with the new one: the loudest peak before the output limiter (which")
+    print("bends from %.2f dBFS) and the program furthest from its category's median" % KNEE)
+    for s in sounds:
+        print(tags[s].ljust(width) + "peak %5.1f dBFS (%s) / %5.1f dBFS (%s), furthest %+5.1f dB (%s) / %+5.1f dB (%s)"
+              % (loudest(s, today) + loudest(s, trims) + furthest(s, today) + furthest(s, trims)))
+    print()
+    over = [(tags[s], n, pre[s][n][2] + trims.get(n, 0.0) - KNEE) for s in sounds for n in names
+            if pre[s][n][2] + trims.get(n, 0.0) > KNEE]
+    print("with the new table, %d of %d program renders reach into the limiter, the deepest by %.1f dB%s"
+          % (len(over), len(names) * len(heard), max((o[2] for o in over), default=0.0),
+             " (%s on %s)" % (max(over, key=lambda o: o[2])[1], max(over, key=lambda o: o[2])[0]) if over else ""))
 
 main()

@@ -1,13 +1,8 @@
 // Renders every factory program on one reference phrase and prints, per
 // program, its RMS, peak, DC and click count; then each category's median RMS,
 // how far its programs stray from that median, and the spread between the
-// categories.
-//
-// The phrase, at 48 kHz in blocks of 512: a chord (C3 G3 C4 E4) held for 4 s,
-// then single notes across three octaves (C3 to C6, one every 0.4 s, each held
-// 0.3 s), 10 s in all. PLAYER programs play themselves instead, the host's
-// transport running at 120 BPM from bar 1. Programs whose vocoder listens to
-// the input also hear the reference sound, looped at half its full level.
+// categories. The phrase and the way a program plays it are in
+// tests/ProgramLevels.h, which the level tests share.
 //
 // The reference sound is a real recording nobody here made: Debian's login
 // chime from the package sound-theme-freedesktop
@@ -21,11 +16,12 @@
 // levels before the output limiter bends them (subtract the printed VOLUME).
 // bench/fit_program_levels.py fits the table to both over several sounds.
 //
-// Usage: program_levels_bench [--sound FILE] [--program N] [--volume DB]
+// With --wav FILE (and --program N) the render is written to FILE as well, to
+// listen to.
+//
+// Usage: program_levels_bench [--sound FILE] [--program N] [--volume DB] [--wav FILE]
 
-#include "processor/FactoryPresets.h"
-#include "processor/VellBrisancaProcessor.h"
-#include "tests/PlayHeads.h"
+#include "tests/ProgramLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,33 +32,14 @@
 #include <vector>
 
 using namespace vell::brisanca;
+using vell::testkit::levelDb;
+using vell::testkit::ProgramRender;
+using vell::testkit::renderProgram;
+using vell::testkit::rmsDb;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 512;
-constexpr double seconds = 10.0;
 const char* const defaultSound = "/usr/share/sounds/freedesktop/stereo/service-login.oga";
-
-struct Note
-{
-    int note;
-    double on, off; // seconds
-};
-
-std::vector<Note> referencePhrase()
-{
-    std::vector<Note> notes;
-    for (const int n : { 48, 55, 60, 64 })
-        notes.push_back ({ n, 0.0, 4.0 });
-    double t = 5.0;
-    for (const int n : { 48, 52, 55, 60, 64, 67, 72, 76, 79, 84 })
-    {
-        notes.push_back ({ n, t, t + 0.3 });
-        t += 0.4;
-    }
-    return notes;
-}
 
 struct Figures
 {
@@ -71,14 +48,9 @@ struct Figures
     int clicks = 0;
 };
 
-double toDb (double x)
-{
-    return 20.0 * std::log10 (std::max (x, 1.0e-10));
-}
-
 int countClicks (const std::vector<float>& x)
 {
-    const int window = (int) (0.02 * rate);
+    const int window = (int) (0.02 * ProgramRender::rate);
     constexpr double ratio = 8.0;
     const double floor = std::pow (10.0, -50.0 / 20.0);
 
@@ -105,80 +77,35 @@ int countClicks (const std::vector<float>& x)
     return clicks;
 }
 
-Figures render (int program, const RootSamplePtr& sound, std::optional<float> volumeDb)
+Figures measure (const ProgramRender& r)
 {
-    const auto& preset = getFactoryPresets()[(size_t) program];
-    const bool playsItself = preset.category == "PLAYER";
-
-    vell::testkit::RunningHost host;
-    VellBrisancaProcessor p;
-    if (playsItself)
-        p.setPlayHead (&host);
-    p.prepareToPlay (rate, block);
-    p.applyRoot (sound);
-    p.loadFactoryPreset (program, false);
-    if (volumeDb)
-        p.setPlainValue (P::master_volume, std::pow (10.0f, *volumeDb / 20.0f));
-    juce::uint32 clock = 1000;
-    p.upkeep (clock);
-
-    const bool listens = p.rawValues[P::voc_mix]->load() > 0.0f && p.rawValues[P::voc_modulator]->load() < 0.5f;
-    const auto phrase = referencePhrase();
-    const auto total = (int) (seconds * rate);
-
-    std::vector<float> left ((size_t) total), right ((size_t) total);
-    juce::AudioBuffer<float> buffer (2, block);
-    size_t inputAt = 0;
-    for (int start = 0; start < total; start += block)
-    {
-        const int n = std::min (block, total - start);
-        buffer.setSize (2, n, false, false, true);
-        buffer.clear();
-        if (listens)
-            for (int i = 0; i < n; ++i)
-            {
-                const float x = 0.5f * sound->samples[inputAt];
-                inputAt = (inputAt + 1) % sound->samples.size();
-                buffer.setSample (0, i, x);
-                buffer.setSample (1, i, x);
-            }
-
-        juce::MidiBuffer midi;
-        if (! playsItself)
-            for (const auto& note : phrase)
-            {
-                const auto on = (int) std::lround (note.on * rate) - start;
-                const auto off = (int) std::lround (note.off * rate) - start;
-                if (on >= 0 && on < n)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note.note, 0.8f), on);
-                if (off >= 0 && off < n)
-                    midi.addEvent (juce::MidiMessage::noteOff (1, note.note), off);
-            }
-
-        p.processBlock (buffer, midi);
-        host.ppq += n / rate * 2.0;
-        if ((start / block) % 3 == 0)
-            p.upkeep (clock += 33);
-
-        std::copy_n (buffer.getReadPointer (0), n, left.begin() + start);
-        std::copy_n (buffer.getReadPointer (1), n, right.begin() + start);
-    }
-
     Figures f;
-    f.volumeDb = toDb (p.rawValues[P::master_volume]->load());
-    double sumSquares = 0.0, sumLeft = 0.0, sumRight = 0.0, peak = 0.0;
-    for (size_t i = 0; i < left.size(); ++i)
+    f.volumeDb = r.volumeDb;
+    double sumLeft = 0.0, sumRight = 0.0, peak = 0.0;
+    for (size_t i = 0; i < r.left.size(); ++i)
     {
-        sumSquares += (double) left[i] * left[i] + (double) right[i] * right[i];
-        sumLeft += left[i];
-        sumRight += right[i];
-        peak = std::max ({ peak, (double) std::abs (left[i]), (double) std::abs (right[i]) });
+        sumLeft += r.left[i];
+        sumRight += r.right[i];
+        peak = std::max ({ peak, (double) std::abs (r.left[i]), (double) std::abs (r.right[i]) });
     }
-    f.rmsDb = toDb (std::sqrt (sumSquares / (2.0 * (double) total)));
-    f.peakDb = toDb (peak);
-    f.dc = std::max (std::abs (sumLeft), std::abs (sumRight)) / total;
-    f.clicks = countClicks (left) + countClicks (right);
+    f.rmsDb = rmsDb (r);
+    f.peakDb = levelDb (peak);
+    f.dc = std::max (std::abs (sumLeft), std::abs (sumRight)) / (double) r.left.size();
+    f.clicks = countClicks (r.left) + countClicks (r.right);
     return f;
+}
+
+void writeWav (const ProgramRender& r, const juce::File& file)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), ProgramRender::rate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return;
+    stream.release(); // the writer owns it now
+    const float* channels[] = { r.left.data(), r.right.data() };
+    writer->writeFromFloatArrays (channels, 2, (int) r.left.size());
 }
 
 double median (std::vector<double> v)
@@ -194,6 +121,7 @@ int main (int argc, char** argv)
     juce::String soundPath (defaultSound);
     int only = -1;
     std::optional<float> volumeDb;
+    juce::String wavPath;
     for (int i = 1; i + 1 < argc; ++i)
     {
         if (juce::String (argv[i]) == "--sound")
@@ -202,6 +130,8 @@ int main (int argc, char** argv)
             only = juce::String (argv[i + 1]).getIntValue();
         else if (juce::String (argv[i]) == "--volume")
             volumeDb = juce::String (argv[i + 1]).getFloatValue();
+        else if (juce::String (argv[i]) == "--wav")
+            wavPath = argv[i + 1];
     }
 
     const auto home = juce::File::createTempFile ("program-levels-home");
@@ -232,7 +162,10 @@ int main (int argc, char** argv)
     {
         if (only >= 0 && i != only)
             continue;
-        const auto f = render (i, sound, volumeDb);
+        const auto render = renderProgram (i, sound, volumeDb);
+        if (wavPath.isNotEmpty())
+            writeWav (render, juce::File (wavPath));
+        const auto f = measure (render);
         const auto& preset = presets[(size_t) i];
         std::printf ("%3d  %-20s %-11s %9.2f %8.2f %8.2f %9.5f %6d\n", i, preset.name.toRawUTF8(),
                      preset.category.toRawUTF8(), f.volumeDb, f.rmsDb, f.peakDb, f.dc, f.clicks);

@@ -32,8 +32,9 @@ struct Rig
         engine->params[index] = value;
     }
 
-    // Sends off and the master bus neutral: below 0.89 the output is the
-    // voices after LEVEL, bit for bit, so a test can check the voices alone.
+    // Sends off and the master bus neutral, its subsonic high-pass off: below
+    // 0.89 the output is the voices after LEVEL, bit for bit, so a test can
+    // check the voices alone.
     void dryChain()
     {
         set (P::echo_mix, 0.0f);
@@ -48,6 +49,7 @@ struct Rig
         set (P::master_tape, 0.0f);
         set (P::master_tilt, 0.5f);
         set (P::master_volume, 1.0f);
+        engine->master.subsonicOn = false;
     }
 
     // Renders one sub-block of n samples; the rendered stereo is appended to `left`/`right`.

@@ -10,6 +10,11 @@ namespace vell
 void MasterBus::prepare (double rate) noexcept
 {
     sampleRate = effectRate (rate);
+
+    // Butterworth high-pass by the bilinear transform, its corner prewarped.
+    const double k = std::tan (twoPi * 0.5 * subsonicCornerHz / sampleRate);
+    const double norm = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+    subsonic = { norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - std::sqrt (2.0) * k + k * k) * norm };
     reset();
 }
 
@@ -19,6 +24,15 @@ void MasterBus::reset() noexcept
     tiltLow[0] = tiltLow[1] = 0.0f;
     volume = 1.0f;
     volumeStarted = false;
+    subsonicState[0] = subsonicState[1] = {};
+}
+
+float MasterBus::SubsonicState::process (float x, const SubsonicCoefficients& c) noexcept
+{
+    const double y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return (float) y;
 }
 
 float MasterBus::softLimit (float x) noexcept
@@ -103,6 +117,12 @@ void MasterBus::process (float* left, float* right, int numSamples, const Params
                 x[c] = (x[c] - tiltLow[c]) * highGain + tiltLow[c] * lowGain;
             }
 
+        if (subsonicOn)
+        {
+            x[0] = subsonicState[0].process (x[0], subsonic);
+            x[1] = subsonicState[1].process (x[1], subsonic);
+        }
+
         volume += (volumeTarget - volume) * volumeGlide;
         x[0] = softLimit (x[0] * volume);
         x[1] = softLimit (x[1] * volume);
@@ -112,10 +132,14 @@ void MasterBus::process (float* left, float* right, int numSamples, const Params
             right[i] = x[1];
     }
 
-    // A NaN in the envelope or the tilt would otherwise stay there for good.
+    // A NaN in the envelope, the tilt or the high-pass would otherwise stay
+    // there for good.
     if (! std::isfinite (glueEnvelope))
         glueEnvelope = 0.0f;
     if (! std::isfinite (tiltLow[0] + tiltLow[1]))
         tiltLow[0] = tiltLow[1] = 0.0f;
+    for (auto& state : subsonicState)
+        if (! std::isfinite (state.s1 + state.s2))
+            state = {};
 }
 } // namespace vell

@@ -2,12 +2,15 @@
 
 // The last stage before the output: GLUE (a 4:1 peak compressor with makeup),
 // TAPE (soft saturation with level compensation), TILT (a +-6 dB see-saw
-// around 800 Hz) and VOLUME (glided), then a fixed soft limiter that keeps
-// every sample below full scale. Works in place on the block's output.
+// around 800 Hz), a fixed subsonic high-pass that takes out the DC grains and
+// voices add up (and any TAPE makes of an uneven wave), VOLUME (glided), then
+// a fixed soft limiter that keeps every sample below full scale. Works in
+// place on the block's output.
 //
-// Signal flow per sample: GLUE -> TAPE -> TILT -> VOLUME -> soft limit.
-// Neutral settings (glue 0, tape 0, tilt 0.5, volume 1) leave anything under
-// 0.89 bit-exact. process() never allocates.
+// Signal flow per sample: GLUE -> TAPE -> TILT -> subsonic high-pass ->
+// VOLUME -> soft limit. Neutral settings (glue 0, tape 0, tilt 0.5, volume 1)
+// keep the level of anything from 20 Hz up and under 0.89 within 0.02 dB.
+// process() never allocates.
 
 namespace vell
 {
@@ -25,7 +28,7 @@ public:
     // Sets the rate (0 or below counts as 44100) and resets.
     void prepare (double rate) noexcept;
 
-    // Compressor envelope and tilt states to 0, volume glide to 1.
+    // Compressor envelope, tilt and high-pass states to 0, volume glide to 1.
     void reset() noexcept;
 
     // Processes left (and right, unless null) in place. With no right channel
@@ -36,7 +39,15 @@ public:
     // The fixed output limiter: unchanged up to 0.89, then bending towards 1.0.
     static float softLimit (float x) noexcept;
 
+    // The corner of the subsonic high-pass (2nd-order Butterworth): DC is
+    // gone, 20 Hz is down 0.02 dB.
+    static constexpr double subsonicCornerHz = 5.0;
+
     double getSampleRate() const noexcept { return sampleRate; }
+
+    // The subsonic high-pass is on in every stream. Engine tests that check
+    // the voices bit for bit through an otherwise neutral bus switch it off.
+    bool subsonicOn = true;
 
 private:
     double sampleRate = 44100.0;
@@ -44,5 +55,19 @@ private:
     float tiltLow[2] = { 0.0f, 0.0f };
     float volume = 1.0f;
     bool volumeStarted = false; // after a reset the volume starts at its target
+
+    // The subsonic high-pass, transposed direct form II. Its poles sit within
+    // 0.001 of 1, so coefficients and states are kept in double.
+    struct SubsonicCoefficients
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+    struct SubsonicState
+    {
+        double s1 = 0.0, s2 = 0.0;
+        float process (float x, const SubsonicCoefficients& c) noexcept;
+    };
+    SubsonicCoefficients subsonic;
+    SubsonicState subsonicState[2];
 };
 } // namespace vell

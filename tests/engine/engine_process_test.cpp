@@ -73,12 +73,14 @@ TEST (EngineProcess, AChordSoundsWhereItsNotesAreAndIsSilentAfterTheRelease)
         EXPECT_GT (rms (rig.right, from, from + processRate / 10), 0.01) << from;
     }
 
-    // The release fades (60 dB in 0.4 s) and then everything stops.
+    // The release fades (60 dB in 0.4 s) and then everything stops: what the
+    // master bus's subsonic high-pass still lets out of its memory is below
+    // the smallest step a 24-bit output carries.
     EXPECT_LT (rms (rig.left, releaseAt + processRate / 2, releaseAt + processRate * 6 / 10), rms (rig.left, releaseAt - processRate / 10, releaseAt) * 0.01);
     for (int i = 3 * processRate; i < 4 * processRate; ++i)
     {
-        ASSERT_EQ (rig.left[(size_t) i], 0.0f) << i;
-        ASSERT_EQ (rig.right[(size_t) i], 0.0f) << i;
+        ASSERT_LE (std::abs (rig.left[(size_t) i]), 6.0e-8f) << i;
+        ASSERT_LE (std::abs (rig.right[(size_t) i]), 6.0e-8f) << i;
     }
     EXPECT_EQ (rig.engine->activeVoices.load(), 0);
 

@@ -172,11 +172,14 @@ TEST (FactoryPresets, ShorthandsAndChordSettingsExpandAsWritten)
 {
     const auto& presets = getFactoryPresets();
 
-    // "Deep Green": DIP 1 and DIP 16 from their shorthands, after its own settings.
-    const auto& deepGreen = presets[18];
-    ASSERT_GE (deepGreen.values.size(), 4u);
+    // "Deep Green": DIP 1 and DIP 16 from their shorthands, after its own
+    // settings (and before its output level, which keeps it off the limiter).
+    auto deepGreen = presets[18].values;
+    if (! deepGreen.empty() && deepGreen.back().first == P::master_volume)
+        deepGreen.pop_back();
+    ASSERT_GE (deepGreen.size(), 4u);
     const std::vector<std::pair<int, float>> dipTail { { P::dip1_on, 1.0f }, { P::dip1_depth, 0.25f }, { P::dip16_on, 1.0f }, { P::dip16_depth, 0.2f } };
-    const std::vector<std::pair<int, float>> tail (deepGreen.values.end() - 4, deepGreen.values.end());
+    const std::vector<std::pair<int, float>> tail (deepGreen.end() - 4, deepGreen.end());
     EXPECT_EQ (tail, dipTail);
 
     // A negative depth switches its DIP on ("Dusk Line" tilts down with the wind).
