@@ -86,6 +86,7 @@ void VellBrisancaEditor::timerCallback()
     }
 
     nameLateGesture();
+    releaseLiftedKeys();
 
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
     {

@@ -1,0 +1,35 @@
+#pragma once
+
+// Real key and pointer events through the X server's test extension, as a
+// user's hands give them: keys reach the window that has the system's
+// keyboard focus, clicks the window under the pointer. Nothing of X shows
+// here, so its macros stay out of the tests that use it.
+
+namespace vell::testkit
+{
+class RealInput
+{
+public:
+    // Return, beside the letters, which name themselves.
+    static constexpr int returnKey = 0xff0d;
+
+    // Opens the display the tests run on; the server's key repeat is off
+    // while this lives, so a held key goes down once.
+    RealInput();
+    ~RealInput();
+    RealInput (const RealInput&) = delete;
+    RealInput& operator= (const RealInput&) = delete;
+
+    bool opened() const { return display != nullptr; }
+
+    // `key` is a lower-case letter or one of the keys above.
+    void key (int key, bool down);
+    void type (const char* letters);
+    // A left click at (x, y) on the screen.
+    void click (int x, int y);
+
+private:
+    void* display = nullptr;
+    bool repeated = false;
+};
+} // namespace vell::testkit
