@@ -221,6 +221,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/audio_in_menu_test.cpp
     tests/ui/chip_pill_test.cpp
     tests/ui/chord_strip_test.cpp
+    tests/ui/device_notes_test.cpp
     tests/ui/dialog_look_test.cpp
     tests/ui/dip_row_test.cpp
     tests/ui/dips_page_test.cpp
@@ -232,9 +233,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
-    tests/ui/fx_out_pages_test.cpp
   "tests-ui-2"
     tests/ui/editor_repaint_test.cpp
+    tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
     tests/ui/kept_drawing_test.cpp
     tests/ui/kept_pictures_test.cpp
@@ -249,9 +250,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
     tests/ui/rings_view_test.cpp
-    tests/ui/scope_maths_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/scope_maths_test.cpp
     tests/ui/screen_watch_test.cpp
     tests/ui/section_menu_test.cpp
     tests/ui/settings_file_test.cpp
@@ -292,6 +293,7 @@ set(VELL_UNITY_GROUPS
     tools/ResetPanel.cpp
   "ui-editor-1"
     ui/editor/AudioInMenu.cpp
+    ui/editor/DeviceNotes.cpp
     ui/editor/DipsPage.cpp
     ui/editor/EditorCanvas.cpp
     ui/editor/EditorDrop.cpp
@@ -306,8 +308,8 @@ set(VELL_UNITY_GROUPS
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
     ui/editor/NameSpot.cpp
-    ui/editor/OutPage.cpp
   "ui-editor-2"
+    ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp
     ui/editor/PlayerLayouts.cpp

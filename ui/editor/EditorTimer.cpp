@@ -3,6 +3,7 @@
 #include "engine/BrisancaEngine.h"
 #include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
+#include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
@@ -93,6 +94,12 @@ void VellBrisancaEditor::timerCallback()
         status.clear();
         content.repaint (geometry::statusStrip.getIntersection (content.getLocalBounds()));
     }
+
+    // The standalone application says that nothing plays, and where to choose
+    // a device, whenever nothing else is being said.
+    if (auto* devices = audioDevices(); devices != nullptr && status.isEmpty())
+        if (const auto missing = ui::missingOutput (*devices); missing.isNotEmpty())
+            setStatus (missing);
 }
 
 // The preset display is drawn anew when what it shows changes: a knob's
