@@ -173,4 +173,12 @@ TEST (DeviceNotes, TheStandaloneSaysNothingPlaysWhileNothingElseIsSaid)
     e.timerCallback();
     EXPECT_EQ (e.status, noOutput);
     EXPECT_EQ (e.statusTime, rig.now);
+
+    // A device chosen: the words go at once; other news stays.
+    e.audioDevices = [&both] { return &both.manager; };
+    e.timerCallback();
+    EXPECT_EQ (e.status, "");
+    e.setStatus ("UNDO");
+    e.timerCallback();
+    EXPECT_EQ (e.status, "UNDO");
 }

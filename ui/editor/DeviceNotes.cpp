@@ -19,8 +19,6 @@ juce::String missingInput (const juce::AudioDeviceManager* standalone, int hostI
 
 juce::String missingOutput (const juce::AudioDeviceManager& standalone)
 {
-    return activeChannels (standalone, false) > 0
-               ? juce::String()
-               : juce::String ("NO AUDIO OUT  |  CHOOSE A DEVICE: OPTIONS > AUDIO/MIDI SETTINGS");
+    return activeChannels (standalone, false) > 0 ? juce::String() : juce::String (noOutputStatus);
 }
 } // namespace vell::brisanca::ui

@@ -17,6 +17,9 @@ int activeChannels (const juce::AudioDeviceManager& devices, bool inputs);
 juce::String missingInput (const juce::AudioDeviceManager* standalone, int hostInputs);
 
 // The standalone application's status line while no device plays its sound,
-// with where to choose one; empty while one does.
+// with where to choose one.
+inline constexpr const char* noOutputStatus = "NO AUDIO OUT  |  CHOOSE A DEVICE: OPTIONS > AUDIO/MIDI SETTINGS";
+
+// noOutputStatus while no device plays the standalone's sound; empty while one does.
 juce::String missingOutput (const juce::AudioDeviceManager& standalone);
 } // namespace vell::brisanca::ui

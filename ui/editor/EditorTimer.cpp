@@ -96,10 +96,14 @@ void VellBrisancaEditor::timerCallback()
     }
 
     // The standalone application says that nothing plays, and where to choose
-    // a device, whenever nothing else is being said.
-    if (auto* devices = audioDevices(); devices != nullptr && status.isEmpty())
-        if (const auto missing = ui::missingOutput (*devices); missing.isNotEmpty())
+    // a device, whenever nothing else is being said; the words go as soon as
+    // a device plays.
+    if (auto* devices = audioDevices())
+    {
+        const auto missing = ui::missingOutput (*devices);
+        if (missing.isNotEmpty() ? status.isEmpty() : status == ui::noOutputStatus)
             setStatus (missing);
+    }
 }
 
 // The preset display is drawn anew when what it shows changes: a knob's
