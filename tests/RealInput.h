@@ -10,8 +10,9 @@ namespace vell::testkit
 class RealInput
 {
 public:
-    // Return, beside the letters, which name themselves.
+    // Keys beside the letters, which name themselves.
     static constexpr int returnKey = 0xff0d;
+    static constexpr int escapeKey = 0xff1b;
 
     // Opens the display the tests run on; the server's key repeat is off
     // while this lives, so a held key goes down once.
@@ -25,6 +26,8 @@ public:
     // `key` is a lower-case letter or one of the keys above.
     void key (int key, bool down);
     void type (const char* letters);
+    // A key pressed and let go.
+    void press (int key);
     // A left click at (x, y) on the screen.
     void click (int x, int y);
 

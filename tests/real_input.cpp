@@ -39,10 +39,13 @@ void RealInput::key (int key, bool down)
 void RealInput::type (const char* letters)
 {
     for (auto* c = letters; *c != 0; ++c)
-    {
-        key (*c, true);
-        key (*c, false);
-    }
+        press (*c);
+}
+
+void RealInput::press (int k)
+{
+    key (k, true);
+    key (k, false);
 }
 
 void RealInput::click (int left, int top)

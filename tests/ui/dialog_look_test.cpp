@@ -2,7 +2,7 @@
 // editor's look in the current skin (which never becomes the process-wide
 // default), a save over an existing preset asked about once, the dialogs of a
 // closed editor closed with it, and a dialog's text field taking the keys
-// typed right after it opens.
+// typed right after it opens, Return saving and Escape cancelling from it.
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/EditorTestKit.h"
@@ -168,23 +168,34 @@ TEST (DialogLook, TypingRightAfterADialogOpensReplacesItsName)
     RealInput hands;
     ASSERT_TRUE (hands.opened());
     for (const auto& c : cases)
-    {
-        if (c.framesChooser && juce::FileChooser::isPlatformDialogAvailable())
-            continue; // the system's own
-        SCOPED_TRACE (c.name);
-        EditorRig rig;
-        auto& e = *rig.editor;
-        EditorOnScreen screen (e);
-        ASSERT_TRUE (screen.takeFocus());
+        for (const bool save : { true, false })
+        {
+            if (c.framesChooser && juce::FileChooser::isPlatformDialogAvailable())
+                continue; // the system's own
+            SCOPED_TRACE (juce::String (c.name) + (save ? ", Return" : ", Escape"));
+            EditorRig rig;
+            auto& e = *rig.editor;
+            EditorOnScreen screen (e);
+            ASSERT_TRUE (screen.takeFocus());
 
-        c.open (e);
-        ASSERT_NE (modalNow(), nullptr);
-        EXPECT_EQ (modalNow()->getName(), c.name);
-        hands.type ("xy");
-        hands.key (RealInput::returnKey, true);
-        hands.key (RealInput::returnKey, false);
-        ASSERT_TRUE (pumpUntil ([&] { return c.saved (e).isNotEmpty(); }));
-        EXPECT_EQ (c.saved (e), c.expected);
-        EXPECT_EQ (modalNow(), nullptr);
-    }
+            c.open (e);
+            ASSERT_NE (modalNow(), nullptr);
+            EXPECT_EQ (modalNow()->getName(), c.name);
+            hands.type ("xy");
+            if (save)
+            {
+                hands.press (RealInput::returnKey);
+                ASSERT_TRUE (pumpUntil ([&] { return c.saved (e).isNotEmpty(); }));
+                EXPECT_EQ (c.saved (e), c.expected);
+                EXPECT_EQ (modalNow(), nullptr);
+            }
+            else
+            {
+                // Escape still cancels from the field.
+                hands.press (RealInput::escapeKey);
+                ASSERT_TRUE (pumpUntil ([] { return modalNow() == nullptr; }));
+                pumpMessages();
+                EXPECT_EQ (c.saved (e), "");
+            }
+        }
 }

@@ -21,14 +21,20 @@ namespace
     // its text selected so that typing replaces it. Left alone, the framework
     // gives the keyboard to the dialog's first button, or to the window itself
     // once the system's focus reaches it: the window then leaves it to the field.
+    // A field that keeps Escape to itself (the file chooser's) cancels the dialog with it.
     void focusFirstField (juce::Component& dialog)
     {
-        if (auto* field = firstField (dialog))
-        {
-            dialog.setWantsKeyboardFocus (false);
-            field->grabKeyboardFocus();
-            field->selectAll();
-        }
+        auto* field = firstField (dialog);
+        if (field == nullptr)
+            return;
+        dialog.setWantsKeyboardFocus (false);
+        field->grabKeyboardFocus();
+        field->selectAll();
+        if (field->onEscapeKey == nullptr)
+            field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component> (&dialog)] {
+                if (safe != nullptr && safe->isCurrentlyModal())
+                    safe->exitModalState (0);
+            };
     }
 } // namespace
 
