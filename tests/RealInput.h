@@ -5,6 +5,8 @@
 // keyboard focus, clicks the window under the pointer. Nothing of X shows
 // here, so its macros stay out of the tests that use it.
 
+#include <set>
+
 namespace vell::testkit
 {
 class RealInput
@@ -15,7 +17,8 @@ public:
     static constexpr int escapeKey = 0xff1b;
 
     // Opens the display the tests run on; the server's key repeat is off
-    // while this lives, so a held key goes down once.
+    // while this lives, so a held key goes down once. Keys still held when it
+    // goes are let go.
     RealInput();
     ~RealInput();
     RealInput (const RealInput&) = delete;
@@ -34,5 +37,6 @@ public:
 private:
     void* display = nullptr;
     bool repeated = false;
+    std::set<int> held;
 };
 } // namespace vell::testkit

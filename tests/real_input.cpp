@@ -25,6 +25,8 @@ RealInput::~RealInput()
 {
     if (display == nullptr)
         return;
+    for (const int k : std::set<int> (held))
+        key (k, false);
     if (repeated)
         XAutoRepeatOn (x (display));
     XCloseDisplay (x (display));
@@ -32,6 +34,10 @@ RealInput::~RealInput()
 
 void RealInput::key (int key, bool down)
 {
+    if (down)
+        held.insert (key);
+    else
+        held.erase (key);
     XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), (KeySym) key), down ? True : False, CurrentTime);
     XSync (x (display), False);
 }

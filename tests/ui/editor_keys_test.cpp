@@ -311,6 +311,7 @@ TEST (EditorKeys, AKeyLetGoWhileAMenuIsOpenStopsItsNote)
     const auto preset = e.presetDisplay.getScreenBounds().getCentre();
     hands.click (preset.x, preset.y);
     ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    EXPECT_TRUE (state.isNoteOn (1, 60)) << "a held key sounds on while a menu opens";
     hands.key ('a', false);
 
     const auto beside = e.content.localPointToGlobal (juce::Point<int> (900, 570));
