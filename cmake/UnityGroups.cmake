@@ -223,6 +223,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/chip_pill_test.cpp
     tests/ui/chooser_folders_test.cpp
     tests/ui/chord_strip_test.cpp
+    tests/ui/device_notes_test.cpp
     tests/ui/dialog_look_test.cpp
     tests/ui/dip_row_test.cpp
     tests/ui/dips_page_test.cpp
@@ -233,9 +234,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_keys_test.cpp
     tests/ui/editor_layout_test.cpp
     tests/ui/editor_menus_test.cpp
-    tests/ui/editor_panels_test.cpp
   "tests-ui-2"
     tests/ui/dialog_owner_test.cpp
+    tests/ui/editor_panels_test.cpp
     tests/ui/editor_repaint_test.cpp
     tests/ui/fit_text_test.cpp
     tests/ui/fx_out_pages_test.cpp
@@ -250,9 +251,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/menu_look_test.cpp
     tests/ui/midi_learn_test.cpp
     tests/ui/play_page_test.cpp
-    tests/ui/player_maths_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/player_maths_test.cpp
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
     tests/ui/renderer_choice_test.cpp
@@ -267,9 +268,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/thanks_page_test.cpp
     tests/ui/wall_figures_test.cpp
     tests/ui/wall_light_test.cpp
-    tests/ui/wall_maths_test.cpp
   "tests-ui-4"
     tests/ui/midi_menu_test.cpp
+    tests/ui/wall_maths_test.cpp
     tests/ui/wall_step_test.cpp
     tests/ui/wall_strip_test.cpp
   "tests-ui-brisancaengine-1"
@@ -301,6 +302,7 @@ set(VELL_UNITY_GROUPS
     tools/ResetPanel.cpp
   "ui-editor-1"
     ui/editor/AudioInMenu.cpp
+    ui/editor/DeviceNotes.cpp
     ui/editor/DipsPage.cpp
     ui/editor/EditorCanvas.cpp
     ui/editor/EditorDrop.cpp
@@ -315,8 +317,8 @@ set(VELL_UNITY_GROUPS
     ui/editor/KeptWindow.cpp
     ui/editor/LoadMenu.cpp
     ui/editor/MidiLinksMenu.cpp
-    ui/editor/NameSpot.cpp
   "ui-editor-2"
+    ui/editor/NameSpot.cpp
     ui/editor/OutPage.cpp
     ui/editor/PlayPage.cpp
     ui/editor/PlayTexts.cpp

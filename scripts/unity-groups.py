@@ -19,8 +19,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ["tests", "padgen", "engine", "ui", "processor", "shore", "amalgama", "tools"]
 GROUP_SIZE = 16
 # Compiled alone: the two with their own instruction-set paths and compile
-# options, and the tests' replacement of the program's allocators.
-ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp"}
+# options, the tests' replacement of the program's allocators, and the tests'
+# X input, whose X macros (KeyPress, None) would reach the files after it.
+ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp",
+         "tests/real_input.cpp"}
 # Not compiled as sources of ours: the framework file the test program's
 # hosting build includes in place of the framework's own.
 NOT_OURS = {"tests/hosting/juce_linux_XEmbedComponent.cpp"}

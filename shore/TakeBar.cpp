@@ -206,6 +206,16 @@ void TakeBar::timerCallback()
         wasRunning = false;
     }
 
+    // A take that listens where no sound can come says so once, and where to
+    // choose an input, in place of listening for ever.
+    const auto missing = running && source == Source::input && missingInput ? missingInput() : juce::String();
+    if (missing != inputMissing)
+    {
+        inputMissing = missing;
+        if (missing.isNotEmpty() && onStatus)
+            onStatus ("TAKE INPUT  |  NO INPUT: " + missing);
+    }
+
     if (processor.takeVersion != shownVersion)
     {
         shownVersion = processor.takeVersion;
@@ -312,7 +322,12 @@ void TakeBar::paint (juce::Graphics& g)
 
     g.setFont (LookAndFeel::font (11.0f));
     const auto line = juce::Rectangle<int> (A.getX(), A.getY(), A.getWidth(), 15);
-    if (running)
+    if (running && inputMissing.isNotEmpty())
+    {
+        g.setColour (f.amber);
+        g.drawFittedText ("NO INPUT: " + inputMissing, A.withHeight (30), juce::Justification::topLeft, 2, 0.9f);
+    }
+    else if (running)
     {
         const int source = processor.takeSource;
         // An INPUT take listens until sound arrives, then records.

@@ -29,6 +29,11 @@ public:
 
     // Called right after TAKE started a SHORE take.
     std::function<void()> onShoreTake;
+    // While an INPUT take could hear nothing: where to choose an input; empty
+    // while there is one. Asked on the timer while an INPUT take runs.
+    std::function<juce::String()> missingInput;
+    // Posts a status line.
+    std::function<void (const juce::String&)> onStatus;
     MillisecondClock clock = highResolutionMs;
 
     VellBrisancaProcessor& processor;
@@ -45,6 +50,8 @@ public:
     int shownVersion = -1;
     bool wasRunning = false;
     bool dragArmed = false;
+    // What missingInput said at the last tick of a running INPUT take.
+    juce::String inputMissing;
 
 private:
     // What the picture shows while no take runs: it is drawn anew only when

@@ -56,6 +56,36 @@ struct EditorRig
     std::unique_ptr<VellBrisancaEditor> editor;
 };
 
+// The editor in a window of its own at the screen's top left, as the
+// standalone application holds it, for tests that send it real key and
+// pointer events.
+struct EditorOnScreen
+{
+    explicit EditorOnScreen (VellBrisancaEditor& e) : editor (e)
+    {
+        // The window passes the system's focus to the editor whenever it comes.
+        window.setWantsKeyboardFocus (false);
+        window.setBounds (editor.getLocalBounds());
+        window.addAndMakeVisible (editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+    ~EditorOnScreen() { window.removeChildComponent (&editor); }
+
+    // Gives the editor the system's keyboard focus. Other tests on the same
+    // display take it too: it is asked for until it is given.
+    bool takeFocus()
+    {
+        return pumpUntil ([this] {
+            editor.grabKeyboardFocus();
+            return editor.hasKeyboardFocus (false) && window.getPeer()->isFocused();
+        });
+    }
+
+    VellBrisancaEditor& editor;
+    juce::Component window;
+};
+
 // Where `c` sits on the canvas.
 inline juce::Rectangle<int> onCanvas (VellBrisancaEditor& editor, juce::Component& c)
 {

@@ -417,3 +417,50 @@ TEST (TakeBar, AnInputTakeSaysListeningUntilSoundArrivesThenRecording)
             differing += armed.getPixelAt (x, y) != recording.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 20);
 }
+
+TEST (TakeBar, AnInputTakeWithNothingToHearSaysWhereToChooseOne)
+{
+    BarFixture b;
+    juce::String where = "CHOOSE ONE IN VOC > AUDIO IN";
+    juce::StringArray posted;
+    b.bar.missingInput = [&] { return where; };
+    b.bar.onStatus = [&] (const juce::String& text) { posted.add (text); };
+
+    // Lit pixels in the last quarter of the picture's line of text, which
+    // "TAKE INPUT  LISTENING" leaves dark.
+    auto lineEnd = [&] {
+        const auto image = paintBar (b.bar);
+        const auto& A = b.bar.waveArea;
+        int lit = 0;
+        for (int y = A.getY(); y < A.getY() + 15; ++y)
+            for (int x = A.getRight() - A.getWidth() / 4; x < A.getRight(); ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+        return lit;
+    };
+
+    b.f.p.takeSource = Source::input;
+    b.bar.takeButton.onClick();
+    ASSERT_TRUE (b.f.p.takeRuns());
+    b.bar.timerCallback();
+    b.bar.timerCallback();
+    EXPECT_EQ (posted, juce::StringArray ("TAKE INPUT  |  NO INPUT: CHOOSE ONE IN VOC > AUDIO IN")) << "said once";
+    EXPECT_GT (lineEnd(), 20) << "NO INPUT: and where";
+
+    // An input chosen while the take listens: it listens.
+    where.clear();
+    b.bar.timerCallback();
+    EXPECT_EQ (lineEnd(), 0) << "LISTENING";
+    EXPECT_EQ (posted.size(), 1);
+
+    // The other sources need no input.
+    b.bar.takeButton.onClick();
+    where = "CHOOSE ONE IN VOC > AUDIO IN";
+    for (const int source : { (int) Source::shore, (int) Source::out })
+    {
+        b.f.p.takeSource = source;
+        b.bar.takeButton.onClick();
+        b.bar.timerCallback();
+        EXPECT_EQ (posted.size(), 1) << source;
+        b.bar.takeButton.onClick();
+    }
+}

@@ -1,11 +1,13 @@
 // Every dialog the editor opens, opened as the user opens it: drawn by the
 // editor's look in the current skin (which never becomes the process-wide
-// default), a save over an existing preset asked about once, and the dialogs
-// of a closed editor closed with it.
+// default), a save over an existing preset asked about once, the dialogs of a
+// closed editor closed with it, and a dialog's text field taking the keys
+// typed right after it opens, Return saving and Escape cancelling from it.
 
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/EditorTestKit.h"
 #include "tests/MenuOutline.h"
+#include "tests/RealInput.h"
 #include "tools/DipTools.h"
 #include "ui/editor/PresetMenu.h"
 
@@ -143,4 +145,57 @@ TEST (DialogLook, ClosingTheEditorClosesItsDialog)
     pumpMessages();
     EXPECT_EQ (alertWindowsOnScreen(), 0);
     EXPECT_EQ (modalNow(), nullptr);
+}
+
+TEST (DialogLook, TypingRightAfterADialogOpensReplacesItsName)
+{
+    struct Case
+    {
+        const char* name;
+        bool framesChooser;
+        std::function<void (VellBrisancaEditor&)> open;
+        // What was saved, once the save is done; empty before.
+        std::function<juce::String (VellBrisancaEditor&)> saved;
+        const char* expected;
+    };
+    const Case cases[] {
+        { "SAVE DIP TEMPLATE", false, dialogs[0].open,
+          [] (VellBrisancaEditor& e) { return e.dipTemplates.empty() ? juce::String() : e.dipTemplates.back().name; }, "XY" },
+        { "Save a VELL BRISANCA preset", true, dialogs[2].open,
+          [] (VellBrisancaEditor& e) { return e.status.startsWith ("SAVED") ? e.status : juce::String(); }, "SAVED  |  XY" },
+    };
+
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    for (const auto& c : cases)
+        for (const bool save : { true, false })
+        {
+            if (c.framesChooser && juce::FileChooser::isPlatformDialogAvailable())
+                continue; // the system's own
+            SCOPED_TRACE (juce::String (c.name) + (save ? ", Return" : ", Escape"));
+            EditorRig rig;
+            auto& e = *rig.editor;
+            EditorOnScreen screen (e);
+            ASSERT_TRUE (screen.takeFocus());
+
+            c.open (e);
+            ASSERT_NE (modalNow(), nullptr);
+            EXPECT_EQ (modalNow()->getName(), c.name);
+            hands.type ("xy");
+            if (save)
+            {
+                hands.press (RealInput::returnKey);
+                ASSERT_TRUE (pumpUntil ([&] { return c.saved (e).isNotEmpty(); }));
+                EXPECT_EQ (c.saved (e), c.expected);
+                EXPECT_EQ (modalNow(), nullptr);
+            }
+            else
+            {
+                // Escape still cancels from the field.
+                hands.press (RealInput::escapeKey);
+                ASSERT_TRUE (pumpUntil ([] { return modalNow() == nullptr; }));
+                pumpMessages();
+                EXPECT_EQ (c.saved (e), "");
+            }
+        }
 }

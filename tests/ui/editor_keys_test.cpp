@@ -1,9 +1,10 @@
 // The computer keyboard: octave keys and their status line, the playing keys
 // through the processor's keyboard state, modifiers, and the undo shortcuts in
-// the standalone application and in a plug-in, and the keyboard focus leaving
-// and coming back with a key held.
+// the standalone application and in a plug-in, the keyboard focus leaving
+// and coming back with a key held, and a key let go while a menu is open.
 
 #include "tests/EditorTestKit.h"
+#include "tests/RealInput.h"
 #include "tools/UndoStepNames.h"
 
 #include <gtest/gtest.h>
@@ -289,4 +290,39 @@ TEST (EditorKeys, FocusLeavingLetsGoAndTheWindowComingBackPlaysWithoutAClick)
     keys.e.toggleRandomDock();
 
     window.removeChildComponent (&keys.e);
+}
+
+TEST (EditorKeys, AKeyLetGoWhileAMenuIsOpenStopsItsNote)
+{
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.computerKeys = true;
+    auto& state = rig.processor.keyboardState;
+    EditorOnScreen screen (e);
+    ASSERT_TRUE (screen.takeFocus());
+
+    hands.key ('a', true);
+    ASSERT_TRUE (pumpUntil ([&] { return state.isNoteOn (1, 60); }));
+
+    // The preset menu opens under a click; the key goes up while it is open,
+    // and a click beside the menu closes it.
+    const auto preset = e.presetDisplay.getScreenBounds().getCentre();
+    hands.click (preset.x, preset.y);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    EXPECT_TRUE (state.isNoteOn (1, 60)) << "a held key sounds on while a menu opens";
+    hands.key ('a', false);
+
+    const auto beside = e.content.localPointToGlobal (juce::Point<int> (900, 570));
+    ASSERT_FALSE (juce::Component::getCurrentlyModalComponent()->getScreenBounds().contains (beside));
+    hands.click (beside.x, beside.y);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! state.isNoteOn (1, 60); })) << "the note outlived its key";
+
+    // The keys play on afterwards.
+    hands.key ('s', true);
+    EXPECT_TRUE (pumpUntil ([&] { return state.isNoteOn (1, 62); }));
+    hands.key ('s', false);
+    EXPECT_TRUE (pumpUntil ([&] { return ! state.isNoteOn (1, 62); }));
 }

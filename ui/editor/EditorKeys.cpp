@@ -1,7 +1,7 @@
 // The editor's keys: the undo shortcuts and Escape for a waiting MIDI learn
 // everywhere, and in the standalone application the playing keys and the two
-// octave keys, which let go when the keyboard focus leaves and play again as
-// soon as the window is back.
+// octave keys, which let go when the keyboard focus leaves or their key goes up
+// unseen, and play again as soon as the window is back.
 
 #include "ui/editor/EditorKeys.h"
 
@@ -96,6 +96,21 @@ bool VellBrisancaEditor::keyStateChanged (bool)
         }
     }
     return changed;
+}
+
+void VellBrisancaEditor::releaseLiftedKeys()
+{
+    if (! computerKeys)
+        return;
+    for (int i = 0; i < ui::numPlayingKeys; ++i)
+    {
+        auto& note = keyNotes[(size_t) i];
+        if (note >= 0 && ! keyReader.isDown (ui::playingKeys[i]))
+        {
+            processor.keyboardState.noteOff (1, note, 0.0f);
+            note = -1;
+        }
+    }
 }
 
 void VellBrisancaEditor::releaseComputerKeys()

@@ -3,6 +3,7 @@
 #include "engine/BrisancaEngine.h"
 #include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
+#include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
@@ -87,11 +88,22 @@ void VellBrisancaEditor::timerCallback()
     }
 
     nameLateGesture();
+    releaseLiftedKeys();
 
     if (status.isNotEmpty() && clock() - statusTime > ui::statusMs)
     {
         status.clear();
         content.repaint (geometry::statusStrip.getIntersection (content.getLocalBounds()));
+    }
+
+    // The standalone application says that nothing plays, and where to choose
+    // a device, whenever nothing else is being said; the words go as soon as
+    // a device plays.
+    if (auto* devices = audioDevices())
+    {
+        const auto missing = ui::missingOutput (*devices);
+        if (missing.isNotEmpty() ? status.isEmpty() : status == ui::noOutputStatus)
+            setStatus (missing);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/VellBrisancaEditor.h"
 
 #include "engine/BrisancaEngine.h"
+#include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/KeptWindow.h"
 #include "ui/editor/SettingsFile.h"
@@ -230,6 +231,8 @@ void VellBrisancaEditor::installCallbacks()
     prevPreset.getProperties().set ("midiTarget", 100000 + (int) VellBrisancaProcessor::MidiAction::previousPreset);
 
     takeBar.onShoreTake = [this] { showLeft (LeftView::shore); };
+    takeBar.onStatus = [this] (const juce::String& text) { setStatus (text); };
+    takeBar.missingInput = [this] { return ui::missingInput (audioDevices(), processor.getTotalNumInputChannels()); };
     randomKey.setClickingTogglesState (true);
     randomKey.setTooltip (randomTooltip);
     randomKey.onClick = [this] { toggleRandomDock(); };

@@ -179,6 +179,9 @@ public:
     void focusLost (FocusChangeType) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
     void releaseComputerKeys();
+    // On the timer: lets go of each note whose key is up. While a menu is open
+    // the key events go to the menu, so a key let go then is seen only here.
+    void releaseLiftedKeys();
 
     // The page builders.
     void buildPlay();

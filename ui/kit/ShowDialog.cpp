@@ -4,6 +4,42 @@
 
 namespace vell::brisanca::ui
 {
+namespace
+{
+    juce::TextEditor* firstField (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            auto* field = dynamic_cast<juce::TextEditor*> (c);
+            if (field != nullptr && field->isShowing() && ! field->isReadOnly())
+                return field;
+            if (auto* inside = firstField (*c))
+                return inside;
+        }
+        return nullptr;
+    }
+
+    // The first text field of a dialog that was just shown takes the keyboard,
+    // its text selected so that typing replaces it. Left alone, the framework
+    // gives the keyboard to the dialog's first button, or to the window itself
+    // once the system's focus reaches it: the window then leaves it to the field.
+    // A field that keeps Escape to itself (the file chooser's) cancels the dialog with it.
+    void focusFirstField (juce::Component& dialog)
+    {
+        auto* field = firstField (dialog);
+        if (field == nullptr)
+            return;
+        dialog.setWantsKeyboardFocus (false);
+        field->grabKeyboardFocus();
+        field->selectAll();
+        if (field->onEscapeKey == nullptr)
+            field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component> (&dialog)] {
+                if (safe != nullptr && safe->isCurrentlyModal())
+                    safe->exitModalState (0);
+            };
+    }
+} // namespace
+
 std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
                                                juce::Component& owner)
 {
@@ -15,11 +51,13 @@ std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const 
 
 void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> closed)
 {
-    window.release()->enterModalState (true, juce::ModalCallbackFunction::create ([closed = std::move (closed)] (int result) {
-                                           if (closed)
-                                               closed (result);
-                                       }),
-                                       true);
+    auto* shown = window.release();
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([closed = std::move (closed)] (int result) {
+                                if (closed)
+                                    closed (result);
+                            }),
+                            true);
+    focusFirstField (*shown);
 }
 
 void askYesNo (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
@@ -45,6 +83,7 @@ void launchChooser (juce::FileChooser& chooser, int flags, juce::Component& owne
         // The framework fixed its background when it made the window.
         box->setBackgroundColour (box->findColour (juce::AlertWindow::backgroundColourId));
         keepWithOwner (*box, owner);
+        focusFirstField (*box);
     }
 }
 

@@ -19,9 +19,10 @@ namespace vell::brisanca::ui
 std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
                                                juce::Component& owner);
 
-// Shows `window` (from makeDialog) modal; the window deletes itself once
-// closed, and `closed` gets the result of the button that closed it (0 when
-// it was dismissed).
+// Shows `window` (from makeDialog) modal, its first text field taking the
+// keyboard with its text selected; the window deletes itself once closed, and
+// `closed` gets the result of the button that closed it (0 when it was
+// dismissed).
 void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> closed);
 
 // A question with a yes and a no button (Return and Escape); `answer` gets
@@ -30,7 +31,7 @@ void askYesNo (juce::Component& owner, const juce::String& title, const juce::St
                const juce::String& no, std::function<void (bool)> answer);
 
 // Launches `chooser` with `flags`; a dialog the framework draws itself takes
-// the look of `owner`.
+// the look of `owner`, and its file name field the keyboard.
 void launchChooser (juce::FileChooser& chooser, int flags, juce::Component& owner,
                     std::function<void (const juce::FileChooser&)> chosen);
 
