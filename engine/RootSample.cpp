@@ -134,6 +134,45 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::A
     return fileSize * maxCompressedFramesPerByte;
 }
 
+// The most bytes a reader may take while it reads a file's header, tags and
+// pictures included. A header whose chunks claim no length would otherwise
+// have the AIFF reader walk a whole file of zeros, eight bytes at a time.
+constexpr juce::int64 maxHeaderBytes = (juce::int64) 32 << 20;
+
+// Small reads of a header come from memory, not one system call each.
+constexpr int headerBufferBytes = 64 * 1024;
+
+// Gives a reader at most maxHeaderBytes until `lift`, then everything.
+class HeaderBoundStream final : public juce::InputStream
+{
+public:
+    explicit HeaderBoundStream (std::unique_ptr<juce::InputStream> sourceToOwn) : source (std::move (sourceToOwn)) {}
+
+    void lift() { bound = std::numeric_limits<juce::int64>::max(); }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return taken >= bound || source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const auto allowed = (int) std::min<juce::int64> (maxBytesToRead, bound - taken);
+
+        if (allowed <= 0)
+            return 0;
+
+        const int got = source->read (destBuffer, allowed);
+        taken += std::max (got, 0);
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 taken = 0;
+    juce::int64 bound = maxHeaderBytes;
+};
+
 template <typename Format>
 juce::AudioFormat* registered (juce::AudioFormatManager& formats)
 {
@@ -372,12 +411,20 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     if (stream == nullptr)
         return {};
 
-    auto* format = formatBySignature (*stream, formats);
+    auto bounded = std::make_unique<HeaderBoundStream> (
+        std::make_unique<juce::BufferedInputStream> (stream.release(), headerBufferBytes, true));
+    auto* format = formatBySignature (*bounded, formats);
 
-    if (format == nullptr || ! stream->setPosition (0))
+    if (format == nullptr || ! bounded->setPosition (0))
         return {};
 
-    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.release(), true));
+    auto* header = bounded.get();
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (bounded.release(), true));
+
+    if (reader != nullptr)
+        header->lift();
+
+    return reader;
 }
 
 OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats)

@@ -61,7 +61,8 @@ OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager&
 // whose signature its first bytes carry (RIFF or RF64: WAV, FORM: AIFF, fLaC:
 // FLAC, OggS: Ogg Vorbis, an ID3 tag or an MPEG frame sync: MP3, or FLAC when
 // that follows the tag); null when none claims them, after reading no more than
-// those first bytes. openSoundFile makes its readers here.
+// those first bytes. While it reads the header, the reader may take at most
+// 32 MB. openSoundFile makes its readers here.
 std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
                                                                 juce::AudioFormatManager& formats);
 

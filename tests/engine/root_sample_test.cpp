@@ -556,14 +556,16 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
 
     // Whatever its first bytes claim, a file of zeros is refused after its
     // first few kilobytes, however large it is; a lone MPEG frame header
-    // before them reads as silence, found as soon.
+    // before them reads as silence, found as soon. Chunks that claim no length
+    // are given up within the header's 32 MB.
     constexpr juce::int64 zerosSize = (juce::int64) 1 << 30;
-    constexpr juce::int64 firstBytes = 256 * 1024;
+    constexpr juce::int64 firstBytes = 256 * 1024, headerBytes = (juce::int64) 33 << 20;
     const struct
     {
         const char* name;
         juce::MemoryBlock start;
         const char* format;
+        juce::int64 mostRead = firstBytes;
     } zeros[] = {
         { "zeros.wav", {}, nullptr },
         { "riff.wav", juce::MemoryBlock ("RIFF", 4), nullptr },
@@ -572,6 +574,8 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
         { "ogg.ogg", juce::MemoryBlock ("OggS", 4), nullptr },
         { "tag.mp3", bytesOf ({ 'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0 }), nullptr },
         { "frame.mp3", bytesOf ({ 0xff, 0xfb, 0x90, 0x64 }), "MP3 file" },
+        { "chunks.wav", bytesOf ({ 'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E' }), nullptr },
+        { "chunks.aif", bytesOf ({ 'F', 'O', 'R', 'M', 0x7f, 0xff, 0xff, 0xf0, 'A', 'I', 'F', 'F' }), nullptr, headerBytes },
     };
     for (const auto& c : zeros)
     {
@@ -580,7 +584,7 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
         juce::int64 read = 0;
         const auto reader = createReaderByContent (std::make_unique<CountingStream> (file, read), formats);
         EXPECT_EQ (reader != nullptr ? reader->getFormatName() : juce::String(), juce::String (c.format));
-        EXPECT_LT (read, firstBytes);
+        EXPECT_LT (read, c.mostRead);
     }
 
     // Every real sound still finds its reader, FLAC behind a tag included.
