@@ -158,7 +158,6 @@ TEST (OutsideFiles, OnlyBytesThatSpellTheirTextBackBecomeText)
     {
         SCOPED_TRACE (juce::String::toHexString (c.bytes.data(), (int) c.bytes.size()));
         const auto text = vell::textFromSystem (c.bytes.data(), c.bytes.size());
-        EXPECT_EQ (text.has_value(), c.kept);
         EXPECT_EQ (text.value_or ("(none)").toStdString(), c.kept ? c.bytes : "(none)");
     }
 }
