@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +146,67 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
         }
     }
     return false;
+}
+
+std::optional<juce::String> textFromSystem (const char* bytes, size_t length)
+{
+    if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+        return std::nullopt;
+
+    // The framework's check lets overlong forms through (and stops at a zero
+    // byte); a letter written in more bytes than it needs, or a zero, would
+    // make Strings that count its bytes and Strings that decode them disagree.
+    size_t spelled = 0;
+    for (juce::CharPointer_UTF8 p (bytes); (size_t) (p.getAddress() - bytes) < length;)
+    {
+        const auto letter = p.getAndAdvance();
+        if (letter == 0)
+            return std::nullopt;
+        spelled += juce::CharPointer_UTF8::getBytesRequiredFor (letter);
+    }
+    if (spelled != length)
+        return std::nullopt;
+    return juce::String::fromUTF8 (bytes, (int) length);
+}
+
+FolderListing listFolder (const juce::File& folder, const std::function<bool (const FolderEntry&)>& visit)
+{
+    FolderListing result;
+    DIR* listing = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (listing == nullptr)
+        return result;
+    result.opened = true;
+    const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
+
+    while (const auto* entry = ::readdir (listing))
+    {
+        const auto* name = entry->d_name;
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+            continue;
+
+        const auto text = textFromSystem (name, std::strlen (name));
+        if (! text.has_value())
+        {
+            ++result.skippedNames;
+            continue;
+        }
+
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+        {
+            struct stat info {};
+            isFolder = ::fstatat (::dirfd (listing), name, &info, 0) == 0 && S_ISDIR (info.st_mode);
+        }
+
+        // Not getChildFile: a name may begin with "~" or look like a relative path.
+        if (! visit ({ juce::File::createFileWithoutCheckingPath (parent + *text), isFolder }))
+        {
+            result.stopped = true;
+            break;
+        }
+    }
+    ::closedir (listing);
+    return result;
 }
 
 bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 namespace vell
 {
@@ -46,4 +47,30 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
 // or what is there could not be kept).
 bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
                       const std::function<bool (const juce::MemoryBlock&)>& usable);
+
+// The text of a name or path the system gave as `length` bytes, or nothing when
+// those bytes are not UTF-8 in its shortest form (stray bytes, overlong forms,
+// a zero byte): a String made of them would overflow or name another file.
+std::optional<juce::String> textFromSystem (const char* bytes, size_t length);
+
+// One entry of a listed folder; a link counts as what it leads to.
+struct FolderEntry
+{
+    juce::File file;
+    bool isFolder = false;
+};
+
+struct FolderListing
+{
+    bool opened = false;  // the folder could be opened for listing
+    bool stopped = false; // `visit` asked to stop before the end
+    int skippedNames = 0; // entries left out because their names are not UTF-8
+};
+
+// Lists the entries of `folder` itself (not those of its sub-folders), hidden
+// ones included, in the system's order, handing each to `visit` until it
+// returns false. An entry whose name is not UTF-8 is skipped and counted. Every
+// folder the user controls is listed here: the framework's directory iterators
+// overflow their buffer on such names.
+FolderListing listFolder (const juce::File& folder, const std::function<bool (const FolderEntry&)>& visit);
 } // namespace vell

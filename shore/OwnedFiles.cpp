@@ -1,5 +1,7 @@
 #include "shore/OwnedFiles.h"
 
+#include "processor/OutsideFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -19,9 +21,9 @@ juce::String realPath (const juce::File& file)
     if (resolved == nullptr)
         return {};
 
-    const auto result = juce::String::fromUTF8 (resolved);
+    const auto result = vell::textFromSystem (resolved, std::strlen (resolved));
     std::free (resolved);
-    return result;
+    return result.value_or (juce::String());
 }
 
 bool liesReallyInside (const juce::File& file, const juce::File& folder)

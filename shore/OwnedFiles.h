@@ -12,7 +12,8 @@
 namespace vell::brisanca
 {
 // The absolute path of `file` with every symbolic link resolved; empty when
-// the file (or what a link names) does not exist.
+// the file (or what a link names) does not exist, or when the resolved path is
+// not UTF-8.
 juce::String realPath (const juce::File& file);
 
 // Whether `file` really lies inside `folder`, at any depth: the real path of

@@ -1,5 +1,6 @@
 #include "shore/Shore.h"
 
+#include "processor/OutsideFiles.h"
 #include "shore/SoundTypes.h"
 
 #include <algorithm>
@@ -122,42 +123,45 @@ bool Shore::ListenJob::shouldStop() const
 
 bool Shore::ListenJob::findSoundFiles (juce::Array<juce::File>& found) const
 {
-    // Depth first, one folder level per iterator, so that every entry is a
-    // chance to stop and no folder is walked twice.
+    // Depth first, one folder at a time, so that every entry is a chance to
+    // stop and no folder is walked twice.
     std::set<std::pair<dev_t, ino_t>> walked;
-    std::vector<juce::RangedDirectoryIterator> open;
-
+    std::vector<juce::File> toWalk;
     if (markWalked (folder, walked))
-        open.emplace_back (folder, false, "*", juce::File::findFilesAndDirectories);
+        toWalk.push_back (folder);
 
-    while (! open.empty())
+    bool stopped = false;
+    const auto visit = [&] (const vell::FolderEntry& entry)
     {
         if (shouldStop())
+        {
+            stopped = true;
             return false;
-
-        auto& level = open.back();
-        if (level == juce::RangedDirectoryIterator())
-        {
-            open.pop_back();
-            continue;
         }
-
-        const auto file = level->getFile();
-        const bool isFolder = level->isDirectory();
-        ++level;
-
-        if (isFolder)
+        if (entry.isFolder)
         {
-            if (markWalked (file, walked))
-                open.emplace_back (file, false, "*", juce::File::findFilesAndDirectories);
+            if (markWalked (entry.file, walked))
+                toWalk.push_back (entry.file);
         }
-        else if (file.hasFileExtension (soundExtensions))
+        else if (entry.file.hasFileExtension (soundExtensions))
         {
-            found.add (file);
-            if (found.size() >= maxFiles)
-                break;
+            found.add (entry.file);
         }
+        return found.size() < maxFiles;
+    };
+
+    int skipped = 0;
+    while (! toWalk.empty() && found.size() < maxFiles)
+    {
+        const auto current = toWalk.back();
+        toWalk.pop_back();
+        skipped += vell::listFolder (current, visit).skippedNames;
+        if (stopped)
+            return false;
     }
+
+    if (owner.generation.load() == generation)
+        owner.skippedNames.store (skipped);
     return true;
 }
 
@@ -274,6 +278,7 @@ void Shore::setFolder (const juce::File& newFolder, bool force)
     }
     listened.store (0);
     total.store (0);
+    skippedNames.store (0);
 
     if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
     {

@@ -45,6 +45,7 @@ public:
         // Told to exit, or the owner moved on to another folder.
         bool shouldStop() const;
         // At most 3000 sound files under `folder`; false when told to stop.
+        // Counts the names it had to skip into the owner's `skippedNames`.
         bool findSoundFiles (juce::Array<juce::File>& found) const;
         // Replaces the owner's stones unless the owner moved on; the final
         // publication also empties the cache and marks the shore done.
@@ -93,6 +94,7 @@ public:
     std::set<int> pending;
     std::atomic<int> listened { 0 };
     std::atomic<int> total { 0 };
+    std::atomic<int> skippedNames { 0 }; // names under the folder that are not UTF-8
     std::atomic<bool> done { true };
     std::atomic<int> generation { 0 };
 

@@ -392,6 +392,8 @@ juce::String footerText (const FooterState& s)
 
     juce::String text;
     text << s.stones << " SOUNDS  |  " << s.folder.getFileName();
+    if (s.skippedNames > 0)
+        text << "  |  " << s.skippedNames << (s.skippedNames == 1 ? " NAME" : " NAMES") << " NOT UTF-8, SKIPPED";
     if (s.currentOn)
         text << "  |  CURRENT: CLICK TO PLACE, DIPS 17 / 18 CARRY IT";
     if (s.gathering)

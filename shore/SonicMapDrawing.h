@@ -121,6 +121,7 @@ struct FooterState
     bool currentOn = false;
     bool gathering = false;
     int gathered = 0, freeSlots = 0;
+    int skippedNames = 0; // names under the folder that are not UTF-8
 
     bool operator== (const FooterState&) const = default;
 };

@@ -86,6 +86,7 @@ void SonicMap::paint (juce::Graphics& g)
     footer.listened = shore.listened.load();
     footer.total = shore.total.load();
     footer.stones = stones.size();
+    footer.skippedNames = shore.skippedNames.load();
     footer.folder = shore.folder;
     footer.currentOn = current;
     footer.gathering = gathering;

@@ -4,7 +4,8 @@
 // in the repository: XML that nests deep by the framework parser's own rules
 // while looking shallow to a naive count, a mutator that bends real files at
 // random (seeded, so every run tries the same inputs), FIFOs in the place of
-// files, and a bound on the CPU time one call may take.
+// files, names that are not UTF-8, and a bound on the CPU time one call may
+// take.
 
 #include "tests/Waiting.h"
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -174,6 +176,43 @@ inline bool makeFifo (const juce::File& file)
     file.getParentDirectory().createDirectory();
     file.deleteRecursively();
     return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+// Names that are not UTF-8, as old sample archives leave them: Windows-1252
+// letters that read as overlong forms or a cut-off sequence, and stray bytes.
+// Each is long enough to overflow a String sized by decoding it, and ends in
+// `extension`.
+inline std::vector<std::string> namesNotUtf8 (const std::string& extension)
+{
+    const struct
+    {
+        const char* start;
+        size_t length;
+    } shapes[] = { { "\xC0\x80", 60 }, { "\xC1\xBF", 90 }, { "\xE0\xA0", 120 }, { "\xE0\x80\x80", 75 }, { "\xFF\xFE", 100 } };
+
+    std::vector<std::string> names;
+    for (const auto& shape : shapes)
+    {
+        const std::string start = shape.start;
+        names.push_back (start + std::string (shape.length - start.size() - extension.size(), 'a') + extension);
+    }
+    return names;
+}
+
+// The file (holding `bytes`) or the folder named by raw bytes in `folder`.
+inline bool makeRawNamedFile (const juce::File& folder, const std::string& name, const juce::MemoryBlock& bytes)
+{
+    const auto path = folder.getFullPathName().toStdString() + "/" + name;
+    const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write (fd, bytes.getData(), bytes.getSize()) == (ssize_t) bytes.getSize();
+    return ::close (fd) == 0 && written;
+}
+
+inline bool makeRawNamedFolder (const juce::File& folder, const std::string& name)
+{
+    return ::mkdir ((folder.getFullPathName().toStdString() + "/" + name).c_str(), 0755) == 0;
 }
 
 // Runs `call` on this thread and says whether it returned by itself. A call

@@ -7,9 +7,13 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vell::brisanca;
 using vell::testkit::writeSoundFile;
@@ -75,6 +79,52 @@ juce::File writeRawWav (const juce::File& file, juce::uint32 rate, juce::uint32 
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
     return file;
+}
+
+// Counts the bytes a reader takes from a file.
+class CountingStream final : public juce::InputStream
+{
+public:
+    CountingStream (const juce::File& file, juce::int64& counted) : inner (file), bytes (counted) {}
+
+    juce::int64 getTotalLength() override { return inner.getTotalLength(); }
+    bool isExhausted() override { return inner.isExhausted(); }
+    juce::int64 getPosition() override { return inner.getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return inner.setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const int got = inner.read (destBuffer, maxBytesToRead);
+        bytes += std::max (got, 0);
+        return got;
+    }
+
+private:
+    juce::FileInputStream inner;
+    juce::int64& bytes;
+};
+
+// `start`, then zeros up to `size` bytes, left as a hole in the file system.
+juce::File sparseFile (const juce::File& file, const juce::MemoryBlock& start, juce::int64 size)
+{
+    file.getParentDirectory().createDirectory();
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE (fd, 0);
+    EXPECT_EQ (::write (fd, start.getData(), start.getSize()), (ssize_t) start.getSize());
+    EXPECT_EQ (::ftruncate (fd, (off_t) size), 0);
+    ::close (fd);
+    return file;
+}
+
+juce::MemoryBlock bytesOf (std::initializer_list<int> bytes)
+{
+    juce::MemoryBlock block;
+    for (const auto b : bytes)
+    {
+        const auto byte = (char) b;
+        block.append (&byte, 1);
+    }
+    return block;
 }
 
 float largestMagnitude (const std::vector<float>& samples)
@@ -496,6 +546,83 @@ TEST (RootSample, RefusesLyingHeadersAndNonRegularFiles)
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_EQ (loadRoot (fifo), nullptr);
     EXPECT_EQ (loadRoot (juce::File ("/dev/zero")), nullptr);
+}
+
+TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
+{
+    const auto folder = home().getChildFile ("signatures");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // Whatever its first bytes claim, a file of zeros is refused after its
+    // first few kilobytes, however large it is; a lone MPEG frame header
+    // before them reads as silence, found as soon. Chunks that claim no length
+    // are given up within the header's 32 MB.
+    constexpr juce::int64 zerosSize = (juce::int64) 1 << 30;
+    constexpr juce::int64 firstBytes = 256 * 1024, headerBytes = (juce::int64) 33 << 20;
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock start;
+        const char* format;
+        juce::int64 mostRead = firstBytes;
+    } zeros[] = {
+        { "zeros.wav", {}, nullptr },
+        { "riff.wav", juce::MemoryBlock ("RIFF", 4), nullptr },
+        { "form.aif", juce::MemoryBlock ("FORM", 4), nullptr },
+        { "flac.flac", juce::MemoryBlock ("fLaC", 4), nullptr },
+        { "ogg.ogg", juce::MemoryBlock ("OggS", 4), nullptr },
+        { "tag.mp3", bytesOf ({ 'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0 }), nullptr },
+        { "frame.mp3", bytesOf ({ 0xff, 0xfb, 0x90, 0x64 }), "MP3 file" },
+        { "chunks.wav", bytesOf ({ 'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E' }), nullptr },
+        { "chunks.aif", bytesOf ({ 'F', 'O', 'R', 'M', 0x7f, 0xff, 0xff, 0xf0, 'A', 'I', 'F', 'F' }), nullptr, headerBytes },
+    };
+    for (const auto& c : zeros)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = sparseFile (folder.getChildFile (c.name), c.start, zerosSize);
+        juce::int64 read = 0;
+        const auto reader = createReaderByContent (std::make_unique<CountingStream> (file, read), formats);
+        EXPECT_EQ (reader != nullptr ? reader->getFormatName() : juce::String(), juce::String (c.format));
+        EXPECT_LT (read, c.mostRead);
+    }
+
+    // Every real sound still finds its reader, FLAC behind a tag included.
+    const auto tone = makeBuffer (1, 4000, [] (int, int i) { return sine (i, 440.0, 8000.0, 0.5f); });
+    {
+        auto aiff = folder.getChildFile ("tone.aif").createOutputStream();
+        juce::AiffAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (aiff.get(), 8000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        aiff.release(); // the writer owns it now
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
+    }
+    juce::MemoryBlock taggedFlac = bytesOf ({ 'I', 'D', '3', 4, 0, 0, 0, 0, 0, 16 });
+    taggedFlac.setSize (taggedFlac.getSize() + 16, true);
+    juce::MemoryBlock flac;
+    ASSERT_TRUE (writeSoundFile (folder.getChildFile ("tone.flac"), tone, 8000.0).loadFileAsData (flac));
+    taggedFlac.append (flac.getData(), flac.getSize());
+    ASSERT_TRUE (folder.getChildFile ("tagged.mp3").replaceWithData (taggedFlac.getData(), taggedFlac.getSize()));
+
+    const std::pair<juce::File, const char*> sounds[] = {
+        { writeSoundFile (folder.getChildFile ("tone.wav"), tone, 8000.0), "WAV file" },
+        { folder.getChildFile ("tone.aif"), "AIFF file" },
+        { folder.getChildFile ("tone.flac"), "FLAC file" },
+        { writeSoundFile (folder.getChildFile ("tone.ogg"), tone, 8000.0), "Ogg-Vorbis file" },
+        { folder.getChildFile ("tagged.mp3"), "FLAC file" },
+    };
+    for (const auto& [file, format] : sounds)
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::int64 read = 0;
+        const auto reader = createReaderByContent (std::make_unique<CountingStream> (file, read), formats);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->getFormatName(), format);
+        EXPECT_EQ (reader->sampleRate, 8000.0);
+    }
+
+    EXPECT_EQ (loadRoot (folder.getChildFile ("zeros.wav")), nullptr);
+    EXPECT_NE (loadRoot (folder.getChildFile ("tagged.mp3")), nullptr);
 }
 
 TEST (RootSample, CaptureFolderIsUnderTheUsersMusicFolder)

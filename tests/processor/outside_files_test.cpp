@@ -1,9 +1,13 @@
-// Opening outside files without ever blocking, and keeping a file the
-// instrument is about to replace in numbered generations beside it.
+// Opening outside files without ever blocking, keeping a file the instrument
+// is about to replace in numbered generations beside it, and listing folders
+// whose names may not be UTF-8.
 #include "processor/OutsideFiles.h"
 #include "tests/OutsideFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using Status = vell::OutsideFile::Status;
 
@@ -130,4 +134,67 @@ TEST (OutsideFiles, OnlyWhatCannotBeUsedIsKeptBeforeAWrite)
 
     ASSERT_TRUE (file.createDirectory());
     EXPECT_FALSE (vell::clearForWriting (file, "bad", 1024, usable)) << "a folder in the way: no write";
+}
+
+TEST (OutsideFiles, OnlyBytesThatSpellTheirTextBackBecomeText)
+{
+    const struct
+    {
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        { "plain.wav", true },
+        { "m\xC3\xBAsica \xE2\x97\x8F.wav", true },
+        { "", true },
+        { "\xC0\x80" "a.wav", false }, // an overlong NUL
+        { "\xC1\xBF" "a.wav", false }, // an overlong DEL
+        { "\xE0\x80\x80" "a.wav", false }, // an overlong NUL in three bytes
+        { "\xE0\xA0" "a.wav", false }, // a sequence cut off
+        { "a\xFF.wav", false }, // a stray byte
+        { "\xF4\x90\x80\x80", false }, // past the last code point
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (c.bytes.data(), (int) c.bytes.size()));
+        const auto text = vell::textFromSystem (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (text.value_or ("(none)").toStdString(), c.kept ? c.bytes : "(none)");
+    }
+}
+
+TEST (OutsideFiles, AListingSkipsAndCountsNamesThatAreNotUtf8)
+{
+    using vell::testkit::makeRawNamedFile;
+    const auto dir = freshFolder ("outside-listing");
+    const juce::MemoryBlock someBytes ("x", 1);
+    const auto names = vell::testkit::namesNotUtf8 (".wav");
+    for (const auto& name : names)
+        ASSERT_TRUE (makeRawNamedFile (dir, name, someBytes));
+    ASSERT_TRUE (vell::testkit::makeRawNamedFolder (dir, vell::testkit::namesNotUtf8 ("")[0]));
+    for (const char* name : { "ok.wav", "~home.txt", ".hidden" })
+        ASSERT_TRUE (makeRawNamedFile (dir, name, someBytes));
+    ASSERT_TRUE (dir.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (dir.getChildFile ("sub").createSymbolicLink (dir.getChildFile ("folder link"), true));
+    ASSERT_TRUE (dir.getChildFile ("ok.wav").createSymbolicLink (dir.getChildFile ("file link"), true));
+
+    std::map<juce::String, bool> seen; // name: is a folder
+    const auto listing = vell::listFolder (dir, [&] (const vell::FolderEntry& entry)
+    {
+        EXPECT_EQ (entry.file.getParentDirectory(), dir);
+        EXPECT_TRUE (seen.emplace (entry.file.getFileName(), entry.isFolder).second);
+        return true;
+    });
+    EXPECT_TRUE (listing.opened);
+    EXPECT_FALSE (listing.stopped);
+    EXPECT_EQ (listing.skippedNames, (int) names.size() + 1);
+    const std::map<juce::String, bool> expected { { "ok.wav", false },  { "~home.txt", false },   { ".hidden", false },
+                                                  { "file link", false }, { "folder link", true }, { "sub", true } };
+    EXPECT_EQ (seen, expected);
+
+    int visited = 0;
+    EXPECT_TRUE (vell::listFolder (dir, [&] (const vell::FolderEntry&) { return ++visited < 2; }).stopped);
+    EXPECT_EQ (visited, 2);
+
+    for (const auto& notAFolder : { dir.getChildFile ("missing"), dir.getChildFile ("ok.wav") })
+        EXPECT_FALSE (vell::listFolder (notAFolder, [] (const vell::FolderEntry&) { return true; }).opened);
 }

@@ -3,6 +3,7 @@
 // already holds their name.
 
 #include "shore/OwnedFiles.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,29 @@ TEST (OwnedFiles, AFileLiesInsideWhereItsLinksLead)
     EXPECT_TRUE (liesReallyInside (owned.getChildFile ("take.wav"), base.getChildFile ("Takes link")));
     EXPECT_FALSE (liesReallyInside (owned.getChildFile ("take.wav"), base.getChildFile ("no such folder")));
     EXPECT_EQ (realPath (owned.getChildFile ("linked folder/precious.wav")), outside.getChildFile ("precious.wav").getFullPathName());
+}
+
+TEST (OwnedFiles, APathThatIsNotUtf8LiesNowhere)
+{
+    const auto base = vell::testkit::fixtureFolder ("owned-old-names");
+    ASSERT_TRUE (base.getChildFile ("take.wav").replaceWithText ("take"));
+    EXPECT_EQ (realPath (base.getChildFile ("take.wav")), base.getChildFile ("take.wav").getFullPathName());
+
+    // Reached through a link whose own name is plain, so that only the path
+    // the system resolves carries the bytes.
+    const auto names = vell::testkit::namesNotUtf8 ("");
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        ASSERT_TRUE (vell::testkit::makeRawNamedFolder (base, names[k]));
+        const auto through = base.getChildFile ("link " + juce::String ((int) k));
+        std::filesystem::create_symlink (names[k], through.getFullPathName().toStdString());
+        const auto file = through.getChildFile ("take.wav");
+        ASSERT_TRUE (file.replaceWithText ("take"));
+
+        EXPECT_EQ (realPath (through), juce::String()) << k;
+        EXPECT_EQ (realPath (file), juce::String()) << k;
+        EXPECT_FALSE (liesReallyInside (file, base)) << k;
+    }
 }
 
 TEST (OwnedFiles, ANewFileNeverTakesANameThatIsHeld)

@@ -2,6 +2,7 @@
 // they lie and what type they get; cancelling by folder change and on exit.
 #include "shore/Shore.h"
 #include "shore/SoundTypes.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 #include "tests/Waiting.h"
 
@@ -168,6 +169,38 @@ TEST (ShoreListen, OneSoundLiesInTheMiddle)
     EXPECT_EQ (stones[0].y, 0.5f);
     EXPECT_EQ (shore.nearestN (0.0f, 0.0f, 3, 0), juce::Array<int> { 0 });
     EXPECT_TRUE (shore.nearestN (0.0f, 0.0f, 3, 1u << SoundType::kick).isEmpty());
+}
+
+TEST (ShoreListen, NamesThatAreNotUtf8AreSkippedAndCounted)
+{
+    const auto folder = quietlyNamedFolder();
+    const auto tone440 = sound (0.5, 1, tone);
+    vell::testkit::writeSoundFile (folder.getChildFile ("tone.wav"), tone440, rate);
+
+    // Real sounds under names an old archive leaves, and one in a folder so named.
+    juce::MemoryBlock wav;
+    const auto written = vell::testkit::writeSoundFile (folder.getChildFile ("model.wav.tmp"), tone440, rate);
+    ASSERT_TRUE (written.loadFileAsData (wav));
+    ASSERT_TRUE (written.deleteFile());
+    const auto names = vell::testkit::namesNotUtf8 (".wav");
+    for (const auto& name : names)
+        ASSERT_TRUE (vell::testkit::makeRawNamedFile (folder, name, wav));
+    const auto oddFolder = vell::testkit::namesNotUtf8 ("")[0];
+    ASSERT_TRUE (vell::testkit::makeRawNamedFolder (folder, oddFolder));
+    ASSERT_TRUE (vell::testkit::makeRawNamedFile (folder, oddFolder + "/inside.wav", wav));
+
+    Shore shore;
+    shore.setFolder (folder, false);
+    ASSERT_TRUE (waitFor ([&] { return shore.done.load(); }));
+
+    const auto stones = shore.getStones();
+    ASSERT_EQ (stones.size(), 1);
+    EXPECT_EQ (stones[0].path, folder.getChildFile ("tone.wav").getFullPathName());
+    EXPECT_EQ (shore.skippedNames.load(), (int) names.size() + 1);
+
+    shore.setFolder (manyTones ("Plain", 1), false);
+    ASSERT_TRUE (waitFor ([&] { return shore.done.load(); }));
+    EXPECT_EQ (shore.skippedNames.load(), 0) << "counted for the folder shown";
 }
 
 TEST (ShoreListen, AtMost3000FilesAreTaken)

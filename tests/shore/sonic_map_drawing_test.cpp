@@ -220,6 +220,11 @@ TEST (SonicMapDrawing, FooterWhileListeningAndAfter)
         { { false, 40, 40, 40, juce::File ("/sounds/Drums"), true, false, 0, 0 },
           "40 SOUNDS  |  Drums  |  CURRENT: CLICK TO PLACE, DIPS 17 / 18 CARRY IT  |  SHIFT-DRAG: GATHER INTO AMALGAMA" },
         { { false, 40, 40, 40, juce::File ("/sounds/Drums"), false, true, 2, 5 }, "40 SOUNDS  |  Drums  |  GATHERING 2 / 5" },
+        { { false, 40, 40, 40, juce::File ("/sounds/Drums"), false, true, 2, 5, 1 },
+          "40 SOUNDS  |  Drums  |  1 NAME NOT UTF-8, SKIPPED  |  GATHERING 2 / 5" },
+        { { true, 12, 40, 9, juce::File ("/sounds/Drums"), false, false, 0, 0, 3 }, "LISTENING  12 / 40" },
+        { { false, 40, 40, 40, juce::File ("/sounds/Drums"), false, false, 0, 0, 3 },
+          "40 SOUNDS  |  Drums  |  3 NAMES NOT UTF-8, SKIPPED  |  SHIFT-DRAG: GATHER INTO AMALGAMA" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (footerText (c.state), c.want);

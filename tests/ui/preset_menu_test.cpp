@@ -4,6 +4,7 @@
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/MenuOutline.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 #include "ui/editor/PresetMenu.h"
 
@@ -95,6 +96,19 @@ TEST (PresetMenu, MyPresetsListsTheFolderSXmlFilesAlone)
         EXPECT_FALSE (findLine (lines, "MY PRESETS")->enabled);
         EXPECT_TRUE (findLine (lines, "SAVE PRESET...")->enabled);
     }
+}
+
+TEST (PresetMenu, NamesThatAreNotUtf8AreLeftOut)
+{
+    const auto folder = fixtureFolder ("presets-old-names");
+    const juce::MemoryBlock preset ("<x/>", 4);
+    for (const auto& name : namesNotUtf8 (".xml"))
+        ASSERT_TRUE (makeRawNamedFile (folder, name, preset));
+    ASSERT_TRUE (makeRawNamedFile (folder, "alpha.xml", preset));
+
+    const auto built = presetMenu ("INIT", folder);
+    ASSERT_EQ (built.files.size(), 1);
+    EXPECT_EQ (built.files[0], folder.getChildFile ("alpha.xml"));
 }
 
 TEST (PresetMenu, AUserPresetNamedLikeAFactoryOneTicksIt)

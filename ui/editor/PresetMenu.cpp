@@ -1,6 +1,7 @@
 #include "ui/editor/PresetMenu.h"
 
 #include "processor/FactoryPresets.h"
+#include "processor/OutsideFiles.h"
 
 namespace vell::brisanca::ui
 {
@@ -33,8 +34,13 @@ PresetMenu presetMenu (const juce::String& presetName, const juce::File& userFol
         }
     }
 
-    if (userFolder.isDirectory())
-        result.files = userFolder.findChildFiles (juce::File::findFiles, false, "*.xml");
+    const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    vell::listFolder (userFolder, [&] (const vell::FolderEntry& entry)
+    {
+        if (! entry.isFolder && entry.file.getFileName().matchesWildcard ("*.xml", ignoreCase))
+            result.files.add (entry.file);
+        return true;
+    });
     std::sort (result.files.begin(), result.files.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
 
