@@ -224,6 +224,10 @@ public:
     bool takeRuns() const;
     // Lays the last take into the wall as one undo step.
     void useTake();
+    // Whether the last take lives only in memory: never written, or its file gone.
+    bool takeOnlyInMemory() const;
+    // The first DEL press: warns when the second would lose the take for good.
+    void armDeleteTake();
     // Moves the last take's file to the trash and forgets the take; false when refused.
     bool deleteTake();
     // REPLAY: starts or stops retracing the marks of a SHORE take.
