@@ -172,9 +172,10 @@ public:
     void restoreStateTree (const juce::ValueTree& tree, ParameterValues parameters = ParameterValues::fromTree);
 
     // User presets (UserPresets.cpp), message thread. Saving forces ".xml" and
-    // names the preset after the file; both return false when nothing was done.
+    // names the preset after the file; it returns false when nothing was
+    // written. Loading fails, changing nothing, with why the file is refused.
     static juce::File getUserPresetFolder();
-    bool loadUserPreset (const juce::File& file);
+    juce::Result loadUserPreset (const juce::File& file);
     bool saveUserPreset (const juce::File& file);
 
     // Sets every parameter whose value differs by more than 1e-6, each inside a
