@@ -60,6 +60,8 @@ struct StateMembers
     int mode = 0, curve = 0, align = 0;
     bool hybridIsRoot = false;
     juce::String hybridFile;
+
+    bool operator== (const StateMembers&) const = default;
 };
 
 // Sets the root properties and appends `midiMapTree`, then TAKE and MORPH as
