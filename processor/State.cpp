@@ -24,15 +24,6 @@ namespace
 {
 constexpr juce::uint32 hostXmlMagic = 0x21324356;
 
-// Far beyond any state the instrument writes (a few kilobytes; a 30 second
-// SHORE take adds at most some hundred kilobytes of marks), and small enough
-// that even a state of nothing but PARAM children restores in about a second.
-constexpr juce::int64 maxHostXmlBytes = 4 * 1024 * 1024;
-
-// A SHORE take lasts at most a minute and marks a stone at most every 45 ms;
-// marks past this many were not made by a take and are not read.
-constexpr int maxTakeMarks = 4096;
-
 const juce::String notOurs = "NOT A STATE OF VELL BRISANCA";
 
 // The host's bytes as an XML element: the magic number, a length, then UTF-8
@@ -53,9 +44,9 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
         why = "CUT SHORT OR DAMAGED";
         return {};
     }
-    if (length > maxHostXmlBytes)
+    if (length > maxStateXmlBytes)
     {
-        why = "OVER " + juce::String (maxHostXmlBytes >> 20) + " MB, LARGER THAN ANY STATE OF OURS";
+        why = "OVER " + juce::String (maxStateXmlBytes >> 20) + " MB, LARGER THAN ANY STATE OF OURS";
         return {};
     }
 
@@ -63,6 +54,24 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
     if (xml == nullptr)
         why = "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ";
     return xml;
+}
+
+// The tree as host state bytes, in the framework's binary XML form, which
+// a restore reads back.
+void writeHostState (juce::ValueTree& tree, juce::MemoryBlock& destination)
+{
+    const auto write = [&]
+    {
+        if (auto xml = tree.createXml())
+            juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    };
+    write();
+    if (destination.getSize() > 8
+        && (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (destination.getData(), 4)) > maxStateXmlBytes)
+    {
+        leaveOutTakeMarks (tree);
+        write();
+    }
 }
 
 // The table row of the parameter a stored "id" names.
@@ -387,8 +396,7 @@ void VellBrisancaProcessor::getStateInformation (juce::MemoryBlock& destination)
 
     auto tree = makeStateTree();
     appendMidiSettings (tree);
-    if (auto xml = tree.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeHostState (tree, destination);
 }
 
 void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
@@ -674,7 +682,6 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
         if (! rowNamed (child.getPropertyPointer (stateIds::id)))
             tree.appendChild (child.createCopy(), nullptr);
 
-    if (auto xml = tree.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeHostState (tree, destination);
     return true;
 }

@@ -14,16 +14,9 @@ using namespace vell::brisanca;
 
 namespace
 {
-// Presets travel between users, so a file past this size is refused unread.
-// It is the bound of the host's state too, which holds the same tree and
-// which even a hostile file of this size restores within a second or two.
-// The marks of a SHORE take are the bulk of a preset: each is a line of some
-// 60 bytes plus its stone's path, in which the writer turns every letter
-// beyond ASCII into "&#NNNNN;" (8 bytes for 3 of UTF-8). A minute-long take
-// marks some 1,333 stones; even the 4,096 marks a take is read back with, on
-// paths of 100 such letters, stay below 4 MB. A preset that would still be
-// larger is saved without its marks (below).
-constexpr juce::int64 maxPresetBytes = 4 * 1024 * 1024;
+// Presets travel between users: a file larger than a state tree is read
+// from is refused unread.
+constexpr juce::int64 maxPresetBytes = maxStateXmlBytes;
 
 juce::MemoryBlock presetText (const juce::ValueTree& tree)
 {
@@ -62,9 +55,7 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
     auto text = presetText (tree);
     if ((juce::int64) text.getSize() > maxPresetBytes)
     {
-        // Loading a preset never reads the take's marks: rather a preset
-        // without them than one that does not load.
-        tree.getChildWithName (stateIds::take).removeAllChildren (nullptr);
+        leaveOutTakeMarks (tree); // which loading a preset never reads
         text = presetText (tree);
     }
 

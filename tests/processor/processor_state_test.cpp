@@ -267,6 +267,44 @@ TEST (ProcessorState, TakeAndAmalgamaTravelWithTheState)
     EXPECT_FALSE (treeOf (saveState (plain)).getChildWithName ("MORPH").isValid());
 }
 
+TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-many-marks");
+    ClockedProcessor p;
+    p.presetName = "MARKED";
+    p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Take.wav")));
+    p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
+
+    // Stones in a folder named with Japanese letters, each of which the writer
+    // escapes as "&#NNNNN;".
+    const struct
+    {
+        int marks, letters;
+        bool kept;
+    } cases[] = { { 4096, 100, true }, { 4096, 300, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.letters);
+        juce::String name;
+        for (int i = 0; i < c.letters; ++i)
+            name += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
+        p.takeMarks.clear();
+        for (int i = 0; i < c.marks; ++i)
+            p.takeMarks.push_back ({ i * 700, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
+
+        const auto state = saveState (p);
+        if (c.kept)
+            EXPECT_GT (state.getSize(), 1024u * 1024u);
+        ClockedProcessor restored;
+        restoreState (restored, state);
+        EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());
+        EXPECT_EQ (restored.presetName, "MARKED");
+        EXPECT_EQ (fileOf (restored.lastTake), fileOf (p.lastTake));
+        EXPECT_EQ (restored.takeMarks == p.takeMarks, c.kept);
+        EXPECT_EQ (restored.takeMarks.empty(), ! c.kept);
+    }
+}
+
 TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)
 {
     const auto folder = vell::testkit::fixtureFolder ("state-morph-read");
