@@ -52,7 +52,7 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
 
     auto xml = vell::parseUntrustedXml (juce::addBytesToPointer (data, 8), (size_t) length);
     if (xml == nullptr)
-        why = "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ";
+        why = unreadableStateXml;
     return xml;
 }
 

@@ -47,6 +47,9 @@ inline constexpr const char* stateVersion = "1.0.6";
 // larger is written without its take's marks (leaveOutTakeMarks).
 constexpr juce::int64 maxStateXmlBytes = 4 * 1024 * 1024;
 
+// Why a state tree's text is refused when the safe reader will not parse it.
+inline constexpr const char* unreadableStateXml = "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ";
+
 // A SHORE take lasts at most a minute and marks a stone at most every 45 ms;
 // marks past this many were not made by a take and are not read.
 constexpr int maxTakeMarks = 4096;

@@ -74,7 +74,7 @@ juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
 
     const auto xml = vell::parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
     if (xml == nullptr)
-        return juce::Result::fail ("NOT WHOLE XML, OR XML THE INSTRUMENT DOESN'T READ");
+        return juce::Result::fail (unreadableStateXml);
 
     // Only this instrument's presets are taken; any other XML changes nothing.
     const auto tree = juce::ValueTree::fromXml (*xml);

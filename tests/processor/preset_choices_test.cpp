@@ -156,7 +156,7 @@ TEST (PresetChoices, FailuresSayCouldntAndChangeNothing)
     const auto big = folder.getChildFile ("Big.xml");
     big.replaceWithText ("<VELL_BRISANCA>" + juce::String::repeatedString ("<PARAM id=\"x\"/>", 400000) + "</VELL_BRISANCA>");
     const std::pair<juce::File, juce::String> refused[] = {
-        { text, "COULDN'T  |  NOTES   (NOT WHOLE XML, OR XML THE INSTRUMENT DOESN'T READ)" },
+        { text, "COULDN'T  |  NOTES   (ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ)" },
         { other, "COULDN'T  |  OTHER   (NOT A PRESET OF VELL BRISANCA)" },
         { folder.getChildFile ("gone.xml"), "COULDN'T  |  GONE   (THE FILE IS GONE)" },
         { big, "COULDN'T  |  BIG   (OVER 4 MB, LARGER THAN ANY PRESET)" },
