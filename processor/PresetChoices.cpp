@@ -51,17 +51,15 @@ void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& s
 
 void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status)
 {
-    bool loaded = false;
-    if (! postsOwnLine (processor, [&] { loaded = processor.loadUserPreset (file); }) && loaded)
-        post (status, "PRESET  |  " + processor.presetName.toUpperCase());
+    openPresetFile (processor, file, status);
 }
 
 void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)
 {
-    bool loaded = false;
+    auto loaded = juce::Result::ok();
     if (postsOwnLine (processor, [&] { loaded = processor.loadUserPreset (chosen); }))
         return;
-    post (status, (loaded ? "PRESET  |  " : "COULDN'T  |  ") + nameOf (chosen));
+    post (status, loaded ? "PRESET  |  " + nameOf (chosen) : "COULDN'T  |  " + nameOf (chosen) + "   (" + loaded.getErrorMessage() + ")");
 }
 
 juce::File presetFileFor (const juce::File& chosen) { return chosen.withFileExtension (".xml"); }

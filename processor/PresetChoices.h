@@ -23,11 +23,11 @@ void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const Statu
 // program change (INIT is passed over).
 void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& status);
 
-// A file picked under MY PRESETS; one that no longer reads changes nothing
-// and posts nothing.
+// A file picked under MY PRESETS, loaded as a file chosen in the OPEN dialog.
 void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status);
 
-// The file chosen in the OPEN dialog; one that does not read posts COULDN'T.
+// The file chosen in the OPEN dialog; one that is refused changes nothing and
+// posts COULDN'T with the reason.
 void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
 
 // The file a save of `chosen` writes: its extension made ".xml".

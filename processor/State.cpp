@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <optional>
@@ -23,28 +24,54 @@ namespace
 {
 constexpr juce::uint32 hostXmlMagic = 0x21324356;
 
-// Far beyond any state the instrument writes (a few kilobytes; a 30 second
-// SHORE take adds at most some hundred kilobytes of marks), and small enough
-// that even a state of nothing but PARAM children restores in about a second.
-constexpr juce::int64 maxHostXmlBytes = 4 * 1024 * 1024;
-
-// A SHORE take lasts at most a minute and marks a stone at most every 45 ms;
-// marks past this many were not made by a take and are not read.
-constexpr int maxTakeMarks = 4096;
+const juce::String notOurs = "NOT A STATE OF VELL BRISANCA";
 
 // The host's bytes as an XML element: the magic number, a length, then UTF-8
 // text. Bytes that hold less than their length says, or text that is not one
-// whole element (cut short, mended by the parser, nested too deep), give nothing.
-std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size)
+// whole element (cut short, mended by the parser, nested too deep), give
+// nothing, and `why` says which.
+std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce::String& why)
 {
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != hostXmlMagic)
+    {
+        why = notOurs;
         return {};
+    }
 
     const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0 || length > (juce::int64) size - 8 || length > maxHostXmlBytes)
+    if (length <= 0 || length > (juce::int64) size - 8)
+    {
+        why = "CUT SHORT OR DAMAGED";
         return {};
+    }
+    if (length > maxStateXmlBytes)
+    {
+        why = "OVER " + juce::String (maxStateXmlBytes >> 20) + " MB, LARGER THAN ANY STATE OF OURS";
+        return {};
+    }
 
-    return vell::parseUntrustedXml (juce::addBytesToPointer (data, 8), (size_t) length);
+    auto xml = vell::parseUntrustedXml (juce::addBytesToPointer (data, 8), (size_t) length);
+    if (xml == nullptr)
+        why = unreadableStateXml;
+    return xml;
+}
+
+// The tree as host state bytes, in the framework's binary XML form, which
+// a restore reads back.
+void writeHostState (juce::ValueTree& tree, juce::MemoryBlock& destination)
+{
+    const auto write = [&]
+    {
+        if (auto xml = tree.createXml())
+            juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    };
+    write();
+    if (destination.getSize() > 8
+        && (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (destination.getData(), 4)) > maxStateXmlBytes)
+    {
+        leaveOutTakeMarks (tree);
+        write();
+    }
 }
 
 // The table row of the parameter a stored "id" names.
@@ -361,11 +388,15 @@ void VellBrisancaProcessor::getStateInformation (juce::MemoryBlock& destination)
         carryOutHostRequest();
     else if (readPendingHostState (destination))
         return;
+    if (const auto refused = heldRefusedHostState())
+    {
+        destination = *refused;
+        return;
+    }
 
     auto tree = makeStateTree();
     appendMidiSettings (tree);
-    if (auto xml = tree.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeHostState (tree, destination);
 }
 
 void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
@@ -380,9 +411,20 @@ void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
 
 void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = hostStateTree (data, sizeInBytes);
+    juce::String why;
+    auto tree = hostStateTree (data, sizeInBytes, &why);
     if (! tree.isValid())
-        return; // unreadable, or another instrument's state: nothing changes, not even the MIDI settings
+    {
+        // Unreadable, or another instrument's state: nothing changes, not even
+        // the MIDI settings, and the bytes go back to the host as they came.
+        keepRefusedHostState (data, sizeInBytes, why);
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        refusedHostState.bytes.reset();
+    }
 
     if (! onMessageThread())
     {
@@ -412,14 +454,119 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     applyHostState (std::move (tree), ParameterValues::fromTree);
 }
 
-juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int sizeInBytes)
+juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int sizeInBytes, juce::String* whyRefused)
 {
-    const auto xml = readHostXml (data, sizeInBytes);
-    if (xml == nullptr)
-        return {};
+    juce::String why;
+    auto tree = [&]
+    {
+        const auto xml = readHostXml (data, sizeInBytes, why);
+        if (xml == nullptr)
+            return juce::ValueTree();
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    return tree.hasType (stateIds::stateType) ? tree : juce::ValueTree();
+        auto read = juce::ValueTree::fromXml (*xml);
+        if (read.hasType (stateIds::stateType))
+            return read;
+        why = notOurs;
+        return juce::ValueTree();
+    }();
+
+    if (whyRefused != nullptr)
+        *whyRefused = why;
+    return tree;
+}
+
+VellBrisancaProcessor::SavedContent VellBrisancaProcessor::savedContent() const
+{
+    SavedContent content;
+    for (size_t i = 0; i < content.values.size(); ++i)
+        content.values[i] = params[i]->convertTo0to1 (rawValues[i]->load());
+    {
+        const juce::ScopedLock sl (stateMembersLock);
+        content.members = publishedStateMembers;
+    }
+    content.midiMap = midiMap->toTree();
+    content.midiSettings = { midiChannel.load(), programChange.load() ? 1 : 0, midiThru.load() ? 1 : 0, midiOutChannel.load() };
+    return content;
+}
+
+bool VellBrisancaProcessor::sameContent (const SavedContent& a, const SavedContent& b)
+{
+    // A host that sets back the value it read may land a step of the float away.
+    for (size_t i = 0; i < a.values.size(); ++i)
+        if (std::abs (a.values[i] - b.values[i]) > 1.0e-6f)
+            return false;
+
+    const bool sameMembers = a.members == b.members || (a.members != nullptr && b.members != nullptr && *a.members == *b.members);
+    return sameMembers && a.midiMap.isEquivalentTo (b.midiMap) && a.midiSettings == b.midiSettings;
+}
+
+void VellBrisancaProcessor::keepRefusedHostState (const void* data, int sizeInBytes, const juce::String& why)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return; // no state at all: nothing to keep or report
+
+    // What a save holds from now on is what the instrument holds as it refuses.
+    if (onMessageThread())
+        publishStateMembers();
+
+    RefusedHostState refused;
+    refused.bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
+    refused.line = "HOST STATE REFUSED  |  " + why + "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)";
+    refused.before = savedContent();
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        refused.call = refusedHostState.call + 1;
+        refusedHostState = std::move (refused);
+    }
+
+    if (onMessageThread())
+        followRefusedHostState();
+}
+
+std::shared_ptr<const juce::MemoryBlock> VellBrisancaProcessor::heldRefusedHostState()
+{
+    RefusedHostState refused;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        if (refusedHostState.bytes == nullptr)
+            return {};
+        refused = refusedHostState;
+    }
+
+    // A change made on the message thread since the last tick counts too.
+    if (onMessageThread())
+        publishStateMembers();
+    if (sameContent (refused.before, savedContent()))
+        return refused.bytes;
+
+    // Changed since: the host saves what the instrument holds now.
+    const juce::ScopedLock sl (hostRequestLock);
+    if (refusedHostState.call == refused.call)
+        refusedHostState.bytes.reset();
+    return {};
+}
+
+void VellBrisancaProcessor::followRefusedHostState()
+{
+    juce::String line;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        if (refusedHostState.bytes != nullptr && refusedHostState.call != postedRefusal)
+        {
+            postedRefusal = refusedHostState.call;
+            line = refusedHostState.line;
+        }
+    }
+    if (line.isNotEmpty())
+        postStatus (line);
+
+    heldRefusedHostState(); // drops the bytes once something changed
+}
+
+juce::String VellBrisancaProcessor::refusedHostStateLine() const
+{
+    const juce::ScopedLock sl (hostRequestLock);
+    return refusedHostState.bytes != nullptr ? refusedHostState.line : juce::String();
 }
 
 void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)
@@ -535,7 +682,6 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
         if (! rowNamed (child.getPropertyPointer (stateIds::id)))
             tree.appendChild (child.createCopy(), nullptr);
 
-    if (auto xml = tree.createXml())
-        copyXmlToBinary (*xml, destination);
+    writeHostState (tree, destination);
     return true;
 }

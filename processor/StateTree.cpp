@@ -71,6 +71,8 @@ void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, cons
         tree.appendChild (makeMorphTree (members), nullptr);
 }
 
+void leaveOutTakeMarks (juce::ValueTree& tree) { tree.getChildWithName (stateIds::take).removeAllChildren (nullptr); }
+
 bool isOnDisk (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))

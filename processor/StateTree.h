@@ -37,6 +37,23 @@ inline const juce::Identifier midiSettings ("MIDI_SETTINGS");
 
 inline constexpr const char* stateVersion = "1.0.6";
 
+// The most text a state tree is read from, as a host's state or as a user
+// preset: small enough that even a hostile one restores within a second or
+// two. The marks of a SHORE take are the bulk of a tree, each a line of some
+// 60 bytes plus its stone's path, in which the writer turns every letter
+// beyond ASCII into "&#NNNNN;" (8 bytes for 3 of UTF-8). A minute-long take
+// marks some 1,333 stones; even the 4,096 marks a take is read back with, on
+// paths of 100 such letters, stay below this. A tree that would still be
+// larger is written without its take's marks (leaveOutTakeMarks).
+constexpr juce::int64 maxStateXmlBytes = 4 * 1024 * 1024;
+
+// Why a state tree's text is refused when the safe reader will not parse it.
+inline constexpr const char* unreadableStateXml = "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ";
+
+// A SHORE take lasts at most a minute and marks a stone at most every 45 ms;
+// marks past this many were not made by a take and are not read.
+constexpr int maxTakeMarks = 4096;
+
 // What the state tree says beyond the parameters, copied as plain values from
 // the processor's members on the message thread. A copy can be written into a
 // tree on any thread.
@@ -60,11 +77,17 @@ struct StateMembers
     int mode = 0, curve = 0, align = 0;
     bool hybridIsRoot = false;
     juce::String hybridFile;
+
+    bool operator== (const StateMembers&) const = default;
 };
 
 // Sets the root properties and appends `midiMapTree`, then TAKE and MORPH as
 // far as their sounds' files are still on disk.
 void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, const juce::ValueTree& midiMapTree);
+
+// Removes the take's marks from a state tree whose text would be larger than
+// maxStateXmlBytes: rather a tree without them than one that is not read.
+void leaveOutTakeMarks (juce::ValueTree& tree);
 
 // A stored path names a file on disk when it is absolute and names a regular file.
 bool isOnDisk (const juce::String& path);

@@ -5,6 +5,7 @@
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
 
+#include "processor/OutsideFiles.h"
 #include "processor/SafeXml.h"
 
 #include <algorithm>
@@ -13,10 +14,31 @@ using namespace vell::brisanca;
 
 namespace
 {
-// Presets travel between users: anything bigger is not one of ours (a preset
-// with the marks of a long SHORE take stays below a few hundred kilobytes),
-// and a preset this size still loads well within a second.
-constexpr juce::int64 maxPresetBytes = 1024 * 1024;
+// Presets travel between users: a file larger than a state tree is read
+// from is refused unread.
+constexpr juce::int64 maxPresetBytes = maxStateXmlBytes;
+
+juce::MemoryBlock presetText (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    if (const auto xml = tree.createXml())
+        xml->writeTo (out);
+    return out.getMemoryBlock();
+}
+
+juce::String whyNotRead (vell::OutsideFile::Status status)
+{
+    using Status = vell::OutsideFile::Status;
+    switch (status)
+    {
+        case Status::missing: return "THE FILE IS GONE";
+        case Status::notAFile: return "NOT A FILE";
+        case Status::tooLarge: return "OVER " + juce::String (maxPresetBytes >> 20) + " MB, LARGER THAN ANY PRESET";
+        case Status::unreadable: return "THE FILE CAN'T BE READ";
+        case Status::read: break;
+    }
+    return {};
+}
 } // namespace
 
 juce::File VellBrisancaProcessor::getUserPresetFolder()
@@ -29,23 +51,35 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
     const auto file = chosen.withFileExtension (".xml");
     presetName = file.getFileNameWithoutExtension();
 
-    const auto xml = makeStateTree().createXml();
-    return xml != nullptr && file.getParentDirectory().createDirectory() && xml->writeTo (file);
+    auto tree = makeStateTree();
+    auto text = presetText (tree);
+    if ((juce::int64) text.getSize() > maxPresetBytes)
+    {
+        leaveOutTakeMarks (tree); // which loading a preset never reads
+        text = presetText (tree);
+    }
+
+    return ! text.isEmpty() && (juce::int64) text.getSize() <= maxPresetBytes && file.getParentDirectory().createDirectory()
+           && file.replaceWithData (text.getData(), text.getSize());
 }
 
-bool VellBrisancaProcessor::loadUserPreset (const juce::File& file)
+juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
 {
     hasBeforeRandom = false;
     showingOriginal = false;
 
-    const auto xml = vell::readUntrustedXml (file, maxPresetBytes);
+    const auto read = vell::readOutsideFile (file, maxPresetBytes);
+    if (! read.wasRead())
+        return juce::Result::fail (whyNotRead (read.status));
+
+    const auto xml = vell::parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
     if (xml == nullptr)
-        return false;
+        return juce::Result::fail (unreadableStateXml);
 
     // Only this instrument's presets are taken; any other XML changes nothing.
     const auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.hasType (stateIds::stateType))
-        return false;
+        return juce::Result::fail ("NOT A PRESET OF VELL BRISANCA");
 
     const auto name = file.getFileNameWithoutExtension();
     recordParameterChanges(); // earlier changes stay in their own step
@@ -74,5 +108,5 @@ bool VellBrisancaProcessor::loadUserPreset (const juce::File& file)
 
     presetName = name;
     publishStateMembers();
-    return true;
+    return juce::Result::ok();
 }

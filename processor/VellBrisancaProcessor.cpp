@@ -341,6 +341,7 @@ void VellBrisancaProcessor::upkeep (juce::uint32 nowMs)
     updateTempoAnalysis (nowMs);
     freeRetired (nowMs);
     publishStateMembers();
+    followRefusedHostState();
 }
 
 void VellBrisancaProcessor::updateTempoAnalysis (juce::uint32 nowMs)

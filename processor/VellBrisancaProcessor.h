@@ -73,6 +73,7 @@ public:
         int sample = 0;
         int stone = -1;
         juce::String file;
+        bool operator== (const HuellaMark&) const = default;
     };
 
     // Undoable change of the WALL sound.
@@ -160,6 +161,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void*, int) override;
+    // The status line about a host state the instrument refused and still
+    // hands back as it came; empty when there is none. Any thread.
+    juce::String refusedHostStateLine() const;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback() override;
 
@@ -172,9 +176,10 @@ public:
     void restoreStateTree (const juce::ValueTree& tree, ParameterValues parameters = ParameterValues::fromTree);
 
     // User presets (UserPresets.cpp), message thread. Saving forces ".xml" and
-    // names the preset after the file; both return false when nothing was done.
+    // names the preset after the file; it returns false when nothing was
+    // written. Loading fails, changing nothing, with why the file is refused.
     static juce::File getUserPresetFolder();
-    bool loadUserPreset (const juce::File& file);
+    juce::Result loadUserPreset (const juce::File& file);
     bool saveUserPreset (const juce::File& file);
 
     // Sets every parameter whose value differs by more than 1e-6, each inside a
@@ -224,6 +229,10 @@ public:
     bool takeRuns() const;
     // Lays the last take into the wall as one undo step.
     void useTake();
+    // Whether the last take lives only in memory: never written, or its file gone.
+    bool takeOnlyInMemory() const;
+    // The first DEL press: warns when the second would lose the take for good.
+    void armDeleteTake();
     // Moves the last take's file to the trash and forgets the take; false when refused.
     bool deleteTake();
     // REPLAY: starts or stops retracing the marks of a SHORE take.
@@ -420,8 +429,9 @@ private:
 
     // Host state and programs (State.cpp, Programs.cpp).
     static bool onMessageThread();
-    // The state tree in host state bytes; an invalid tree when they are unreadable or another instrument's.
-    static juce::ValueTree hostStateTree (const void* data, int sizeInBytes);
+    // The state tree in host state bytes; an invalid tree when they are
+    // unreadable or another instrument's, and then `whyRefused` says which.
+    static juce::ValueTree hostStateTree (const void* data, int sizeInBytes, juce::String* whyRefused = nullptr);
     void appendMidiSettings (juce::ValueTree& tree) const;
     // Takes a host's state over: the MIDI settings, then the tree. Message thread.
     void applyHostState (juce::ValueTree tree, ParameterValues parameters);
@@ -436,6 +446,25 @@ private:
     // The state a host gets while its request waits; false when none waits.
     bool readPendingHostState (juce::MemoryBlock& destination);
 
+    // What a save holds, compared to tell whether the instrument changed. Any thread.
+    struct SavedContent
+    {
+        std::array<float, numParams> values {}; // normalised
+        std::shared_ptr<const vell::brisanca::StateMembers> members;
+        juce::ValueTree midiMap;
+        std::array<int, 4> midiSettings {};
+    };
+    SavedContent savedContent() const;
+    static bool sameContent (const SavedContent& a, const SavedContent& b);
+    // Keeps host state bytes the instrument refused, and why. Any thread.
+    void keepRefusedHostState (const void* data, int sizeInBytes, const juce::String& why);
+    // The refused bytes while nothing changed since they came; none when none
+    // are held or something changed (they are dropped then). Any thread.
+    std::shared_ptr<const juce::MemoryBlock> heldRefusedHostState();
+    // Posts each refusal once and drops the refused bytes once something
+    // changed. Message thread.
+    void followRefusedHostState();
+
     juce::CriticalSection stateMembersLock;
     std::shared_ptr<const vell::brisanca::StateMembers> publishedStateMembers;
 
@@ -448,8 +477,20 @@ private:
         juce::uint32 programCall = 0;                   // counts program requests, to tell them apart
         juce::uint32 stateCall = 0;                     // counts states, to tell one set meanwhile
     };
-    juce::CriticalSection hostRequestLock; // held only to copy or replace the request
+    juce::CriticalSection hostRequestLock; // held only to copy or replace the request or the refused state
     HostRequest hostRequest;
+
+    // A host state the instrument refused, handed back as it came until the
+    // instrument changes, so that the host's next save does not lose it.
+    struct RefusedHostState
+    {
+        std::shared_ptr<const juce::MemoryBlock> bytes; // none: no refused state is held
+        juce::String line;                               // the status line that says why
+        SavedContent before;                             // what a save held when it was refused
+        juce::uint32 call = 0;                           // counts refusals, so each is posted once
+    };
+    RefusedHostState refusedHostState; // under hostRequestLock
+    juce::uint32 postedRefusal = 0;    // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VellBrisancaProcessor)
 };

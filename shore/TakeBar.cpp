@@ -24,6 +24,9 @@ juce::String sourceWord (int source)
 {
     return source == Source::out ? "OUT" : source == Source::shore ? "SHORE" : "INPUT";
 }
+
+const char* const delTip = "DELETE: the take to the Trash (press twice: SURE?; Finder can put it back)";
+const char* const delUnsavedTip = "DELETE: the take was not saved, so it is gone for good (press twice: SURE?; nothing can put it back)";
 } // namespace
 
 TakeBar::TakeBar (VellBrisancaProcessor& p) : processor (p)
@@ -40,7 +43,7 @@ TakeBar::TakeBar (VellBrisancaProcessor& p) : processor (p)
     replayButton.setTooltip ("Retrace a SHORE take: the same stones at the same moments (with TAKE on, a new take)");
     replayButton.onClick = [this] { processor.toggleReplay(); };
 
-    delButton.setTooltip ("DELETE: the take to the Trash (press twice: SURE?; Finder can put it back)");
+    delButton.setTooltip (delTip);
     delButton.onClick = [this] { delClicked(); };
 
     for (auto* button : { (juce::Button*) &takeButton, (juce::Button*) &useButton, (juce::Button*) &replayButton,
@@ -104,6 +107,7 @@ void TakeBar::delClicked()
 
     delArmedMs = now;
     showText (delButton, "SURE?");
+    processor.armDeleteTake();
 }
 
 void TakeBar::showText (juce::Button& button, const juce::String& text)
@@ -246,6 +250,9 @@ void TakeBar::timerCallback()
     const bool hasTake = processor.lastTake != nullptr;
     useButton.setEnabled (hasTake && ! running);
     delButton.setEnabled (hasTake && ! running);
+    const juce::String tip = processor.takeOnlyInMemory() ? delUnsavedTip : delTip;
+    if (delButton.getTooltip() != tip)
+        delButton.setTooltip (tip);
 
     if (delArmedMs > 0.0 && clock() - delArmedMs > delArmedForMs)
     {

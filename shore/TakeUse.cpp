@@ -10,9 +10,15 @@ using namespace vell::brisanca;
 
 namespace
 {
-bool sameFile (const juce::File& file, const VellBrisancaProcessor::RootPtr& sound)
+// Whether `sound` plays the take: the take itself, or a sound read from its file.
+bool playsTake (const VellBrisancaProcessor::RootPtr& sound, const VellBrisancaProcessor::RootPtr& take)
 {
-    return sound != nullptr && sound->file.getFullPathName().equalsIgnoreCase (file.getFullPathName());
+    if (sound == nullptr)
+        return false;
+    if (sound == take)
+        return true;
+    // A take never saved shares no file.
+    return take->file != juce::File() && sound->file.getFullPathName().equalsIgnoreCase (take->file.getFullPathName());
 }
 } // namespace
 
@@ -23,6 +29,17 @@ void VellBrisancaProcessor::useTake()
 
     placeRoot (lastTake, true);
     postStatus ("TAKE  |  " + lastTake->name.toUpperCase() + " IS THE SOUND IN THE WALL");
+}
+
+bool VellBrisancaProcessor::takeOnlyInMemory() const
+{
+    return lastTake != nullptr && ! lastTake->file.exists();
+}
+
+void VellBrisancaProcessor::armDeleteTake()
+{
+    if (takeOnlyInMemory() && ! takeRuns())
+        postStatus ("TAKE  |  " + lastTake->name.toUpperCase() + " IS NOT SAVED: DEL AGAIN LOSES IT, NOTHING CAN PUT IT BACK");
 }
 
 bool VellBrisancaProcessor::deleteTake()
@@ -40,6 +57,7 @@ bool VellBrisancaProcessor::deleteTake()
     // shared preset or project may point anywhere, and that file stays.
     const bool ours = file != juce::File() && liesInFolder (file.getFullPathName(), takesFolder());
     const bool foreign = ! ours && file.exists();
+    const bool unsaved = takeOnlyInMemory();
     if (ours && file.existsAsFile())
     {
         if (! moveToTrash (file, takesFolder()))
@@ -52,10 +70,9 @@ bool VellBrisancaProcessor::deleteTake()
         moveToTrash (file.getSiblingFile (file.getFileName() + ".asd"), takesFolder());
     }
 
-    bool inUse = sameFile (file, root);
+    bool inUse = playsTake (root, lastTake);
     for (const auto& slot : morphSlots)
-        inUse = inUse || sameFile (file, slot);
-    inUse = inUse && file != juce::File(); // a take never saved shares no file
+        inUse = inUse || playsTake (slot, lastTake);
 
     lastTake.reset();
     takeMarks.clear();
@@ -66,6 +83,8 @@ bool VellBrisancaProcessor::deleteTake()
     const juce::String wall = inUse ? "   THE WALL KEEPS PLAYING IT UNTIL YOU CHANGE THE SOUND" : "";
     if (foreign)
         postStatus ("TAKE  |  " + name + " FORGOTTEN: ITS FILE IS NOT IN THE TAKES FOLDER AND STAYS WHERE IT IS" + wall);
+    else if (unsaved)
+        postStatus ("TAKE  |  " + name + " DELETED: IT WAS NOT SAVED, NOTHING CAN PUT IT BACK" + wall);
     else
         postStatus ("TAKE  |  " + name + " IN THE TRASH (FINDER CAN PUT IT BACK)" + wall);
     return true;

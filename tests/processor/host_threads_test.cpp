@@ -131,12 +131,16 @@ TEST (HostThreads, AStateSetFromAHostThreadIsReadBackThenTakenOverAtTheNextTick)
         expectClose (moved.rawValues[(size_t) i]->load(), stateValues[(size_t) i], i);
     EXPECT_FALSE (moved.undoManager.canUndo());
 
-    // Bytes a restore would refuse are refused at once: nothing waits.
+    // Bytes a restore would refuse are refused at once: nothing waits, and the
+    // host reads back the last bytes it set.
     ClockedProcessor r;
     const auto broken = juce::MemoryBlock (bytes.getData(), 6);
     setFromHostThread (r, broken);
-    setFromHostThread (r, vell::testkit::hostBytes ("<OTHER_SYNTH/>"));
-    EXPECT_EQ (treeOf (saveOn (r, true)).getProperty ("presetName").toString(), "INIT");
+    const auto other = vell::testkit::hostBytes ("<OTHER_SYNTH/>");
+    setFromHostThread (r, other);
+    EXPECT_EQ (saveOn (r, true), other);
+    r.tick();
+    EXPECT_EQ (r.presetName, "INIT");
 
     // A state set on the message thread overtakes one that still waits.
     setFromHostThread (r, bytes);

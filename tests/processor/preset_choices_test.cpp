@@ -147,18 +147,30 @@ TEST (PresetChoices, FailuresSayCouldntAndChangeNothing)
     EXPECT_EQ (w.lines, juce::StringArray ("COULDN'T  |  PAD"));
     EXPECT_EQ (p.presetName, "Pad");
 
-    // Text, other XML and missing files open as nothing.
+    // Text, other XML, missing and oversized files open as nothing, from the
+    // OPEN dialog and from the menu alike, and the line says why.
     const auto text = folder.getChildFile ("notes.txt");
     text.replaceWithText ("just words");
     const auto other = folder.getChildFile ("Other.xml");
     other.replaceWithText ("<SOMETHING_ELSE/>");
-    for (const auto& file : { text, other, folder.getChildFile ("gone.xml") })
-        openPresetFile (p, file, w.status);
-    EXPECT_EQ (w.lines, juce::StringArray ({ "COULDN'T  |  PAD", "COULDN'T  |  NOTES", "COULDN'T  |  OTHER", "COULDN'T  |  GONE" }));
-
-    // From the menu a file that no longer reads posts nothing.
-    pickUserPreset (p, folder.getChildFile ("gone.xml"), w.status);
-    EXPECT_EQ (w.lines.size(), 4);
+    const auto big = folder.getChildFile ("Big.xml");
+    big.replaceWithText ("<VELL_BRISANCA>" + juce::String::repeatedString ("<PARAM id=\"x\"/>", 400000) + "</VELL_BRISANCA>");
+    const std::pair<juce::File, juce::String> refused[] = {
+        { text, "COULDN'T  |  NOTES   (ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ)" },
+        { other, "COULDN'T  |  OTHER   (NOT A PRESET OF VELL BRISANCA)" },
+        { folder.getChildFile ("gone.xml"), "COULDN'T  |  GONE   (THE FILE IS GONE)" },
+        { big, "COULDN'T  |  BIG   (OVER 4 MB, LARGER THAN ANY PRESET)" },
+        { folder, "COULDN'T  |  " + folder.getFileName().toUpperCase() + "   (NOT A FILE)" },
+    };
+    for (const auto& choose : { openPresetFile, pickUserPreset })
+    {
+        for (const auto& [file, line] : refused)
+        {
+            w.lines.clear();
+            choose (p, file, w.status);
+            EXPECT_EQ (w.lines, juce::StringArray (line));
+        }
+    }
     EXPECT_EQ (w.values(), before);
     EXPECT_EQ (p.presetName, "Pad");
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -266,6 +267,44 @@ TEST (ProcessorState, TakeAndAmalgamaTravelWithTheState)
     EXPECT_FALSE (treeOf (saveState (plain)).getChildWithName ("MORPH").isValid());
 }
 
+TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
+{
+    const auto folder = vell::testkit::fixtureFolder ("state-many-marks");
+    ClockedProcessor p;
+    p.presetName = "MARKED";
+    p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Take.wav")));
+    p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
+
+    // Stones in a folder named with Japanese letters, each of which the writer
+    // escapes as "&#NNNNN;".
+    const struct
+    {
+        int marks, letters;
+        bool kept;
+    } cases[] = { { 4096, 100, true }, { 4096, 300, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.letters);
+        juce::String name;
+        for (int i = 0; i < c.letters; ++i)
+            name += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
+        p.takeMarks.clear();
+        for (int i = 0; i < c.marks; ++i)
+            p.takeMarks.push_back ({ i * 700, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
+
+        const auto state = saveState (p);
+        if (c.kept)
+            EXPECT_GT (state.getSize(), 1024u * 1024u);
+        ClockedProcessor restored;
+        restoreState (restored, state);
+        EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());
+        EXPECT_EQ (restored.presetName, "MARKED");
+        EXPECT_EQ (fileOf (restored.lastTake), fileOf (p.lastTake));
+        EXPECT_EQ (restored.takeMarks == p.takeMarks, c.kept);
+        EXPECT_EQ (restored.takeMarks.empty(), ! c.kept);
+    }
+}
+
 TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)
 {
     const auto folder = vell::testkit::fixtureFolder ("state-morph-read");
@@ -413,6 +452,103 @@ TEST (ProcessorState, BadHostDataChangesNothing)
         restoreState (p, junk);
     }
     expectUnchanged ("random bytes");
+}
+
+TEST (ProcessorState, ARefusedStateGoesBackToTheHostAsItCameUntilTheInstrumentChanges)
+{
+    const auto folder = vell::testkit::fixtureFolder ("refused-states");
+    const auto wall = writeToneFile (folder.getChildFile ("Wall.wav"));
+    ClockedProcessor source;
+    source.setValues (vell::testkit::nonDefaultValues(), false);
+    ASSERT_TRUE (source.loadRootFile (wall, false));
+    const auto valid = saveState (source);
+    const auto text = vell::testkit::bytesOf (juce::String::fromUTF8 (static_cast<const char*> (valid.getData()) + 8,
+                                                                     (int) valid.getSize() - 9));
+    auto flipped = valid;
+    flipped[1] ^= 0x20;
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        juce::String why;
+    } refused[] = {
+        { "nested too deep", hostBytesOf (vell::testkit::bytesOf (vell::testkit::xmlAttacks ("VELL_BRISANCA", 40)[0].text)),
+          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ" },
+        { "a mutated magic number", flipped, "NOT A STATE OF VELL BRISANCA" },
+        { "cut short", { valid.getData(), valid.getSize() / 2 }, "CUT SHORT OR DAMAGED" },
+        { "text cut short", hostBytesOf ({ text.getData(), text.getSize() - 3 }),
+          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ" },
+        { "another instrument's", hostBytes ("<OTHER_SYNTH><PARAM id=\"volume\" value=\"0\"/></OTHER_SYNTH>"),
+          "NOT A STATE OF VELL BRISANCA" },
+        { "over 4 MB", hostBytesOf (vell::testkit::bytesOf ("<VELL_BRISANCA>" + juce::String::repeatedString ("<a/>", 1100000) + "</VELL_BRISANCA>")),
+          "OVER 4 MB, LARGER THAN ANY STATE OF OURS" },
+    };
+
+    // What the user may change after the refusal: each is saved, so from then
+    // on the host gets the instrument's own state.
+    const std::pair<const char*, std::function<void (VellBrisancaProcessor&)>> changes[] = {
+        { "a parameter", [] (VellBrisancaProcessor& p) { p.params[0]->setValueNotifyingHost (0.7f); } },
+        { "a sound", [&] (VellBrisancaProcessor& p) { p.loadRootFile (wall, true); } },
+        { "a name", [] (VellBrisancaProcessor& p) { p.presetName = "MINE"; } },
+        { "a preset", [] (VellBrisancaProcessor& p) { p.loadFactoryPreset (3, true); } },
+        { "a MIDI link", [] (VellBrisancaProcessor& p) { p.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 9)].store (2); } },
+        { "the MIDI channel", [] (VellBrisancaProcessor& p) { p.midiChannel = 6; } },
+    };
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.what);
+        const auto line = "HOST STATE REFUSED  |  " + c.why + "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)";
+        for (const auto& [change, make] : changes)
+        {
+            SCOPED_TRACE (change);
+            ClockedProcessor p;
+            juce::StringArray status;
+            p.onStatus = [&status] (const juce::String& s) { status.add (s); };
+
+            restoreState (p, c.bytes);
+            EXPECT_EQ (status, juce::StringArray (line));
+            EXPECT_EQ (p.refusedHostStateLine(), line);
+            EXPECT_EQ (p.presetName, "INIT") << "nothing was taken";
+
+            // Byte for byte, from any thread, tick after tick.
+            EXPECT_EQ (saveState (p), c.bytes);
+            p.tick();
+            p.tick();
+            juce::MemoryBlock fromHost;
+            std::thread ([&] { p.getStateInformation (fromHost); }).join();
+            EXPECT_EQ (fromHost, c.bytes);
+            EXPECT_EQ (status.size(), 1) << "said once";
+
+            // Saved at once, before any tick.
+            make (p);
+            const auto own = saveState (p);
+            EXPECT_NE (own, c.bytes);
+            EXPECT_TRUE (treeOf (own).hasType ("VELL_BRISANCA"));
+            EXPECT_TRUE (p.refusedHostStateLine().isEmpty());
+        }
+    }
+
+    // A state the instrument takes ends the refused one.
+    ClockedProcessor p;
+    restoreState (p, refused[0].bytes);
+    restoreState (p, valid);
+    EXPECT_EQ (p.presetName, source.presetName);
+    EXPECT_TRUE (p.refusedHostStateLine().isEmpty());
+    EXPECT_TRUE (treeOf (saveState (p)).hasType ("VELL_BRISANCA"));
+
+    // Refused on a host thread: the next tick says so.
+    ClockedProcessor q;
+    juce::StringArray status;
+    q.onStatus = [&status] (const juce::String& s) { status.add (s); };
+    std::thread ([&] { q.setStateInformation (refused[1].bytes.getData(), (int) refused[1].bytes.getSize()); }).join();
+    EXPECT_TRUE (status.isEmpty());
+    q.tick();
+    q.tick();
+    ASSERT_EQ (status.size(), 1);
+    EXPECT_TRUE (status[0].startsWith ("HOST STATE REFUSED  |  NOT A STATE OF VELL BRISANCA")) << status[0];
+    EXPECT_EQ (saveState (q), refused[1].bytes);
 }
 
 TEST (ProcessorState, StatesCutShortOrNestedDeepChangeNothing)

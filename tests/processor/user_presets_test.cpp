@@ -216,3 +216,59 @@ TEST (UserPresets, AMissingSoundIsReportedAndTheValuesStillLoad)
         EXPECT_EQ (status, juce::StringArray ("ROOT NOT FOUND  |  " + path));
     }
 }
+
+TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
+{
+    const auto folder = vell::testkit::fixtureFolder ("presets-marks");
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    const auto saved = liveValues (p);
+    p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("SHORE take.wav")));
+    ASSERT_NE (p.lastTake, nullptr);
+    p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
+
+    // Stones in folders named with Japanese letters, each of which the writer
+    // escapes as "&#NNNNN;".
+    const auto marksOn = [] (int count, int letters)
+    {
+        juce::String name;
+        for (int i = 0; i < letters; ++i)
+            name += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
+        std::vector<VellBrisancaProcessor::HuellaMark> marks;
+        for (int i = 0; i < count; ++i)
+            marks.push_back ({ i * 2160, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
+        return marks;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int marks, letters;
+        bool marksKept;
+    };
+    const Case cases[] = {
+        { "a minute of marks", 1333, 100, true },
+        { "every mark a state's take is read with", 4096, 100, true },
+        { "paths longer than any stone's", 1333, 400, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        p.takeMarks = marksOn (c.marks, c.letters);
+        const auto file = folder.getChildFile (juce::String (c.what) + ".xml");
+        ASSERT_TRUE (p.saveUserPreset (file));
+        if (c.marksKept)
+            EXPECT_GT (file.getSize(), 1024 * 1024);
+
+        ClockedProcessor q;
+        ASSERT_TRUE (q.loadUserPreset (file));
+        const auto opened = liveValues (q);
+        for (size_t i = 0; i < opened.size(); ++i)
+            ASSERT_NEAR (opened[i], saved[i], 1.0e-5f * std::max (1.0f, std::abs (saved[i]))) << specs()[i].id;
+        const auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr);
+        const auto* take = xml->getChildByName ("TAKE");
+        ASSERT_NE (take, nullptr);
+        EXPECT_EQ (take->getNumChildElements(), c.marksKept ? c.marks : 0);
+    }
+}

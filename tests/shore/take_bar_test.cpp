@@ -214,6 +214,27 @@ TEST (TakeBar, DelArmsConfirmsWithinThreeSecondsAndFallsBackAfter)
     EXPECT_FALSE (b.bar.delButton.getToggleState());
 }
 
+TEST (TakeBar, DelOfATakeNoFileHoldsWarnsAtSureAndItsTooltipPromisesNoTrash)
+{
+    BarFixture b;
+    b.keepInputTake();
+    b.bar.timerCallback();
+    EXPECT_TRUE (b.bar.delButton.getTooltip().contains ("Trash"));
+
+    // The take's file is gone: only memory holds it.
+    b.f.p.lastTake->file.deleteFile();
+    b.bar.timerCallback();
+    EXPECT_FALSE (b.bar.delButton.getTooltip().containsIgnoreCase ("trash")) << b.bar.delButton.getTooltip();
+    EXPECT_TRUE (b.bar.delButton.getTooltip().contains ("nothing can put it back"));
+
+    b.bar.delButton.onClick();
+    EXPECT_EQ (b.bar.delButton.getButtonText(), "SURE?");
+    EXPECT_TRUE (b.f.lastStatus().endsWith ("IS NOT SAVED: DEL AGAIN LOSES IT, NOTHING CAN PUT IT BACK")) << b.f.lastStatus();
+    b.bar.delButton.onClick();
+    EXPECT_EQ (b.f.p.lastTake, nullptr);
+    EXPECT_TRUE (b.f.lastStatus().contains ("DELETED: IT WAS NOT SAVED, NOTHING CAN PUT IT BACK")) << b.f.lastStatus();
+}
+
 TEST (TakeBar, TakeOnShoreCallsOnShoreTakeOnceAndShowsItsTime)
 {
     BarFixture b;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -168,6 +169,12 @@ TEST (TakeUse, DeleteMovesTheFileAndItsSideFileToTheTrash)
     const auto name = f.p.lastTake->name.toUpperCase();
     f.p.takeFrom = Source::out;
 
+    // A saved take warns of nothing at SURE?: the Trash keeps it.
+    EXPECT_FALSE (f.p.takeOnlyInMemory());
+    f.statuses.clear();
+    f.p.armDeleteTake();
+    EXPECT_TRUE (f.statuses.isEmpty());
+
     // Refused while a take runs.
     f.p.toggleTake();
     EXPECT_FALSE (f.p.deleteTake());
@@ -258,12 +265,59 @@ TEST (TakeUse, DeleteFailuresAndVanishedFiles)
     EXPECT_NE (f.p.lastTake, nullptr);
     EXPECT_TRUE (file.existsAsFile());
 
-    // A file removed behind the program's back: forgotten, said as trashed.
+    // A file removed behind the program's back: only memory holds the take now.
     file.deleteFile();
     EXPECT_TRUE (f.p.deleteTake());
     EXPECT_EQ (f.p.lastTake, nullptr);
-    EXPECT_EQ (f.lastStatus(), "TAKE  |  " + name + " IN THE TRASH (FINDER CAN PUT IT BACK)");
+    EXPECT_EQ (f.lastStatus(), "TAKE  |  " + name + " DELETED: IT WAS NOT SAVED, NOTHING CAN PUT IT BACK");
     vell::testkit::removeTrash();
+}
+
+TEST (TakeUse, DeletingATakeNoFileHoldsNeverPromisesTheTrash)
+{
+    // The Takes folder cannot be written: a file stands in its place, or it
+    // lies on a disk with room for little more than a header.
+    vell::testkit::SmallDisk disk ("full-takes", 4);
+    ASSERT_TRUE (disk.mounted) << disk.why;
+    const std::function<void()> unwritable[] = {
+        [] { takesFolder().replaceWithText ("a file where the folder should be"); },
+        [&]
+        {
+            std::filesystem::create_directory_symlink (disk.folder.getFullPathName().toStdString(),
+                                                       takesFolder().getFullPathName().toStdString());
+        },
+    };
+    for (const auto& makeUnwritable : unwritable)
+    {
+        for (const bool wallTaken : { true, false })
+        {
+            vell::testkit::removeTrash();
+            takesFolder().deleteRecursively();
+            takesFolder().getParentDirectory().createDirectory();
+            makeUnwritable();
+
+            TakeFixture f;
+            keepInputTake (f, wallTaken);
+            ASSERT_EQ (f.p.lastTake->file, juce::File());
+            ASSERT_TRUE (f.lastStatus().endsWith ("(NOT SAVED: THE TAKES FOLDER CAN'T BE WRITTEN)")) << f.lastStatus();
+            EXPECT_TRUE (f.p.takeOnlyInMemory());
+
+            // SURE? warns that the second press loses it.
+            f.statuses.clear();
+            f.p.armDeleteTake();
+            EXPECT_EQ (f.lastStatus(), "TAKE  |  INPUT IS NOT SAVED: DEL AGAIN LOSES IT, NOTHING CAN PUT IT BACK");
+            EXPECT_NE (f.p.lastTake, nullptr);
+
+            ASSERT_TRUE (f.p.deleteTake());
+            EXPECT_EQ (f.p.lastTake, nullptr);
+            EXPECT_EQ (f.lastStatus(), "TAKE  |  INPUT DELETED: IT WAS NOT SAVED, NOTHING CAN PUT IT BACK"
+                                           + juce::String (wallTaken ? "" : "   THE WALL KEEPS PLAYING IT UNTIL YOU CHANGE THE SOUND"));
+            for (const auto& status : f.statuses)
+                EXPECT_FALSE (status.contains ("TRASH")) << status;
+            EXPECT_FALSE (homeTrashFolder().exists()) << "nothing went to the Trash";
+        }
+    }
+    takesFolder().deleteFile();
 }
 
 TEST (TakeUse, DeleteToATrashOnAnotherDiskKeepsTheTakeUnlessItsCopyIsWhole)

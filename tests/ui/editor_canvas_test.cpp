@@ -5,6 +5,7 @@
 #include "bench/ShownEditor.h"
 #include "tests/EditorTestKit.h"
 #include "processor/FactoryPresets.h"
+#include "tests/StateFixtures.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/kit/FitText.h"
@@ -70,6 +71,17 @@ TEST (EditorCanvas, StatusShowsForFiveSecondsAndTheTickEmptiesIt)
     rig.now += 4000.0;
     e.timerCallback();
     EXPECT_EQ (e.status, "A");
+}
+
+TEST (EditorCanvas, AnEditorOpenedAfterTheHostsStateWasRefusedSaysSo)
+{
+    VellBrisancaProcessor processor;
+    const auto refused = hostBytes ("<OTHER_SYNTH/>");
+    processor.setStateInformation (refused.getData(), (int) refused.getSize());
+    ASSERT_TRUE (processor.refusedHostStateLine().isNotEmpty());
+
+    VellBrisancaEditor editor (processor);
+    EXPECT_EQ (editor.status, processor.refusedHostStateLine());
 }
 
 TEST (EditorCanvas, StatusAndReadoutTimesAsATable)

@@ -126,6 +126,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     applySkin (currentSkin(), false);
 
     processor.onStatus = [this] (const juce::String& text) { setStatus (text); };
+    if (const auto refused = processor.refusedHostStateLine(); refused.isNotEmpty())
+        setStatus (refused); // refused before this editor opened
     sonicMap.onStatus = [this] (const juce::String& text) { setStatus (text); };
     morphView.onStatus = [this] (const juce::String& text) { setStatus (text); };
     morphView.settings = settings.get();
