@@ -150,7 +150,7 @@ TEST (EditorMenus, SaveDialogResults)
     const auto text = folder.getChildFile ("notes.txt");
     text.replaceWithText ("words");
     e.presetOpenChosen (text);
-    EXPECT_EQ (e.status, "COULDN'T  |  NOTES");
+    EXPECT_EQ (e.status, "COULDN'T  |  NOTES   (ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ)");
     EXPECT_EQ (p.presetName, "My Pad");
     e.presetOpenChosen (pad);
     EXPECT_EQ (e.status, "PRESET  |  PAD");
