@@ -158,6 +158,21 @@ juce::MouseEvent pressOn (juce::Component& c)
                              juce::MouseInputSource::defaultTiltY, &c, &c, now, at, now, 1, false);
 }
 
+// The editor's picture with a window of its own (a menu, a dialog) drawn over it
+// where that window opened.
+void writeOverEditor (juce::Component& editor, juce::Component& window, const juce::File& file)
+{
+    const auto at = window.getScreenPosition() - editor.getScreenPosition();
+    const auto area = editor.getLocalBounds().getUnion (window.getBounds().withPosition (at));
+    juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        g.drawImageAt (window.createComponentSnapshot (window.getLocalBounds()), at.x, at.y);
+    }
+    writePng (image, file);
+}
+
 // The editor with each kind of its menus open: the editor's picture, and over
 // it the menu's own window captured where it opened.
 int writeOpenMenus (const juce::File& folder)
@@ -205,15 +220,7 @@ int writeOpenMenus (const juce::File& folder)
                 continue;
             }
 
-            const auto at = window->getScreenPosition() - editor.getScreenPosition();
-            const auto area = editor.getLocalBounds().getUnion (window->getBounds().withPosition (at));
-            juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
-            {
-                juce::Graphics g (image);
-                editor.paintEntireComponent (g, false);
-                g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), at.x, at.y);
-            }
-            writePng (image, file);
+            writeOverEditor (editor, *window, file);
             juce::PopupMenu::dismissAllActiveMenus();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
@@ -267,15 +274,7 @@ int writeOpenDialogs (const juce::File& folder)
                 continue;
             }
 
-            const auto at = window->getScreenPosition() - editor.getScreenPosition();
-            const auto area = editor.getLocalBounds().getUnion (window->getBounds().withPosition (at));
-            juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
-            {
-                juce::Graphics g (image);
-                editor.paintEntireComponent (g, false);
-                g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), at.x, at.y);
-            }
-            writePng (image, file);
+            writeOverEditor (editor, *window, file);
             window->exitModalState (0);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }

@@ -41,6 +41,22 @@ juce::File artefacts()
     return base.getChildFile ("Release");
 }
 
+// The built standalone app, and why a test cannot start it here (empty when it can).
+juce::File standaloneApp()
+{
+    return artefacts().getChildFile ("Standalone/VELL BRISANCA");
+}
+
+juce::String whyStandaloneCannotRun (const juce::File& app)
+{
+    const char* display = std::getenv ("DISPLAY");
+    if (display == nullptr || *display == 0)
+        return "no DISPLAY: the standalone app needs the test run's X server";
+    if (! app.existsAsFile())
+        return "standalone app not built: " + app.getFullPathName();
+    return {};
+}
+
 // Counts the audio ports of one direction in lv2info's port listing.
 int countAudioPorts (const juce::String& info, const juce::String& direction)
 {
@@ -289,19 +305,19 @@ TEST (ProcessorPlugin, Lv2ScalePointsSelectTheirEntries)
             ranged.setValueNotifyingHost (ranged.convertTo0to1 ((float) value));
             EXPECT_EQ (ranged.getCurrentValueAsText(), label) << ranged.paramID << " sent " << value;
             if (choice != nullptr)
+            {
                 EXPECT_EQ (value, choice->choices.indexOf (label)) << ranged.paramID << " " << label;
+            }
         }
     }
 }
 
 TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
 {
-    const auto app = artefacts().getChildFile ("Standalone/VELL BRISANCA");
+    const auto app = standaloneApp();
+    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+        GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        GTEST_SKIP() << "no DISPLAY: the standalone app needs the test run's X server";
-    if (! app.existsAsFile())
-        GTEST_SKIP() << "standalone app not built: " << app.getFullPathName();
 
     const std::string path = app.getFullPathName().toStdString();
     char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
@@ -354,12 +370,10 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
 
 TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
 {
-    const auto app = artefacts().getChildFile ("Standalone/VELL BRISANCA");
+    const auto app = standaloneApp();
+    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+        GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        GTEST_SKIP() << "no DISPLAY: the standalone app needs the test run's X server";
-    if (! app.existsAsFile())
-        GTEST_SKIP() << "standalone app not built: " << app.getFullPathName();
 
     // A value changed through a processor, handed to the app as the state of
     // its last run. It carries no version and no MIDI settings, which only a
@@ -406,12 +420,10 @@ TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
 
 TEST (ProcessorPlugin, StandaloneKeepsItsWindowSizeInsideTheScreen)
 {
-    const auto app = artefacts().getChildFile ("Standalone/VELL BRISANCA");
+    const auto app = standaloneApp();
+    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+        GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        GTEST_SKIP() << "no DISPLAY: the standalone app needs the test run's X server";
-    if (! app.existsAsFile())
-        GTEST_SKIP() << "standalone app not built: " << app.getFullPathName();
 
     // A size kept from a larger screen, then one that fits: the app opens at
     // the kept size where it fits and keeps the size it had on closing.
