@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+extern "C" dirent* __real_readdir (DIR*);
+
 namespace vell
 {
 namespace
@@ -148,10 +150,10 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
     return false;
 }
 
-std::optional<juce::String> textFromSystem (const char* bytes, size_t length)
+bool isShortestUtf8 (const char* bytes, size_t length) noexcept
 {
     if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
-        return std::nullopt;
+        return false;
 
     // The framework's check lets overlong forms through (and stops at a zero
     // byte); a letter written in more bytes than it needs, or a zero, would
@@ -161,10 +163,15 @@ std::optional<juce::String> textFromSystem (const char* bytes, size_t length)
     {
         const auto letter = p.getAndAdvance();
         if (letter == 0)
-            return std::nullopt;
+            return false;
         spelled += juce::CharPointer_UTF8::getBytesRequiredFor (letter);
     }
-    if (spelled != length)
+    return spelled == length;
+}
+
+std::optional<juce::String> textFromSystem (const char* bytes, size_t length)
+{
+    if (! isShortestUtf8 (bytes, length))
         return std::nullopt;
     return juce::String::fromUTF8 (bytes, (int) length);
 }
@@ -178,7 +185,7 @@ FolderListing listFolder (const juce::File& folder, const std::function<bool (co
     result.opened = true;
     const auto parent = juce::File::addTrailingSeparator (folder.getFullPathName());
 
-    while (const auto* entry = ::readdir (listing))
+    while (const auto* entry = __real_readdir (listing))
     {
         const auto* name = entry->d_name;
         if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
@@ -224,3 +231,20 @@ bool clearForWriting (const juce::File& file, const juce::String& word, juce::in
     return keepAside (file, word, maxBytes);
 }
 } // namespace vell
+
+// Every listing of a folder in the program, the framework's own included (its
+// directory iterators, and with them its file browser), reads the entries
+// through here: the link passes --wrap=readdir. An entry whose name is not
+// UTF-8 in its shortest form is passed over, as the framework would copy its
+// bytes past the String it sized for them. listFolder reads the real entries
+// to count what it skips.
+extern "C" dirent* __wrap_readdir (DIR* listing)
+{
+    for (;;)
+    {
+        auto* entry = __real_readdir (listing);
+        if (entry == nullptr || vell::isShortestUtf8 (entry->d_name, std::strlen (entry->d_name)))
+            return entry;
+    }
+}
+

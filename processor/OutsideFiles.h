@@ -48,9 +48,13 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
 bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
                       const std::function<bool (const juce::MemoryBlock&)>& usable);
 
+// Whether `length` bytes the system gave are UTF-8 in its shortest form (no
+// stray bytes, no overlong forms, no zero byte).
+bool isShortestUtf8 (const char* bytes, size_t length) noexcept;
+
 // The text of a name or path the system gave as `length` bytes, or nothing when
-// those bytes are not UTF-8 in its shortest form (stray bytes, overlong forms,
-// a zero byte): a String made of them would overflow or name another file.
+// they are not UTF-8 in its shortest form: a String made of them would overflow
+// or name another file.
 std::optional<juce::String> textFromSystem (const char* bytes, size_t length);
 
 // One entry of a listed folder; a link counts as what it leads to.
@@ -69,8 +73,7 @@ struct FolderListing
 
 // Lists the entries of `folder` itself (not those of its sub-folders), hidden
 // ones included, in the system's order, handing each to `visit` until it
-// returns false. An entry whose name is not UTF-8 is skipped and counted. Every
-// folder the user controls is listed here: the framework's directory iterators
-// overflow their buffer on such names.
+// returns false. An entry whose name is not UTF-8 is skipped and counted (the
+// framework's own listings pass over such names without a count).
 FolderListing listFolder (const juce::File& folder, const std::function<bool (const FolderEntry&)>& visit);
 } // namespace vell

@@ -3,6 +3,7 @@
 // whose names may not be UTF-8.
 #include "processor/OutsideFiles.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -197,4 +198,35 @@ TEST (OutsideFiles, AListingSkipsAndCountsNamesThatAreNotUtf8)
 
     for (const auto& notAFolder : { dir.getChildFile ("missing"), dir.getChildFile ("ok.wav") })
         EXPECT_FALSE (vell::listFolder (notAFolder, [] (const vell::FolderEntry&) { return true; }).opened);
+}
+
+// The framework's own listings (its directory iterators, and the file browser's
+// list built on them) read the same folder: they pass over the names that are
+// not UTF-8 instead of copying them past a String's buffer.
+TEST (OutsideFiles, TheFrameworksListingsPassOverNamesThatAreNotUtf8)
+{
+    const auto dir = freshFolder ("outside-framework-listing");
+    const juce::MemoryBlock someBytes ("x", 1);
+    for (const auto& name : vell::testkit::namesNotUtf8 (".txt"))
+        ASSERT_TRUE (vell::testkit::makeRawNamedFile (dir, name, someBytes));
+    for (const char* name : { "a.wav", "b.txt" })
+        ASSERT_TRUE (vell::testkit::makeRawNamedFile (dir, name, someBytes));
+    const juce::StringArray expected { "a.wav", "b.txt" };
+
+    juce::StringArray iterated;
+    for (const auto& entry : juce::RangedDirectoryIterator (dir, false, "*", juce::File::findFilesAndDirectories))
+        iterated.add (entry.getFile().getFileName());
+    iterated.sort (false);
+    EXPECT_EQ (iterated, expected);
+
+    juce::TimeSliceThread thread ("listing");
+    thread.startThread();
+    juce::DirectoryContentsList browserList (nullptr, thread);
+    browserList.setDirectory (dir, true, true);
+    ASSERT_TRUE (vell::testkit::waitUntil ([&] { return ! browserList.isStillLoading(); }));
+    juce::StringArray browsed;
+    for (int i = 0; i < browserList.getNumFiles(); ++i)
+        browsed.add (browserList.getFile (i).getFileName());
+    browsed.sort (false);
+    EXPECT_EQ (browsed, expected);
 }
