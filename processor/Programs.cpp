@@ -11,7 +11,9 @@ int VellBrisancaProcessor::getNumPrograms()
 int VellBrisancaProcessor::getCurrentProgram()
 {
     const juce::ScopedLock sl (hostRequestLock);
-    return hostRequest.program >= 0 ? hostRequest.program : currentProgram.load();
+    if (hostRequest.program >= 0)
+        return hostRequest.program;
+    return hostRequest.state != nullptr ? hostRequest.stateProgram : currentProgram.load();
 }
 
 void VellBrisancaProcessor::setCurrentProgram (int index)

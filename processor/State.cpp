@@ -1,7 +1,7 @@
 // The saved state: one tree holding the parameter values, the preset name, the
 // WALL sound, the SHORE, the MIDI map, the last take and the AMALGAMA. The
-// host gets it as binary XML with the MIDI settings added. Sounds travel as
-// paths and are loaded again on restore.
+// host gets it as binary XML with the MIDI settings and the program added.
+// Sounds travel as paths and are loaded again on restore.
 
 #include "amalgama/MorphModel.h"
 #include "processor/FactoryPresets.h"
@@ -406,7 +406,16 @@ void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
     settings.setProperty ("programChange", programChange.load(), nullptr);
     settings.setProperty ("thru", midiThru.load(), nullptr);
     settings.setProperty ("outChannel", midiOutChannel.load(), nullptr);
+    settings.setProperty (stateIds::program, currentProgram.load(), nullptr);
     tree.appendChild (settings, nullptr);
+}
+
+int VellBrisancaProcessor::hostStateProgram (const juce::ValueTree& tree)
+{
+    // A state saved before the program was kept in it restores as a new
+    // instance would take it: at the first program.
+    const int program = tree.getChildWithName (stateIds::midiSettings).getProperty (stateIds::program, 0);
+    return juce::isPositiveAndBelow (program, (int) getFactoryPresets().size()) ? program : 0;
 }
 
 void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -435,9 +444,11 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
         // its values here at once, as automation would, and only here: the
         // message thread leaves them as the host has them.
         auto bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
+        const int program = hostStateProgram (tree);
         {
             const juce::ScopedLock sl (hostRequestLock);
             hostRequest.state = std::move (bytes);
+            hostRequest.stateProgram = program;
             hostRequest.program = -1;
             ++hostRequest.stateCall;
         }
@@ -582,6 +593,7 @@ void VellBrisancaProcessor::applyHostState (juce::ValueTree tree, ParameterValue
     savedRoot.reset();
     savedRootValid = false;
 
+    currentProgram = hostStateProgram (tree);
     const auto settings = tree.getChildWithName (stateIds::midiSettings);
     tree.removeChild (settings, nullptr);
     midiChannel.store (std::clamp ((int) settings.getProperty ("channel", 0), 0, 16));
@@ -681,6 +693,7 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
     for (const auto& child : base)
         if (! rowNamed (child.getPropertyPointer (stateIds::id)))
             tree.appendChild (child.createCopy(), nullptr);
+    tree.getOrCreateChildWithName (stateIds::midiSettings, nullptr).setProperty (stateIds::program, request.program, nullptr);
 
     writeHostState (tree, destination);
     return true;

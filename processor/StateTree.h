@@ -33,6 +33,7 @@ inline const juce::Identifier mark ("MARK");
 inline const juce::Identifier morph ("MORPH");
 inline const juce::Identifier slot ("SLOT");
 inline const juce::Identifier midiSettings ("MIDI_SETTINGS");
+inline const juce::Identifier program ("program");
 } // namespace stateIds
 
 inline constexpr const char* stateVersion = "1.0.6";

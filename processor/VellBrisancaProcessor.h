@@ -432,7 +432,11 @@ private:
     // The state tree in host state bytes; an invalid tree when they are
     // unreadable or another instrument's, and then `whyRefused` says which.
     static juce::ValueTree hostStateTree (const void* data, int sizeInBytes, juce::String* whyRefused = nullptr);
+    // Adds what only a host's state holds: the MIDI settings and the program,
+    // the factory preset loaded last, which a restore sets again.
     void appendMidiSettings (juce::ValueTree& tree) const;
+    // The program a host state was saved at; the first when it holds none.
+    static int hostStateProgram (const juce::ValueTree& tree);
     // Takes a host's state over: the MIDI settings, then the tree. Message thread.
     void applyHostState (juce::ValueTree tree, ParameterValues parameters);
     // Sets every parameter the host state `tree` holds another value for, as
@@ -473,6 +477,7 @@ private:
     struct HostRequest
     {
         std::shared_ptr<const juce::MemoryBlock> state; // checked host state bytes, as given
+        int stateProgram = 0;                           // the program that state was saved at
         int program = -1;                               // -1: none
         juce::uint32 programCall = 0;                   // counts program requests, to tell them apart
         juce::uint32 stateCall = 0;                     // counts states, to tell one set meanwhile

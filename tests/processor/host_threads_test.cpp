@@ -350,3 +350,80 @@ TEST (HostThreads, AProgramThenAStateFromAHostThreadEndWithTheStateWhileTheTickR
     }
     EXPECT_EQ (wrong, 0);
 }
+
+namespace
+{
+int savedProgram (const juce::MemoryBlock& state)
+{
+    return treeOf (state).getChildWithName ("MIDI_SETTINGS").getProperty ("program", -1);
+}
+} // namespace
+
+TEST (HostThreads, AfterAStateAHostReadsTheProgramItWasSavedAtWhereverTheTickFalls)
+{
+    // As a plug-in wrapper restores: the host's program parameter has moved
+    // (a program asked for), then the host sets the state it saved before and
+    // reads the program back for that parameter. A tick may fall between.
+    const int plain = presetOfCategory (false), player = presetOfCategory (true);
+    ASSERT_GT (plain, 0);
+    ASSERT_GT (player, 0);
+
+    ClockedProcessor source;
+    const auto atFirst = saveOn (source, false);
+    source.setCurrentProgram (plain);
+    const auto atPlain = saveOn (source, false);
+
+    struct Case
+    {
+        const juce::MemoryBlock& state;
+        int savedAt, movedTo;
+        bool hostThread, tickBetween;
+    };
+    const Case cases[] = {
+        { atFirst, 0, player, true, false },     { atFirst, 0, player, true, true },
+        { atPlain, plain, player, true, false }, { atPlain, plain, player, true, true },
+        { atFirst, 0, player, false, false },    { atPlain, plain, 0, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "saved at " << c.savedAt << ", moved to " << c.movedTo
+                                         << (c.hostThread ? ", host thread" : ", message thread")
+                                         << (c.tickBetween ? ", tick between" : ""));
+        ClockedProcessor p;
+        if (c.hostThread)
+            programFromHostThread (p, c.movedTo);
+        else
+            p.setCurrentProgram (c.movedTo);
+        if (c.tickBetween)
+            p.tick();
+
+        if (c.hostThread)
+            setFromHostThread (p, c.state);
+        else
+            p.setStateInformation (c.state.getData(), (int) c.state.getSize());
+        EXPECT_EQ (p.getCurrentProgram(), c.savedAt);
+        EXPECT_EQ (savedProgram (saveOn (p, true)), c.savedAt);
+
+        p.tick();
+        EXPECT_EQ (p.getCurrentProgram(), c.savedAt);
+        EXPECT_EQ (savedProgram (saveOn (p, true)), c.savedAt);
+        EXPECT_EQ (savedProgram (saveOn (p, false)), c.savedAt);
+    }
+
+    // A state saved before it held a program restores at the first, as on a new instance.
+    auto older = treeOf (atPlain);
+    older.getChildWithName ("MIDI_SETTINGS").removeProperty ("program", nullptr);
+    juce::MemoryBlock olderBytes;
+    juce::AudioProcessor::copyXmlToBinary (*older.createXml(), olderBytes);
+    ClockedProcessor q;
+    q.setCurrentProgram (player);
+    q.setStateInformation (olderBytes.getData(), (int) olderBytes.getSize());
+    EXPECT_EQ (q.getCurrentProgram(), 0);
+
+    // A program asked for after a waiting state is the one a save holds meanwhile.
+    ClockedProcessor r;
+    setFromHostThread (r, atFirst);
+    programFromHostThread (r, plain);
+    EXPECT_EQ (r.getCurrentProgram(), plain);
+    EXPECT_EQ (savedProgram (saveOn (r, true)), plain);
+}
