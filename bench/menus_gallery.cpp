@@ -159,9 +159,15 @@ juce::MouseEvent pressOn (juce::Component& c)
 }
 
 // The editor's picture with a window of its own (a menu, a dialog) drawn over it
-// where that window opened.
-void writeOverEditor (juce::Component& editor, juce::Component& window, const juce::File& file)
+// where that window opened; false when no window opened.
+bool writeOverEditor (juce::Component& editor, juce::Component* opened, const juce::File& file)
 {
+    if (opened == nullptr)
+    {
+        std::cerr << "no window opened for " << file.getFileName() << "\n";
+        return false;
+    }
+    auto& window = *opened;
     const auto at = window.getScreenPosition() - editor.getScreenPosition();
     const auto area = editor.getLocalBounds().getUnion (window.getBounds().withPosition (at));
     juce::Image image (juce::Image::ARGB, area.getRight(), area.getBottom(), true);
@@ -171,6 +177,7 @@ void writeOverEditor (juce::Component& editor, juce::Component& window, const ju
         g.drawImageAt (window.createComponentSnapshot (window.getLocalBounds()), at.x, at.y);
     }
     writePng (image, file);
+    return true;
 }
 
 // The editor with each kind of its menus open: the editor's picture, and over
@@ -213,14 +220,11 @@ int writeOpenMenus (const juce::File& folder)
             open();
             auto* window = vell::testkit::openMenuWindow();
             const auto file = folder.getChildFile (juce::String (skinName) + "-menu-" + name + ".png");
-            if (window == nullptr)
+            if (! writeOverEditor (editor, window, file))
             {
-                std::cerr << "no menu window for " << file.getFileName() << "\n";
                 ++failures;
                 continue;
             }
-
-            writeOverEditor (editor, *window, file);
             juce::PopupMenu::dismissAllActiveMenus();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
@@ -267,14 +271,11 @@ int writeOpenDialogs (const juce::File& folder)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
             auto* window = juce::Component::getCurrentlyModalComponent();
             const auto file = folder.getChildFile (juce::String (skinName) + "-dialog-" + name + ".png");
-            if (window == nullptr)
+            if (! writeOverEditor (editor, window, file))
             {
-                std::cerr << "no dialog window for " << file.getFileName() << "\n";
                 ++failures;
                 continue;
             }
-
-            writeOverEditor (editor, *window, file);
             window->exitModalState (0);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
