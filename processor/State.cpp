@@ -60,18 +60,15 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
 // a restore reads back.
 void writeHostState (juce::ValueTree& tree, juce::MemoryBlock& destination)
 {
-    const auto write = [&]
+    writeReadableStateTree (tree, [&] (const juce::ValueTree& written)
     {
-        if (auto xml = tree.createXml())
+        destination.reset();
+        if (auto xml = written.createXml())
             juce::AudioProcessor::copyXmlToBinary (*xml, destination);
-    };
-    write();
-    if (destination.getSize() > 8
-        && (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (destination.getData(), 4)) > maxStateXmlBytes)
-    {
-        leaveOutTakeMarks (tree);
-        write();
-    }
+        return destination.getSize() > 8
+                   ? (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (destination.getData(), 4))
+                   : (juce::int64) 0;
+    });
 }
 
 // The table row of the parameter a stored "id" names.

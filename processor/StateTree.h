@@ -86,9 +86,22 @@ struct StateMembers
 // far as their sounds' files are still on disk.
 void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, const juce::ValueTree& midiMapTree);
 
-// Removes the take's marks from a state tree whose text would be larger than
-// maxStateXmlBytes: rather a tree without them than one that is not read.
+// Removes the take's marks from a state tree.
 void leaveOutTakeMarks (juce::ValueTree& tree);
+
+// Writes `tree` with `write`, which returns how many bytes of XML text it
+// wrote. A tree whose text would be larger than maxStateXmlBytes is written
+// again without its take's marks: rather a tree without them (loading a
+// preset never reads them) than one that is not read back.
+template <typename Write>
+void writeReadableStateTree (juce::ValueTree& tree, Write&& write)
+{
+    if (write (tree) > maxStateXmlBytes)
+    {
+        leaveOutTakeMarks (tree);
+        write (tree);
+    }
+}
 
 // A stored path names a file on disk when it is absolute and names a regular file.
 bool isOnDisk (const juce::String& path);

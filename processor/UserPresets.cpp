@@ -52,12 +52,12 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
     presetName = file.getFileNameWithoutExtension();
 
     auto tree = makeStateTree();
-    auto text = presetText (tree);
-    if ((juce::int64) text.getSize() > maxPresetBytes)
+    juce::MemoryBlock text;
+    writeReadableStateTree (tree, [&] (const juce::ValueTree& written)
     {
-        leaveOutTakeMarks (tree); // which loading a preset never reads
-        text = presetText (tree);
-    }
+        text = presetText (written);
+        return (juce::int64) text.getSize();
+    });
 
     return ! text.isEmpty() && (juce::int64) text.getSize() <= maxPresetBytes && file.getParentDirectory().createDirectory()
            && file.replaceWithData (text.getData(), text.getSize());

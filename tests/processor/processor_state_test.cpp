@@ -294,7 +294,9 @@ TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
 
         const auto state = saveState (p);
         if (c.kept)
-            EXPECT_GT (state.getSize(), 1024u * 1024u);
+        {
+                EXPECT_GT (state.getSize(), 1024u * 1024u);
+        }
         ClockedProcessor restored;
         restoreState (restored, state);
         EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());

@@ -258,7 +258,9 @@ TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
         const auto file = folder.getChildFile (juce::String (c.what) + ".xml");
         ASSERT_TRUE (p.saveUserPreset (file));
         if (c.marksKept)
-            EXPECT_GT (file.getSize(), 1024 * 1024);
+        {
+                EXPECT_GT (file.getSize(), 1024 * 1024);
+        }
 
         ClockedProcessor q;
         ASSERT_TRUE (q.loadUserPreset (file));
