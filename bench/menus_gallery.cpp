@@ -109,15 +109,29 @@ juce::Image paintCanvas (VellBrisancaEditor& editor)
     return image;
 }
 
+constexpr std::pair<Skin, const char*> skins[] { { Skin::vell, "vell" }, { Skin::space, "space" } };
+
+// The instrument and its editor in one skin, on a fixed clock.
+struct SkinnedEditor
+{
+    explicit SkinnedEditor (Skin skin)
+    {
+        editor.clock = [] { return 100000.0; };
+        editor.applySkin (skin, false);
+    }
+
+    VellBrisancaProcessor processor;
+    VellBrisancaEditor editor { processor };
+};
+
 void writeEditor (const juce::File& folder)
 {
     ignoreXErrors();
-    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    for (const auto& [skin, skinName] : skins)
     {
-        VellBrisancaProcessor processor;
-        VellBrisancaEditor editor (processor);
-        editor.clock = [] { return 100000.0; };
-        editor.applySkin (skin, false);
+        SkinnedEditor shown (skin);
+        auto& processor = shown.processor;
+        auto& editor = shown.editor;
         double frame = 1.0;
         auto shot = [&] (const char* step)
         {
@@ -185,12 +199,11 @@ bool writeOverEditor (juce::Component& editor, juce::Component* opened, const ju
 int writeOpenMenus (const juce::File& folder)
 {
     int failures = 0;
-    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    for (const auto& [skin, skinName] : skins)
     {
-        VellBrisancaProcessor processor;
-        VellBrisancaEditor editor (processor);
-        editor.clock = [] { return 100000.0; };
-        editor.applySkin (skin, false);
+        SkinnedEditor shown (skin);
+        auto& processor = shown.processor;
+        auto& editor = shown.editor;
         editor.timerCallback();
         showAsTheAppDoes (editor);
 
@@ -242,12 +255,11 @@ int writeOpenDialogs (const juce::File& folder)
         std::cout << "the system draws the file choosers here: only the instrument's own dialogs are written\n";
 
     int failures = 0;
-    for (const auto& [skin, skinName] : { std::pair { Skin::vell, "vell" }, { Skin::space, "space" } })
+    for (const auto& [skin, skinName] : skins)
     {
-        VellBrisancaProcessor processor;
-        VellBrisancaEditor editor (processor);
-        editor.clock = [] { return 100000.0; };
-        editor.applySkin (skin, false);
+        SkinnedEditor shown (skin);
+        auto& processor = shown.processor;
+        auto& editor = shown.editor;
         editor.timerCallback();
         showAsTheAppDoes (editor);
 
