@@ -150,6 +150,20 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
     return false;
 }
 
+bool writeWholeFile (const juce::File& file, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
 bool isShortestUtf8 (const char* bytes, size_t length) noexcept
 {
     if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))

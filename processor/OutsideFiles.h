@@ -48,6 +48,11 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
 bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
                       const std::function<bool (const juce::MemoryBlock&)>& usable);
 
+// Writes `size` bytes as the whole of `file` through a temporary file beside
+// it, which takes the file's place only once every byte is written: a full
+// disk or a failed write leaves the old file as it was and returns false.
+bool writeWholeFile (const juce::File& file, const void* data, size_t size);
+
 // Whether `length` bytes the system gave are UTF-8 in its shortest form (no
 // stray bytes, no overlong forms, no zero byte).
 bool isShortestUtf8 (const char* bytes, size_t length) noexcept;

@@ -60,7 +60,7 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
     });
 
     return ! text.isEmpty() && (juce::int64) text.getSize() <= maxPresetBytes && file.getParentDirectory().createDirectory()
-           && file.replaceWithData (text.getData(), text.getSize());
+           && vell::writeWholeFile (file, text.getData(), text.getSize());
 }
 
 juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)

@@ -5,6 +5,7 @@
 
 #include "amalgama/MorphView.h"
 #include "engine/BrisancaEngine.h"
+#include "processor/OutsideFiles.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"
@@ -347,10 +348,14 @@ void SonicMap::folderChosen (const juce::File& folder)
     if (folder == juce::File() || ! folder.isDirectory())
         return;
 
-    // A settings folder that cannot be made: the folder is used now, not remembered.
+    // A settings folder that cannot be made, or a full disk: the folder is used
+    // now, not remembered, and the one remembered before stays.
     const auto remembered = settingsFile();
     if (remembered.getParentDirectory().createDirectory().wasOk())
-        remembered.replaceWithText (folder.getFullPathName());
+    {
+        const auto path = folder.getFullPathName().toStdString();
+        vell::writeWholeFile (remembered, path.data(), path.size());
+    }
 
     processor.shoreFolder = folder.getFullPathName();
     processor.shoreMine = false;

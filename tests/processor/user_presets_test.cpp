@@ -5,6 +5,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/SmallDisk.h"
 #include "tests/StateFixtures.h"
 #include "ui/views/ViewSupport.h"
 
@@ -130,6 +131,26 @@ TEST (UserPresets, ASavedPresetOpensToTheSameValues)
 
     EXPECT_EQ (VellBrisancaProcessor::getUserPresetFolder(),
                juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Halvicor/VELL BRISANCA/Presets"));
+
+    // A disk that fills up: the save fails and the preset saved before keeps its bytes.
+    vell::testkit::SmallDisk disk ("presets-full", 64);
+    if (! disk.mounted)
+        GTEST_SKIP() << disk.why;
+    const auto onDisk = disk.folder.getChildFile ("Mine.xml");
+    ASSERT_TRUE (p.saveUserPreset (onDisk));
+    juce::MemoryBlock before, after;
+    ASSERT_TRUE (onDisk.loadFileAsData (before));
+    {
+        juce::FileOutputStream filler (disk.folder.getChildFile ("filler"));
+        const std::vector<char> block (4096, 'x');
+        while (filler.write (block.data(), block.size()) && filler.getStatus().wasOk())
+            filler.flush();
+    }
+    EXPECT_FALSE (p.saveUserPreset (onDisk));
+    ASSERT_TRUE (onDisk.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_FALSE (p.saveUserPreset (disk.folder.getChildFile ("New.xml")));
+    EXPECT_FALSE (disk.folder.getChildFile ("New.xml").exists());
 }
 
 TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
