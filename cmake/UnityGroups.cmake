@@ -58,6 +58,7 @@ set(VELL_UNITY_GROUPS
     processor/DetectPitch.cpp
     processor/FactoryPresets.cpp
     processor/HostParameters.cpp
+    processor/HostStateDecoding.cpp
     processor/KeyTable.cpp
     processor/MidiMap.cpp
     processor/OutsideFiles.cpp
@@ -66,9 +67,9 @@ set(VELL_UNITY_GROUPS
     processor/Programs.cpp
     processor/SafeXml.cpp
     processor/State.cpp
-    processor/StateTree.cpp
   "processor-2"
     processor/RootKey.cpp
+    processor/StateTree.cpp
     processor/TempoAnalysis.cpp
     processor/UserPresets.cpp
     processor/XmlScan.cpp
@@ -155,26 +156,26 @@ set(VELL_UNITY_GROUPS
     tests/processor/chord_settings_test.cpp
     tests/processor/chord_upkeep_test.cpp
     tests/processor/detect_pitch_test.cpp
+    tests/processor/host_state_decoding_test.cpp
     tests/processor/host_threads_test.cpp
     tests/processor/midi_map_test.cpp
     tests/processor/outside_files_test.cpp
-    tests/processor/outside_xml_cost_test.cpp
     tests/processor/player_notes_test.cpp
     tests/processor/pool_teardown_test.cpp
     tests/processor/preset_choices_test.cpp
     tests/processor/processor_params_test.cpp
-    tests/processor/processor_plugin_test.cpp
     tests/processor/program_levels_test.cpp
-    tests/processor/safe_xml_test.cpp
     tests/processor/soak_test.cpp
+    tests/processor/teardown_lock_test.cpp
+    tests/processor/tempo_analysis_test.cpp
   "tests-processor-2"
     tests/processor/factory_presets_test.cpp
+    tests/processor/outside_xml_cost_test.cpp
     tests/processor/plugin_hosting_test.cpp
     tests/processor/processor_state_test.cpp
     tests/processor/retired_test.cpp
     tests/processor/root_key_test.cpp
-    tests/processor/teardown_lock_test.cpp
-    tests/processor/tempo_analysis_test.cpp
+    tests/processor/safe_xml_test.cpp
     tests/processor/upkeep_timer_test.cpp
     tests/processor/user_presets_test.cpp
     tests/processor/xml_scan_test.cpp

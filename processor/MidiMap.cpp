@@ -56,7 +56,7 @@ juce::ValueTree mapTreeIn (const juce::MemoryBlock& bytes)
     const auto xml = parseUntrustedXml (bytes.getData(), bytes.getSize(), maxMapDepth);
     if (xml == nullptr)
         return {};
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = treeFromUntrustedXml (*xml);
     return tree.hasType (midiMapType) ? tree : juce::ValueTree();
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace vell
 {
@@ -61,6 +63,48 @@ std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce
     if (! read.wasRead())
         return {};
     return parseUntrustedXml (read.bytes.getData(), read.bytes.getSize(), maxDepth);
+}
+
+std::optional<juce::uint64> base64TextSize (juce::StringRef text)
+{
+    static constexpr std::string_view alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    const auto* c = text.text.getAddress();
+
+    // The size: digits alone, as many as any size of bytes in memory takes.
+    juce::uint64 size = 0;
+    int digits = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+    {
+        if (++digits > 15)
+            return std::nullopt;
+        size = size * 10 + (juce::uint64) (*c - '0');
+    }
+    if (digits == 0 || *c++ != '.')
+        return std::nullopt;
+
+    // Then exactly the characters that many bytes are written in.
+    const auto expected = (size * 8 + 5) / 6;
+    juce::uint64 characters = 0;
+    for (; *c != 0; ++c)
+        if (alphabet.find (*c) == std::string_view::npos || ++characters > expected)
+            return std::nullopt;
+    return characters == expected ? std::optional<juce::uint64> (size) : std::nullopt;
+}
+
+juce::ValueTree treeFromUntrustedXml (const juce::XmlElement& element)
+{
+    std::vector<const juce::XmlElement*> pending { &element };
+    while (! pending.empty())
+    {
+        const auto* next = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < next->getNumAttributes(); ++i)
+            if (next->getAttributeName (i).startsWith ("base64:") && ! base64TextSize (next->getAttributeValue (i)))
+                return {};
+        for (const auto* child : next->getChildIterator())
+            pending.push_back (child);
+    }
+    return juce::ValueTree::fromXml (element);
 }
 
 bool hasChildElements (const juce::XmlElement& element)

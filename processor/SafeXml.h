@@ -4,6 +4,7 @@
 // MIDI map, templates and the editor's settings all come through here.
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,18 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t si
 // `maxBytes` or not such XML.
 std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce::int64 maxBytes = 1 << 20,
                                                     int maxDepth = defaultMaxXmlDepth);
+
+// The number of bytes the framework's text for bytes holds ("<size>.<characters>",
+// as MemoryBlock::toBase64Encoding writes it: six bits in each character of its
+// own alphabet), when the text is such a text whole and the size it claims
+// agrees with its characters; nothing otherwise. Reads the text, allocates nothing.
+std::optional<juce::uint64> base64TextSize (juce::StringRef text);
+
+// The tree an element from outside stands for, as ValueTree::fromXml makes it;
+// an invalid tree when an attribute the framework would decode as bytes (its
+// name starts with "base64:") holds no such whole text: the framework sizes
+// the bytes from the number the text claims before it reads a character.
+juce::ValueTree treeFromUntrustedXml (const juce::XmlElement& element);
 
 // True when the element has element children (text aside): a file of ours
 // with nothing in it has none.

@@ -5,6 +5,7 @@
 
 #include "amalgama/MorphModel.h"
 #include "processor/FactoryPresets.h"
+#include "processor/HostStateDecoding.h"
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -25,6 +26,7 @@ namespace
 constexpr juce::uint32 hostXmlMagic = 0x21324356;
 
 const juce::String notOurs = "NOT A STATE OF VELL BRISANCA";
+const juce::String overTheLimit = "OVER " + juce::String (maxStateXmlBytes >> 20) + " MB, LARGER THAN ANY STATE OF OURS";
 
 // The host's bytes as an XML element: the magic number, a length, then UTF-8
 // text. Bytes that hold less than their length says, or text that is not one
@@ -32,6 +34,22 @@ const juce::String notOurs = "NOT A STATE OF VELL BRISANCA";
 // nothing, and `why` says which.
 std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce::String& why)
 {
+    if (data != nullptr && size > 0)
+    {
+        // What the host's text gave, when the text itself was refused.
+        switch (faultOfStateText (data, (size_t) size))
+        {
+            case StateTextFault::damaged: why = "ITS TEXT IS CUT SHORT OR DAMAGED"; return {};
+            case StateTextFault::tooLarge: why = overTheLimit; return {};
+            case StateTextFault::none: break;
+        }
+        if (size > maxHostStateBytes)
+        {
+            why = overTheLimit;
+            return {};
+        }
+    }
+
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != hostXmlMagic)
     {
         why = notOurs;
@@ -46,7 +64,7 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
     }
     if (length > maxStateXmlBytes)
     {
-        why = "OVER " + juce::String (maxStateXmlBytes >> 20) + " MB, LARGER THAN ANY STATE OF OURS";
+        why = overTheLimit;
         return {};
     }
 
@@ -409,10 +427,21 @@ void VellBrisancaProcessor::appendMidiSettings (juce::ValueTree& tree) const
 
 int VellBrisancaProcessor::hostStateProgram (const juce::ValueTree& tree)
 {
-    // A state saved before the program was kept in it restores as a new
-    // instance would take it: at the first program.
-    const int program = tree.getChildWithName (stateIds::midiSettings).getProperty (stateIds::program, 0);
-    return juce::isPositiveAndBelow (program, (int) getFactoryPresets().size()) ? program : 0;
+    const auto& presets = getFactoryPresets();
+    const auto settings = tree.getChildWithName (stateIds::midiSettings);
+    if (settings.hasProperty (stateIds::program))
+    {
+        const int program = settings.getProperty (stateIds::program);
+        return juce::isPositiveAndBelow (program, (int) presets.size()) ? program : 0;
+    }
+
+    // A state saved before the program was kept in it: the program of the
+    // preset it holds, when that is a factory preset's name, so that the name
+    // shown and the program stepped from agree; otherwise the first, as a new
+    // instance would take it.
+    const auto name = tree.getProperty (stateIds::presetName).toString();
+    const auto named = std::find_if (presets.begin(), presets.end(), [&name] (const auto& preset) { return preset.name == name; });
+    return named != presets.end() ? (int) std::distance (presets.begin(), named) : 0;
 }
 
 void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -429,7 +458,7 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
 
     {
         const juce::ScopedLock sl (hostRequestLock);
-        refusedHostState.bytes.reset();
+        refusedHostState = { {}, {}, {}, refusedHostState.call };
     }
 
     if (! onMessageThread())
@@ -471,7 +500,7 @@ juce::ValueTree VellBrisancaProcessor::hostStateTree (const void* data, int size
         if (xml == nullptr)
             return juce::ValueTree();
 
-        auto read = juce::ValueTree::fromXml (*xml);
+        auto read = vell::treeFromUntrustedXml (*xml);
         if (read.hasType (stateIds::stateType))
             return read;
         why = notOurs;
@@ -517,9 +546,17 @@ void VellBrisancaProcessor::keepRefusedHostState (const void* data, int sizeInBy
     if (onMessageThread())
         publishStateMembers();
 
+    // Bytes are kept only as many as the instrument ever reads or writes; the
+    // host saves the instrument's own state in place of any more. Bytes a
+    // refused text gave are not the host's and are never kept either.
+    const bool keep = sizeInBytes <= maxHostStateBytes && faultOfStateText (data, (size_t) sizeInBytes) == StateTextFault::none;
+
     RefusedHostState refused;
-    refused.bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
-    refused.line = "HOST STATE REFUSED  |  " + why + "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)";
+    if (keep)
+        refused.bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
+    refused.line = "HOST STATE REFUSED  |  " + why
+                   + (keep ? "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)"
+                           : "   (NOT KEPT: THE HOST SAVES WHAT THE INSTRUMENT HOLDS NOW)");
     refused.before = savedContent();
     {
         const juce::ScopedLock sl (hostRequestLock);
@@ -536,7 +573,7 @@ std::shared_ptr<const juce::MemoryBlock> VellBrisancaProcessor::heldRefusedHostS
     RefusedHostState refused;
     {
         const juce::ScopedLock sl (hostRequestLock);
-        if (refusedHostState.bytes == nullptr)
+        if (refusedHostState.line.isEmpty())
             return {};
         refused = refusedHostState;
     }
@@ -550,7 +587,7 @@ std::shared_ptr<const juce::MemoryBlock> VellBrisancaProcessor::heldRefusedHostS
     // Changed since: the host saves what the instrument holds now.
     const juce::ScopedLock sl (hostRequestLock);
     if (refusedHostState.call == refused.call)
-        refusedHostState.bytes.reset();
+        refusedHostState = { {}, {}, {}, refused.call };
     return {};
 }
 
@@ -559,7 +596,7 @@ void VellBrisancaProcessor::followRefusedHostState()
     juce::String line;
     {
         const juce::ScopedLock sl (hostRequestLock);
-        if (refusedHostState.bytes != nullptr && refusedHostState.call != postedRefusal)
+        if (refusedHostState.line.isNotEmpty() && refusedHostState.call != postedRefusal)
         {
             postedRefusal = refusedHostState.call;
             line = refusedHostState.line;
@@ -568,13 +605,13 @@ void VellBrisancaProcessor::followRefusedHostState()
     if (line.isNotEmpty())
         postStatus (line);
 
-    heldRefusedHostState(); // drops the bytes once something changed
+    heldRefusedHostState(); // ends the refusal once something changed
 }
 
 juce::String VellBrisancaProcessor::refusedHostStateLine() const
 {
     const juce::ScopedLock sl (hostRequestLock);
-    return refusedHostState.bytes != nullptr ? refusedHostState.line : juce::String();
+    return refusedHostState.line;
 }
 
 void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)

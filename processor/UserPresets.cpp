@@ -77,7 +77,7 @@ juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
         return juce::Result::fail (unreadableStateXml);
 
     // Only this instrument's presets are taken; any other XML changes nothing.
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = vell::treeFromUntrustedXml (*xml);
     if (! tree.hasType (stateIds::stateType))
         return juce::Result::fail ("NOT A PRESET OF VELL BRISANCA");
 

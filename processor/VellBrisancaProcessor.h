@@ -161,8 +161,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void*, int) override;
-    // The status line about a host state the instrument refused and still
-    // hands back as it came; empty when there is none. Any thread.
+    // The status line about a host state the instrument refused, while
+    // nothing changed since; empty when there is none. Any thread.
     juce::String refusedHostStateLine() const;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void timerCallback() override;
@@ -460,13 +460,13 @@ private:
     };
     SavedContent savedContent() const;
     static bool sameContent (const SavedContent& a, const SavedContent& b);
-    // Keeps host state bytes the instrument refused, and why. Any thread.
+    // Keeps host state bytes the instrument refused, as many as a state of
+    // ours takes at most, and why. Any thread.
     void keepRefusedHostState (const void* data, int sizeInBytes, const juce::String& why);
     // The refused bytes while nothing changed since they came; none when none
-    // are held or something changed (they are dropped then). Any thread.
+    // are held or something changed (the refusal ends then). Any thread.
     std::shared_ptr<const juce::MemoryBlock> heldRefusedHostState();
-    // Posts each refusal once and drops the refused bytes once something
-    // changed. Message thread.
+    // Posts each refusal once and ends it once something changed. Message thread.
     void followRefusedHostState();
 
     juce::CriticalSection stateMembersLock;
@@ -489,8 +489,8 @@ private:
     // instrument changes, so that the host's next save does not lose it.
     struct RefusedHostState
     {
-        std::shared_ptr<const juce::MemoryBlock> bytes; // none: no refused state is held
-        juce::String line;                               // the status line that says why
+        std::shared_ptr<const juce::MemoryBlock> bytes; // none: none held (too large to keep, or no refusal)
+        juce::String line;                               // the status line that says why; empty: no refusal
         SavedContent before;                             // what a save held when it was refused
         juce::uint32 call = 0;                           // counts refusals, so each is posted once
     };

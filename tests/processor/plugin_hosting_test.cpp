@@ -224,3 +224,87 @@ TEST (PluginHosting, Vst3AndLv2PlayUnderRandomParametersAndRestoreTheirState)
             EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), roundingStep) << parameters[i]->getName (64);
     }
 }
+
+// The VST3 chunk ends in the framework's private data (the bypass), which its
+// restore reads before the instrument's state: data whose counts claim more
+// than its bytes hold is not read, the instrument's state still is.
+TEST (PluginHosting, Vst3PrivateDataIsReadOnlyWhenItsClaimsFitItsBytes)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    const Hosted vst3 { "VST3", artefacts().getChildFile ("VST3/VELL BRISANCA.vst3").getFullPathName(), {} };
+    auto plugin = load (formats, vst3);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+
+    // The host's state: the component's chunk, as text, inside the host's XML.
+    const auto hostState = stateOf (*plugin);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (head, nullptr);
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE (chunk.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()));
+
+    // The chunk: the instrument's state, eight zero bytes, the private data,
+    // its size and "JUCEPrivateData".
+    const juce::String magic ("JUCEPrivateData");
+    const auto tail = (size_t) magic.length() + 8;
+    ASSERT_GT (chunk.getSize(), tail);
+    ASSERT_EQ (juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + chunk.getSize() - (size_t) magic.length(), magic.length()), magic);
+    const auto privateSize = (size_t) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (chunk.getData()) + chunk.getSize() - tail);
+    const juce::MemoryBlock instrumentState (chunk.getData(), chunk.getSize() - tail - privateSize - 8);
+
+    const auto hostStateWith = [&] (const juce::MemoryBlock& privateData)
+    {
+        juce::MemoryOutputStream out;
+        out.write (instrumentState.getData(), instrumentState.getSize());
+        out.writeInt64 (0);
+        out.write (privateData.getData(), privateData.getSize());
+        out.writeInt64 ((juce::int64) privateData.getSize());
+        out << magic;
+        auto state = *head;
+        state.getChildByName ("IComponent")->deleteAllTextElements();
+        state.getChildByName ("IComponent")->addTextElement (out.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (state, bytes);
+        return bytes;
+    };
+
+    juce::ValueTree bypassed ("JUCEPrivateData");
+    bypassed.setProperty ("Bypass", true, nullptr);
+    juce::MemoryOutputStream whole;
+    bypassed.writeToStream (whole);
+    // The same, but claiming 200 children its bytes do not hold.
+    auto claiming = whole.getMemoryBlock();
+    ASSERT_EQ (claiming[claiming.getSize() - 1], 0);
+    claiming[claiming.getSize() - 1] = 1;
+    const char count = (char) 200;
+    claiming.append (&count, 1);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock privateData;
+        float bypass;
+    } cases[] = {
+        { "whole", whole.getMemoryBlock(), 1.0f },
+        { "claiming more than its bytes", claiming, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto fresh = load (formats, vst3);
+        ASSERT_NE (fresh, nullptr);
+        const auto bytes = hostStateWith (c.privateData);
+        fresh->setStateInformation (bytes.getData(), (int) bytes.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (fresh->getBypassParameter()->getValue(), c.bypass);
+
+        // The instrument took its state either way.
+        const auto saved = stateOf (*fresh);
+        const auto savedHead = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (savedHead, nullptr);
+        juce::MemoryBlock savedChunk;
+        ASSERT_TRUE (savedChunk.fromBase64Encoding (savedHead->getChildByName ("IComponent")->getAllSubText()));
+        EXPECT_EQ (juce::MemoryBlock (savedChunk.getData(), instrumentState.getSize()), instrumentState);
+    }
+}

@@ -2,6 +2,8 @@
 // and bad host data never changes anything nor crashes.
 
 #include "processor/VellBrisancaProcessor.h"
+#include "processor/FactoryPresets.h"
+#include "processor/HostStateDecoding.h"
 #include "processor/SafeXml.h"
 #include "processor/StateTree.h"
 #include "processor/XmlScan.h"
@@ -468,23 +470,41 @@ TEST (ProcessorState, ARefusedStateGoesBackToTheHostAsItCameUntilTheInstrumentCh
                                                                      (int) valid.getSize() - 9));
     auto flipped = valid;
     flipped[1] ^= 0x20;
+    const auto junkOfSize = [] (juce::int64 size)
+    {
+        juce::MemoryBlock junk ((size_t) size);
+        for (size_t i = 0; i < junk.getSize(); ++i)
+            junk[i] = (char) (i * 7 + 1);
+        return junk;
+    };
+    // What the framework's LV2 restore hands over for a text that claims
+    // another size than its characters hold.
+    juce::MemoryBlock fromDamagedText;
+    fromDamagedText.fromBase64Encoding ("-1.VMjLgrtF");
 
+    // Kept: handed back byte for byte until something changes. Not kept (more
+    // bytes than any state of ours, or none the host gave): the host saves the
+    // instrument's own state at once.
     const struct
     {
         const char* what;
         juce::MemoryBlock bytes;
         juce::String why;
+        bool kept;
     } refused[] = {
         { "nested too deep", hostBytesOf (vell::testkit::bytesOf (vell::testkit::xmlAttacks ("VELL_BRISANCA", 40)[0].text)),
-          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ" },
-        { "a mutated magic number", flipped, "NOT A STATE OF VELL BRISANCA" },
-        { "cut short", { valid.getData(), valid.getSize() / 2 }, "CUT SHORT OR DAMAGED" },
+          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ", true },
+        { "a mutated magic number", flipped, "NOT A STATE OF VELL BRISANCA", true },
+        { "cut short", { valid.getData(), valid.getSize() / 2 }, "CUT SHORT OR DAMAGED", true },
         { "text cut short", hostBytesOf ({ text.getData(), text.getSize() - 3 }),
-          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ" },
+          "ITS XML IS DAMAGED, NESTED TOO DEEP OR TOO COSTLY TO READ", true },
         { "another instrument's", hostBytes ("<OTHER_SYNTH><PARAM id=\"volume\" value=\"0\"/></OTHER_SYNTH>"),
-          "NOT A STATE OF VELL BRISANCA" },
-        { "over 4 MB", hostBytesOf (vell::testkit::bytesOf ("<VELL_BRISANCA>" + juce::String::repeatedString ("<a/>", 1100000) + "</VELL_BRISANCA>")),
-          "OVER 4 MB, LARGER THAN ANY STATE OF OURS" },
+          "NOT A STATE OF VELL BRISANCA", true },
+        { "as large as a state of ours gets", junkOfSize (maxHostStateBytes), "NOT A STATE OF VELL BRISANCA", true },
+        { "a byte larger", junkOfSize (maxHostStateBytes + 1), "OVER 4 MB, LARGER THAN ANY STATE OF OURS", false },
+        { "over 4 MB of text", hostBytesOf (vell::testkit::bytesOf ("<VELL_BRISANCA>" + juce::String::repeatedString ("<a/>", 1100000) + "</VELL_BRISANCA>")),
+          "OVER 4 MB, LARGER THAN ANY STATE OF OURS", false },
+        { "a damaged text", fromDamagedText, "ITS TEXT IS CUT SHORT OR DAMAGED", false },
     };
 
     // What the user may change after the refusal: each is saved, so from then
@@ -501,7 +521,9 @@ TEST (ProcessorState, ARefusedStateGoesBackToTheHostAsItCameUntilTheInstrumentCh
     for (const auto& c : refused)
     {
         SCOPED_TRACE (c.what);
-        const auto line = "HOST STATE REFUSED  |  " + c.why + "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)";
+        const auto line = "HOST STATE REFUSED  |  " + c.why
+                          + (c.kept ? "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)"
+                                    : "   (NOT KEPT: THE HOST SAVES WHAT THE INSTRUMENT HOLDS NOW)");
         for (const auto& [change, make] : changes)
         {
             SCOPED_TRACE (change);
@@ -514,13 +536,20 @@ TEST (ProcessorState, ARefusedStateGoesBackToTheHostAsItCameUntilTheInstrumentCh
             EXPECT_EQ (p.refusedHostStateLine(), line);
             EXPECT_EQ (p.presetName, "INIT") << "nothing was taken";
 
-            // Byte for byte, from any thread, tick after tick.
-            EXPECT_EQ (saveState (p), c.bytes);
+            // Byte for byte, from any thread, tick after tick; or, not kept,
+            // the instrument's own state, however large the refused one was.
+            const auto held = [&] (const juce::MemoryBlock& saved)
+            {
+                if (c.kept)
+                    return saved == c.bytes;
+                return treeOf (saved).hasType ("VELL_BRISANCA") && (juce::int64) saved.getSize() <= maxHostStateBytes;
+            };
+            EXPECT_TRUE (held (saveState (p)));
             p.tick();
             p.tick();
             juce::MemoryBlock fromHost;
             std::thread ([&] { p.getStateInformation (fromHost); }).join();
-            EXPECT_EQ (fromHost, c.bytes);
+            EXPECT_TRUE (held (fromHost));
             EXPECT_EQ (status.size(), 1) << "said once";
 
             // Saved at once, before any tick.
@@ -878,4 +907,103 @@ TEST (ProcessorState, StoredNumbersAreReadOnlyWhenFiniteAsAWhole)
     };
     for (const auto& c : cases)
         EXPECT_EQ (readFiniteNumber (c.stored), c.read) << c.stored.toString();
+}
+
+// A state saved before the program was kept: the program is the factory
+// preset its name names, so the name shown and the program a host reads and
+// steps from agree; a kept program wins, and any other name gives the first.
+TEST (ProcessorState, AnOlderStateTakesTheProgramItsPresetNameNames)
+{
+    const auto& presets = getFactoryPresets();
+    const auto kelpDark = (int) std::distance (presets.begin(), std::find_if (presets.begin(), presets.end(), [] (const auto& preset)
+                                                                               { return preset.name == "Kelp Dark"; }));
+    ASSERT_LT (kelpDark, (int) presets.size());
+
+    const auto stateAt = [] (int program, std::function<void (juce::ValueTree&)> age)
+    {
+        ClockedProcessor p;
+        p.loadFactoryPreset (program, false);
+        auto tree = treeOf (saveState (p));
+        age (tree);
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), bytes);
+        return bytes;
+    };
+    const auto withoutProgram = [] (juce::ValueTree& tree)
+    { tree.getChildWithName (stateIds::midiSettings).removeProperty (stateIds::program, nullptr); };
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        int program;
+        juce::String name;
+    } cases[] = {
+        { "no program, a factory preset's name", stateAt (kelpDark, withoutProgram), kelpDark, "Kelp Dark" },
+        { "no MIDI settings at all", stateAt (kelpDark, [] (juce::ValueTree& tree)
+                                              { tree.removeChild (tree.getChildWithName (stateIds::midiSettings), nullptr); }),
+          kelpDark, "Kelp Dark" },
+        { "no program, a name of the user's", stateAt (kelpDark, [&] (juce::ValueTree& tree)
+                                                       {
+                                                           withoutProgram (tree);
+                                                           tree.setProperty (stateIds::presetName, "KELP DARK MINE", nullptr);
+                                                       }),
+          0, "KELP DARK MINE" },
+        { "a kept program", stateAt (5, [&] (juce::ValueTree& tree) { tree.setProperty (stateIds::presetName, "Kelp Dark", nullptr); }),
+          5, "Kelp Dark" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ClockedProcessor p;
+        restoreState (p, c.bytes);
+        EXPECT_EQ (p.getCurrentProgram(), c.program);
+        EXPECT_EQ (p.presetName, c.name);
+        EXPECT_EQ ((int) treeOf (saveState (p)).getChildWithName (stateIds::midiSettings).getProperty (stateIds::program, -1), c.program);
+
+        // Set from a host's thread, the host reads the same program at once.
+        ClockedProcessor q;
+        std::thread ([&] { restoreState (q, c.bytes); }).join();
+        EXPECT_EQ (q.getCurrentProgram(), c.program);
+        q.tick();
+        EXPECT_EQ (q.getCurrentProgram(), c.program);
+        EXPECT_EQ (q.presetName, c.name);
+    }
+}
+
+// The framework turns an attribute named "base64:..." into bytes sized from
+// the number its text claims: a state, a preset or a MIDI map carrying one
+// whose claim its characters do not hold is refused like any damaged file,
+// and never sized from the claim.
+TEST (ProcessorState, AnAttributeOfBytesWhoseSizeItsTextDoesNotHoldIsRefused)
+{
+    for (const char* claim : { "-1.VMjLgrtF", "4294967295.VMjLgrtF", "2147483647.VMjLgrtF" })
+    {
+        SCOPED_TRACE (claim);
+        const auto xml = juce::String ("<VELL_BRISANCA presetName=\"EVIL\" base64:presetName=\"") + claim + "\"/>";
+
+        ClockedProcessor p;
+        juce::StringArray status;
+        p.onStatus = [&status] (const juce::String& s) { status.add (s); };
+        restoreState (p, hostBytes (xml));
+        EXPECT_EQ (p.presetName, "INIT");
+        ASSERT_EQ (status.size(), 1);
+        EXPECT_TRUE (status[0].startsWith ("HOST STATE REFUSED  |  NOT A STATE OF VELL BRISANCA")) << status[0];
+
+        const auto folder = vell::testkit::fixtureFolder ("base64-attributes");
+        const auto preset = folder.getChildFile ("Evil.xml");
+        ASSERT_TRUE (preset.replaceWithText (xml));
+        EXPECT_TRUE (p.loadUserPreset (preset).failed());
+        EXPECT_EQ (p.presetName, "INIT");
+
+        EXPECT_FALSE (p.midiMap->linksInFile (vell::testkit::bytesOf (juce::String ("<MIDI_MAP base64:x=\"") + claim + "\"/>")).has_value());
+    }
+
+    // A whole text of bytes is read as the framework reads it.
+    juce::MemoryBlock name ("MINE", 4);
+    const auto tree = vell::treeFromUntrustedXml (*juce::parseXML ("<VELL_BRISANCA base64:presetName=\"" + name.toBase64Encoding() + "\"/>"));
+    ASSERT_TRUE (tree.isValid());
+    ASSERT_NE (tree.getProperty (stateIds::presetName).getBinaryData(), nullptr);
+    EXPECT_EQ (*tree.getProperty (stateIds::presetName).getBinaryData(), name);
 }

@@ -1,0 +1,280 @@
+// What the framework reads from a host's state before the instrument sees it:
+// the LV2 text it decodes and the VST3 private data it reads, checked against
+// what they claim; and an LV2 host's restore and save of such states, through
+// the built bundle and the system's lilv.
+
+#include "processor/FactoryPresets.h"
+#include "processor/HostStateDecoding.h"
+#include "processor/SafeXml.h"
+#include "tests/ClockedProcessor.h"
+#include "tests/OutsideFixtures.h"
+#include "tests/SoundFixtures.h"
+#include "tests/Waiting.h"
+
+#include <gtest/gtest.h>
+
+using namespace vell::brisanca;
+
+namespace
+{
+// A text of `size` bytes as the framework writes it, every character the same.
+juce::String wholeTextOf (juce::int64 size)
+{
+    return juce::String (size) + "." + juce::String::repeatedString ("A", (int) ((size * 8 + 5) / 6));
+}
+
+juce::MemoryBlock binaryOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock byteRow (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+    for (const int v : values)
+    {
+        const auto byte = (char) v;
+        block.append (&byte, 1);
+    }
+    return block;
+}
+
+juce::MemoryBlock operator+ (juce::MemoryBlock a, const juce::MemoryBlock& b)
+{
+    a.append (b.getData(), b.getSize());
+    return a;
+}
+
+juce::MemoryBlock zeroEnded (const char* text) { return { text, std::strlen (text) + 1 }; }
+} // namespace
+
+TEST (HostStateDecoding, ATextIsDecodedOnlyWhenItsSizeAgreesWithItsCharacters)
+{
+    // Whole texts, as the framework writes them, decode as before.
+    for (int size : { 0, 1, 2, 3, 4, 5, 6, 7, 100, 1001 })
+    {
+        juce::MemoryBlock original ((size_t) size);
+        for (int i = 0; i < size; ++i)
+            original[i] = (char) (i * 37 + 11);
+        const auto text = original.toBase64Encoding();
+        EXPECT_EQ (vell::base64TextSize (text), std::optional<juce::uint64> ((juce::uint64) size)) << text;
+
+        juce::MemoryBlock decoded;
+        EXPECT_TRUE (decoded.fromBase64Encoding (text));
+        EXPECT_EQ (decoded, original) << size;
+    }
+
+    // Any other text gives the bytes that say it was damaged, and nothing sized from its claim.
+    for (const char* damaged : { "-1.VMjLgrtF", "4294967295.VMjLgrtF", "2147483647.VMjLgrtF", "300000000.VMjLgrtF",
+                                 "6.VMjLgrt", "6.VMjLgrtFA", "6.VMjL rtF", "6.VMjL-rtF", "+6.VMjLgrtF", " 6.VMjLgrtF",
+                                 "6VMjLgrtF", ".VMjLgrtF", "6.", "", "6.VMjLgrt\xc3\xa9", "9999999999999999.A" })
+    {
+        SCOPED_TRACE (damaged);
+        EXPECT_FALSE (vell::base64TextSize (juce::CharPointer_UTF8 (damaged)).has_value());
+        EXPECT_EQ (checkStateText (juce::CharPointer_UTF8 (damaged)), StateTextFault::damaged);
+
+        juce::MemoryBlock decoded;
+        EXPECT_FALSE (decoded.fromBase64Encoding (juce::CharPointer_UTF8 (damaged)));
+        EXPECT_EQ (decoded, bytesOfFaultyStateText (StateTextFault::damaged));
+        EXPECT_EQ (faultOfStateText (decoded.getData(), decoded.getSize()), StateTextFault::damaged);
+    }
+
+    // A whole text of more bytes than any state of ours is not decoded either.
+    EXPECT_EQ (checkStateText (wholeTextOf (maxHostStateBytes)), StateTextFault::none);
+    const auto tooLarge = wholeTextOf (maxHostStateBytes + 1);
+    EXPECT_EQ (checkStateText (tooLarge), StateTextFault::tooLarge);
+    juce::MemoryBlock decoded;
+    EXPECT_FALSE (decoded.fromBase64Encoding (tooLarge));
+    EXPECT_EQ (faultOfStateText (decoded.getData(), decoded.getSize()), StateTextFault::tooLarge);
+
+    // No other bytes pass for a faulty text's.
+    auto almost = bytesOfFaultyStateText (StateTextFault::damaged);
+    EXPECT_EQ (faultOfStateText (almost.getData(), almost.getSize() - 1), StateTextFault::none);
+    almost[4] = 7;
+    EXPECT_EQ (faultOfStateText (almost.getData(), almost.getSize()), StateTextFault::none);
+}
+
+// The framework's VST3 restore reads its private data with
+// ValueTree::readFromData, which reserves and sizes from the counts the data
+// claims: data whose claims its bytes do not hold reads as no tree.
+TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
+{
+    juce::ValueTree privateData ("JUCEPrivateData");
+    privateData.setProperty ("Bypass", true, nullptr);
+
+    juce::ValueTree everyKind ("KINDS");
+    everyKind.setProperty ("int", 7, nullptr);
+    everyKind.setProperty ("int64", (juce::int64) 1 << 40, nullptr);
+    everyKind.setProperty ("double", 0.25, nullptr);
+    everyKind.setProperty ("text", "words", nullptr);
+    everyKind.setProperty ("bytes", juce::MemoryBlock ("abc", 3), nullptr);
+    everyKind.setProperty ("list", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.0 } }, nullptr);
+    everyKind.appendChild (privateData.createCopy(), nullptr);
+
+    juce::ValueTree deep ("D");
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::ValueTree parent ("D");
+        parent.appendChild (deep, nullptr);
+        deep = parent;
+    }
+
+    // A type name, one property, then the counts and sizes as claimed.
+    const auto withOneProperty = zeroEnded ("T") + byteRow ({ 1, 1 }) + zeroEnded ("p");
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        bool read;
+    } cases[] = {
+        { "the framework's own private data", binaryOf (privateData), true },
+        { "every kind of value", binaryOf (everyKind), true },
+        { "no tree", {}, true },
+        { "nested deeper than any tree of ours", binaryOf (deep), false },
+        { "2^31 - 1 children", zeroEnded ("T") + byteRow ({ 0, 4, 0xff, 0xff, 0xff, 0x7f }), false },
+        { "more children than bytes", zeroEnded ("T") + byteRow ({ 0, 1, 200 }) + zeroEnded ("C") + byteRow ({ 0, 0 }), false },
+        { "2^31 - 1 properties", zeroEnded ("T") + byteRow ({ 4, 0xff, 0xff, 0xff, 0x7f }), false },
+        { "bytes of 2^31 - 2", withOneProperty + byteRow ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2, 3 }) + byteRow ({ 0 }), false },
+        { "a list of 2^31 - 1", withOneProperty + byteRow ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) + byteRow ({ 0 }), false },
+        { "text longer than the bytes", withOneProperty + byteRow ({ 1, 100, 5, 'a', 'b' }), false },
+        { "a count of five bytes", zeroEnded ("T") + byteRow ({ 5, 1, 0, 0, 0, 0 }), false },
+        { "a type without its end", { "JUCEPrivate", 11 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (isBoundedBinaryTree (c.data.getData(), c.data.getSize(), vell::defaultMaxXmlDepth), c.read);
+
+        // The framework's reading, which the plug-ins' link sends through the check.
+        const auto tree = juce::ValueTree::readFromData (c.data.getData(), c.data.getSize());
+        if (! c.read)
+            EXPECT_FALSE (tree.isValid());
+    }
+    EXPECT_TRUE (juce::ValueTree::readFromData (binaryOf (everyKind).getData(), binaryOf (everyKind).getSize()).isEquivalentTo (everyKind));
+
+    // However the data is cut short, the check reads within it.
+    const auto whole = binaryOf (everyKind);
+    for (size_t length = 0; length < whole.getSize(); ++length)
+        isBoundedBinaryTree (whole.getData(), length, vell::defaultMaxXmlDepth);
+}
+
+namespace
+{
+constexpr const char* hostedUri = "https://halvicor.invalid/vell-brisanca";
+
+juce::File builtFolder()
+{
+    juce::File build (VELL_BUILD_DIR);
+    if (const auto* fromEnv = std::getenv ("VELL_BUILD_DIR"); fromEnv != nullptr && *fromEnv != 0)
+        build = juce::File (juce::String (fromEnv));
+    return build;
+}
+
+juce::File lv2Bundle()
+{
+    const auto base = builtFolder().getChildFile ("VellBrisanca_artefacts");
+    for (const char* config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel" })
+        if (const auto bundle = base.getChildFile (config).getChildFile ("LV2/VELL BRISANCA.lv2"); bundle.isDirectory())
+            return bundle;
+    return base.getChildFile ("Release/LV2/VELL BRISANCA.lv2");
+}
+
+// What an LV2 host saves after restoring `text` as a session's state.
+struct HostRound
+{
+    juce::String saved;
+    juce::int64 peakKilobytes = 0;
+    juce::String output;
+    bool finished = false;
+};
+
+HostRound restoreAndSaveInLv2Host (const juce::String& text)
+{
+    const auto folder = vell::testkit::fixtureFolder ("lv2-state-texts");
+    const auto textFile = folder.getChildFile ("state.txt");
+    const auto savedFile = folder.getChildFile ("saved.txt");
+    savedFile.deleteFile();
+    textFile.replaceWithText (text);
+
+    HostRound round;
+    juce::ChildProcess host;
+    if (! host.start (juce::StringArray { builtFolder().getChildFile ("tests/vell_lv2_state_restore").getFullPathName(),
+                                          lv2Bundle().getFullPathName(), hostedUri, juce::String (hostedUri) + ":StateString",
+                                          textFile.getFullPathName(), savedFile.getFullPathName() }))
+        return round;
+    round.output = host.readAllProcessOutput();
+    round.finished = host.waitForProcessToFinish ((int) (1000.0 * vell::testkit::hangWatchdogSeconds)) && host.getExitCode() == 0;
+    round.saved = savedFile.loadFileAsString();
+    round.peakKilobytes = round.output.fromFirstOccurrenceOf ("peak_kb ", false, false).getLargeIntValue();
+    return round;
+}
+
+juce::ValueTree treeOfBytes (const juce::MemoryBlock& block)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+} // namespace
+
+// An LV2 host opening a session whose state claims any size, and saving it
+// again: nothing takes it down or swells it, and what it saves is a state of
+// the instrument no larger than one it reads. An older state of a factory
+// preset comes back at that preset's program.
+TEST (HostStateDecoding, AnLv2HostRestoresAndSavesAnyStateTextWithinTheStateBound)
+{
+    ASSERT_TRUE (builtFolder().getChildFile ("tests/vell_lv2_state_restore").existsAsFile());
+
+    const auto& presets = getFactoryPresets();
+    const auto kelpDark = (int) std::distance (presets.begin(), std::find_if (presets.begin(), presets.end(), [] (const auto& preset)
+                                                                               { return preset.name == "Kelp Dark"; }));
+    juce::MemoryBlock older;
+    {
+        ClockedProcessor p;
+        p.loadFactoryPreset (kelpDark, false);
+        p.getStateInformation (older);
+        auto tree = treeOfBytes (older);
+        tree.getChildWithName ("MIDI_SETTINGS").removeProperty ("program", nullptr);
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), older);
+    }
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        int program; // the program saved back
+    } cases[] = {
+        { "a claim of 300,000,000", "300000000.VMjLgrtF", 0 },
+        { "a claim of 2,147,483,647", "2147483647.VMjLgrtF", 0 },
+        { "a claim of -1", "-1.VMjLgrtF", 0 },
+        { "a claim of 4,294,967,295", "4294967295.VMjLgrtF", 0 },
+        { "a whole text a byte larger than any state of ours", wholeTextOf (maxHostStateBytes + 1), 0 },
+        { "an older state of a factory preset", older.toBase64Encoding(), kelpDark },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto round = restoreAndSaveInLv2Host (c.text);
+        ASSERT_TRUE (round.finished) << round.output;
+        EXPECT_LT (round.peakKilobytes, 300 * 1024) << round.output;
+
+        const auto size = vell::base64TextSize (round.saved);
+        ASSERT_TRUE (size.has_value()) << round.saved.substring (0, 40);
+        EXPECT_LE ((juce::int64) *size, maxHostStateBytes);
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (saved.fromBase64Encoding (round.saved));
+        ASSERT_TRUE (treeOfBytes (saved).hasType ("VELL_BRISANCA"));
+
+        // The session opened again: at the program and with the name it was saved with.
+        ClockedProcessor reopened;
+        reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (reopened.getCurrentProgram(), c.program);
+        EXPECT_EQ (reopened.presetName, c.program == kelpDark ? "Kelp Dark" : "INIT");
+        EXPECT_TRUE (reopened.refusedHostStateLine().isEmpty());
+    }
+}
