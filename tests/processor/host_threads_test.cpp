@@ -410,7 +410,7 @@ TEST (HostThreads, AfterAStateAHostReadsTheProgramItWasSavedAtWhereverTheTickFal
         EXPECT_EQ (savedProgram (saveOn (p, false)), c.savedAt);
     }
 
-    // A state saved before it held a program restores at the first, as on a new instance.
+    // A state saved before it held a program restores at the factory preset it names.
     auto older = treeOf (atPlain);
     older.getChildWithName ("MIDI_SETTINGS").removeProperty ("program", nullptr);
     juce::MemoryBlock olderBytes;
@@ -418,7 +418,7 @@ TEST (HostThreads, AfterAStateAHostReadsTheProgramItWasSavedAtWhereverTheTickFal
     ClockedProcessor q;
     q.setCurrentProgram (player);
     q.setStateInformation (olderBytes.getData(), (int) olderBytes.getSize());
-    EXPECT_EQ (q.getCurrentProgram(), 0);
+    EXPECT_EQ (q.getCurrentProgram(), plain);
 
     // A program asked for after a waiting state is the one a save holds meanwhile.
     ClockedProcessor r;
