@@ -451,14 +451,15 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.isValid())
     {
         // Unreadable, or another instrument's state: nothing changes, not even
-        // the MIDI settings, and the bytes go back to the host as they came.
+        // the MIDI settings, and the bytes go back to the host as they came
+        // (when no larger than a state of ours).
         keepRefusedHostState (data, sizeInBytes, why);
         return;
     }
 
     {
         const juce::ScopedLock sl (hostRequestLock);
-        refusedHostState = { {}, {}, {}, refusedHostState.call };
+        refusedHostState.end();
     }
 
     if (! onMessageThread())
@@ -587,7 +588,7 @@ std::shared_ptr<const juce::MemoryBlock> VellBrisancaProcessor::heldRefusedHostS
     // Changed since: the host saves what the instrument holds now.
     const juce::ScopedLock sl (hostRequestLock);
     if (refusedHostState.call == refused.call)
-        refusedHostState = { {}, {}, {}, refused.call };
+        refusedHostState.end();
     return {};
 }
 

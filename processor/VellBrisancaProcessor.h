@@ -493,6 +493,8 @@ private:
         juce::String line;                               // the status line that says why; empty: no refusal
         SavedContent before;                             // what a save held when it was refused
         juce::uint32 call = 0;                           // counts refusals, so each is posted once
+
+        void end() { *this = { {}, {}, {}, call }; } // no refusal from now on; the count goes on
     };
     RefusedHostState refusedHostState; // under hostRequestLock
     juce::uint32 postedRefusal = 0;    // message thread
