@@ -56,12 +56,13 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
     return xml;
 }
 
-// The tree as host state bytes, in the framework's binary XML form (the magic
-// number, the text's length, the text and a zero byte), which a restore reads
-// back. A tree that would not be read back goes without its take's marks, and
-// then without its sounds' paths: a host always gets a state it can restore.
+// The tree as host state bytes, in the framework's binary XML form, which
+// a restore reads back.
 void writeHostState (juce::ValueTree& tree, juce::MemoryBlock& destination)
 {
+    // The magic number, the text's length, the text and a zero byte. A tree
+    // that would not be read back goes without its take's marks, and then
+    // without its sounds' paths: a host always gets a state it can restore.
     const auto write = [&destination] (const juce::ValueTree& written)
     {
         const auto xml = stateXmlToWrite (written, juce::XmlElement::TextFormat().singleLine());
