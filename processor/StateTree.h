@@ -43,7 +43,7 @@ inline constexpr const char* stateVersion = "1.0.6";
 // preset: small enough that even a hostile one restores within a second or
 // two. The marks of a SHORE take are the bulk of a tree, each a line of some
 // 60 bytes plus its stone's path. A minute-long take marks some 1,333 stones;
-// even the 4,096 marks a take is read back with, on paths of 200 letters
+// even the 4,096 marks a take is read back with, on paths of 300 letters
 // beyond ASCII, stay below this. A tree that would still be larger, or too
 // costly to read, is written without its take's marks (writeReadableStateTree).
 constexpr juce::int64 maxStateXmlBytes = 4 * 1024 * 1024;
