@@ -127,8 +127,10 @@ void MidiMap::saveDefault() const
     if (! clearForWriting (file, "bad", maxFileBytes, isMap))
         return;
 
-    if (auto xml = toTree().createXml())
-        xml->writeTo (file);
+    // A map the instrument would not read back is not written.
+    if (const auto xml = toTree().createXml())
+        if (const auto written = xmlToWrite (*xml, maxFileBytes, maxMapDepth); written.readable)
+            writeWholeFile (file, written.bytes.getData(), written.bytes.getSize());
 }
 
 juce::ValueTree MidiMap::toTree() const

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" dirent* __real_readdir (DIR*);
 
@@ -58,6 +59,46 @@ bool isFolder (const juce::File& file)
 {
     struct stat info {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+
+// Writes every byte, as many calls as that takes.
+bool writeAll (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto n = ::write (fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
+
+// The path a write to `file` lands on: the file itself, or where its link
+// (and the links that link leads through) ends, which may not exist yet.
+// Empty when the links go round in a circle.
+juce::String writtenThrough (const juce::File& file)
+{
+    auto path = file.getFullPathName();
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat info {};
+        if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return path;
+
+        std::vector<char> link ((size_t) info.st_size + 256);
+        const auto length = ::readlink (path.toRawUTF8(), link.data(), link.size());
+        if (length <= 0 || (size_t) length >= link.size())
+            return {};
+        const auto text = textFromSystem (link.data(), (size_t) length);
+        if (! text.has_value())
+            return {};
+        path = text->startsWithChar ('/') ? *text : path.substring (0, path.lastIndexOfChar ('/') + 1) + *text;
+    }
+    return {};
 }
 
 bool somethingAt (const juce::File& file)
@@ -152,16 +193,40 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
 
 bool writeWholeFile (const juce::File& file, const void* data, size_t size)
 {
-    juce::TemporaryFile temporary (file);
+    const auto target = writtenThrough (file);
+    if (target.isEmpty())
+        return false;
+
+    // Hidden, and without the file's extension, so that no listing of
+    // presets, maps or templates takes a temporary left by a killed save.
+    const auto slash = target.lastIndexOfChar ('/');
+    const auto folder = target.substring (0, slash + 1);
+    const auto name = target.substring (slash + 1);
+
+    struct stat before {};
+    const bool replacing = ::stat (target.toRawUTF8(), &before) == 0 && S_ISREG (before.st_mode);
+
+    juce::Random random;
+    for (int attempt = 0; attempt < 100; ++attempt)
     {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (data, size))
+        const auto temporary = folder + "." + name + "." + juce::String::toHexString (random.nextInt()) + ".part";
+        const auto* path = temporary.toRawUTF8();
+        const int fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
+
+        bool written = writeAll (fd, static_cast<const char*> (data), size)
+                       && (! replacing || ::fchmod (fd, before.st_mode & 07777) == 0) && ::fsync (fd) == 0;
+        written = ::close (fd) == 0 && written;
+        if (written && ::rename (path, target.toRawUTF8()) == 0)
+            return true;
+
+        ::unlink (path);
+        return false;
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    return false;
 }
 
 bool isShortestUtf8 (const char* bytes, size_t length) noexcept

@@ -51,6 +51,9 @@ bool clearForWriting (const juce::File& file, const juce::String& word, juce::in
 // Writes `size` bytes as the whole of `file` through a temporary file beside
 // it, which takes the file's place only once every byte is written: a full
 // disk or a failed write leaves the old file as it was and returns false.
+// The temporary is hidden and ends in ".part", so no listing by extension
+// takes one a killed save left. A file written over keeps its permissions; a
+// link is written through, to a temporary beside the file it leads to.
 bool writeWholeFile (const juce::File& file, const void* data, size_t size);
 
 // Whether `length` bytes the system gave are UTF-8 in its shortest form (no

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 namespace vell
 {
@@ -43,9 +44,20 @@ juce::String textFromOutsideBytes (const void* data, size_t size)
     return juce::String::createStringFromData (padded.getData(), (int) size);
 }
 
+bool isReadableXml (const juce::String& text, int maxDepth)
+{
+    return ! text.containsIgnoreCase ("<!DOCTYPE") && scanXml (text, maxDepth).whole();
+}
+
+bool isReadableXml (const void* data, size_t size, int maxDepth)
+{
+    const auto text = xmlTextFromBytes (data, size);
+    return text.has_value() && isReadableXml (*text, maxDepth);
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || ! scanXml (text, maxDepth).whole())
+    if (! isReadableXml (text, maxDepth))
         return {};
     return juce::parseXML (text);
 }
@@ -105,6 +117,73 @@ juce::ValueTree treeFromUntrustedXml (const juce::XmlElement& element)
             pending.push_back (child);
     }
     return juce::ValueTree::fromXml (element);
+}
+
+namespace
+{
+// The letter a decimal character reference at `at` spells, and its length,
+// when it is one the text may hold as it stands: neither a control character
+// nor one of the characters markup is made of.
+std::optional<std::pair<juce::juce_wchar, size_t>> plainLetterAt (const char* at, const char* end)
+{
+    if (end - at < 4 || at[0] != '&' || at[1] != '#')
+        return std::nullopt;
+
+    juce::uint32 code = 0;
+    const char* p = at + 2;
+    for (; p < end && *p >= '0' && *p <= '9' && p - at < 10; ++p)
+        code = code * 10 + (juce::uint32) (*p - '0');
+    if (p == at + 2 || p >= end || *p != ';')
+        return std::nullopt;
+
+    const bool control = code < 0x20 || (code >= 0x7f && code < 0xa0);
+    const bool markup = code == '&' || code == '<' || code == '>' || code == '"' || code == '\'';
+    const bool unicode = code <= 0x10ffff && (code < 0xd800 || code > 0xdfff) && code != 0xfffe && code != 0xffff;
+    if (control || markup || ! unicode)
+        return std::nullopt;
+    return std::pair { (juce::juce_wchar) code, (size_t) (p + 1 - at) };
+}
+} // namespace
+
+juce::MemoryBlock xmlBytesToWrite (const juce::XmlElement& xml, const juce::XmlElement::TextFormat& format)
+{
+    juce::MemoryOutputStream escaped;
+    xml.writeTo (escaped, format);
+
+    // The framework writes '&' itself as "&amp;", so every "&#" it wrote
+    // starts a reference it made.
+    const auto* text = static_cast<const char*> (escaped.getData());
+    const auto* end = text + escaped.getDataSize();
+    juce::MemoryOutputStream out (escaped.getDataSize());
+    const auto* copied = text;
+    for (const auto* p = text; p < end; ++p)
+    {
+        if (*p != '&')
+            continue;
+        const auto letter = plainLetterAt (p, end);
+        if (! letter.has_value())
+            continue;
+
+        out.write (copied, (size_t) (p - copied));
+        char utf8[8] {};
+        juce::CharPointer_UTF8 writer (utf8);
+        writer.write (letter->first);
+        out.write (utf8, (size_t) (writer.getAddress() - utf8));
+        p += letter->second - 1;
+        copied = p + 1;
+    }
+    out.write (copied, (size_t) (end - copied));
+    return out.getMemoryBlock();
+}
+
+XmlToWrite xmlToWrite (const juce::XmlElement& xml, juce::int64 maxBytes, int maxDepth,
+                       const juce::XmlElement::TextFormat& format)
+{
+    XmlToWrite written;
+    written.bytes = xmlBytesToWrite (xml, format);
+    written.readable = (juce::int64) written.bytes.getSize() <= maxBytes
+                       && isReadableXml (written.bytes.getData(), written.bytes.getSize(), maxDepth);
+    return written;
 }
 
 bool hasChildElements (const juce::XmlElement& element)

@@ -26,10 +26,18 @@ std::optional<juce::String> xmlTextFromBytes (const void* data, size_t size);
 // the end of the data past that end.
 juce::String textFromOutsideBytes (const void* data, size_t size);
 
-// Parses XML text from outside. Null unless the text parses without any error
-// into a root element that ends where it should, nests no deeper than
-// `maxDepth` and carries no DOCTYPE (the framework would resolve its entities
-// against neighbouring files).
+// The check every reader of XML from outside makes before the framework's
+// parser runs: the text parses without any error into a root element that
+// ends where it should, nests no deeper than `maxDepth`, costs the parser no
+// more than its bounds (see scanXml) and carries no DOCTYPE (the framework
+// would resolve its entities against neighbouring files). Every writer makes
+// the same check of what it is about to write.
+bool isReadableXml (const juce::String& text, int maxDepth = defaultMaxXmlDepth);
+
+// The same for bytes as they lie in a file or a host's state.
+bool isReadableXml (const void* data, size_t size, int maxDepth = defaultMaxXmlDepth);
+
+// Parses XML text from outside. Null unless isReadableXml takes it.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxDepth = defaultMaxXmlDepth);
 
 // The same for bytes as they lie in a file or a host's state.
@@ -52,6 +60,27 @@ std::optional<juce::uint64> base64TextSize (juce::StringRef text);
 // name starts with "base64:") holds no such whole text: the framework sizes
 // the bytes from the number the text claims before it reads a character.
 juce::ValueTree treeFromUntrustedXml (const juce::XmlElement& element);
+
+// The bytes the instrument writes for `xml`: the framework's text in UTF-8,
+// with every letter the framework spells as a character reference ("&#1076;"
+// for every letter beyond ASCII) written as the letter itself. The parser
+// copies an attribute's whole value again for each reference in it, which the
+// reader's check charges, so a long path in a script other than Latin would
+// make a file the instrument refuses to read; as letters it reads in one go.
+juce::MemoryBlock xmlBytesToWrite (const juce::XmlElement& xml,
+                                   const juce::XmlElement::TextFormat& format = {});
+
+// What a writer is about to write: the bytes of xmlBytesToWrite, and whether
+// a reader that takes at most `maxBytes` and nesting up to `maxDepth` reads
+// them back (isReadableXml). A writer writes nothing it would refuse to read.
+struct XmlToWrite
+{
+    juce::MemoryBlock bytes;
+    bool readable = false;
+};
+
+XmlToWrite xmlToWrite (const juce::XmlElement& xml, juce::int64 maxBytes, int maxDepth = defaultMaxXmlDepth,
+                       const juce::XmlElement::TextFormat& format = {});
 
 // True when the element has element children (text aside): a file of ours
 // with nothing in it has none.

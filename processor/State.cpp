@@ -78,15 +78,25 @@ std::unique_ptr<juce::XmlElement> readHostXml (const void* data, int size, juce:
 // a restore reads back.
 void writeHostState (juce::ValueTree& tree, juce::MemoryBlock& destination)
 {
-    writeReadableStateTree (tree, [&] (const juce::ValueTree& written)
+    // The magic number, the text's length, the text and a zero byte. A tree
+    // that would not be read back goes without its take's marks, and then
+    // without its sounds' paths: a host always gets a state it can restore.
+    const auto write = [&destination] (const juce::ValueTree& written)
     {
-        destination.reset();
-        if (auto xml = written.createXml())
-            juce::AudioProcessor::copyXmlToBinary (*xml, destination);
-        return destination.getSize() > 8
-                   ? (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (destination.getData(), 4))
-                   : (juce::int64) 0;
-    });
+        const auto xml = stateXmlToWrite (written, juce::XmlElement::TextFormat().singleLine());
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt ((int) hostXmlMagic);
+        out.writeInt ((int) xml.bytes.getSize());
+        out.write (xml.bytes.getData(), xml.bytes.getSize());
+        out.writeByte (0);
+        return xml.readable;
+    };
+
+    if (! writeReadableStateTree (tree, write))
+    {
+        leaveOutSoundPaths (tree);
+        write (tree);
+    }
 }
 
 // The table row of the parameter a stored "id" names.

@@ -73,6 +73,21 @@ void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, cons
 
 void leaveOutTakeMarks (juce::ValueTree& tree) { tree.getChildWithName (stateIds::take).removeAllChildren (nullptr); }
 
+void leaveOutSoundPaths (juce::ValueTree& tree)
+{
+    tree.setProperty (stateIds::root, juce::String(), nullptr);
+    tree.setProperty (stateIds::shore, juce::String(), nullptr);
+    tree.removeChild (tree.getChildWithName (stateIds::take), nullptr);
+    tree.removeChild (tree.getChildWithName (stateIds::morph), nullptr);
+}
+
+vell::XmlToWrite stateXmlToWrite (const juce::ValueTree& tree, const juce::XmlElement::TextFormat& format)
+{
+    if (const auto xml = tree.createXml())
+        return vell::xmlToWrite (*xml, maxStateXmlBytes, vell::defaultMaxXmlDepth, format);
+    return {};
+}
+
 bool isOnDisk (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))

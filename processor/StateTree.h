@@ -4,6 +4,7 @@
 // helpers that keep stored text from doing harm: sound paths must be absolute,
 // numbers must be finite.
 
+#include "processor/SafeXml.h"
 #include "processor/VellBrisancaProcessor.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -41,11 +42,10 @@ inline constexpr const char* stateVersion = "1.0.6";
 // The most text a state tree is read from, as a host's state or as a user
 // preset: small enough that even a hostile one restores within a second or
 // two. The marks of a SHORE take are the bulk of a tree, each a line of some
-// 60 bytes plus its stone's path, in which the writer turns every letter
-// beyond ASCII into "&#NNNNN;" (8 bytes for 3 of UTF-8). A minute-long take
-// marks some 1,333 stones; even the 4,096 marks a take is read back with, on
-// paths of 100 such letters, stay below this. A tree that would still be
-// larger is written without its take's marks (leaveOutTakeMarks).
+// 60 bytes plus its stone's path. A minute-long take marks some 1,333 stones;
+// even the 4,096 marks a take is read back with, on paths of 300 letters
+// beyond ASCII, stay below this. A tree that would still be larger, or too
+// costly to read, is written without its take's marks (writeReadableStateTree).
 constexpr juce::int64 maxStateXmlBytes = 4 * 1024 * 1024;
 
 // Why a state tree's text is refused when the safe reader will not parse it.
@@ -89,18 +89,27 @@ void writeStateMembers (juce::ValueTree& tree, const StateMembers& members, cons
 // Removes the take's marks from a state tree.
 void leaveOutTakeMarks (juce::ValueTree& tree);
 
-// Writes `tree` with `write`, which returns how many bytes of XML text it
-// wrote. A tree whose text would be larger than maxStateXmlBytes is written
-// again without its take's marks: rather a tree without them (loading a
-// preset never reads them) than one that is not read back.
+// Removes every path to a sound from a state tree: the WALL sound, the SHORE
+// folder, the take and the AMALGAMA. What is left (the parameters, the name,
+// the MIDI map and settings) is short plain text that always reads back.
+void leaveOutSoundPaths (juce::ValueTree& tree);
+
+// The XML a state tree is written as, and whether a reader takes it back:
+// within maxStateXmlBytes and passing the check every state is read with.
+vell::XmlToWrite stateXmlToWrite (const juce::ValueTree& tree, const juce::XmlElement::TextFormat& format = {});
+
+// Writes `tree` with `write`, which returns whether what it wrote is read
+// back (stateXmlToWrite). A tree that would not be is written again without
+// its take's marks: rather a tree without them (loading a preset never reads
+// them) than one that is not read back. Returns whether the tree as last
+// written is read back.
 template <typename Write>
-void writeReadableStateTree (juce::ValueTree& tree, Write&& write)
+bool writeReadableStateTree (juce::ValueTree& tree, Write&& write)
 {
-    if (write (tree) > maxStateXmlBytes)
-    {
-        leaveOutTakeMarks (tree);
-        write (tree);
-    }
+    if (write (tree))
+        return true;
+    leaveOutTakeMarks (tree);
+    return write (tree);
 }
 
 // A stored path names a file on disk when it is absolute and names a regular file.

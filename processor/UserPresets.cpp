@@ -18,14 +18,6 @@ namespace
 // from is refused unread.
 constexpr juce::int64 maxPresetBytes = maxStateXmlBytes;
 
-juce::MemoryBlock presetText (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream out;
-    if (const auto xml = tree.createXml())
-        xml->writeTo (out);
-    return out.getMemoryBlock();
-}
-
 juce::String whyNotRead (vell::OutsideFile::Status status)
 {
     using Status = vell::OutsideFile::Status;
@@ -52,15 +44,16 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
     presetName = file.getFileNameWithoutExtension();
 
     auto tree = makeStateTree();
-    juce::MemoryBlock text;
-    writeReadableStateTree (tree, [&] (const juce::ValueTree& written)
+    vell::XmlToWrite text;
+    const bool readable = writeReadableStateTree (tree, [&text] (const juce::ValueTree& written)
     {
-        text = presetText (written);
-        return (juce::int64) text.getSize();
+        text = stateXmlToWrite (written);
+        return text.readable;
     });
 
-    return ! text.isEmpty() && (juce::int64) text.getSize() <= maxPresetBytes && file.getParentDirectory().createDirectory()
-           && vell::writeWholeFile (file, text.getData(), text.getSize());
+    // A preset OPEN would refuse is not saved: the save says it couldn't.
+    return readable && file.getParentDirectory().createDirectory()
+           && vell::writeWholeFile (file, text.bytes.getData(), text.bytes.getSize());
 }
 
 juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)

@@ -72,13 +72,8 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
 void VellBrisancaProcessor::findShoreFolder()
 {
     juce::File chosen;
-    const auto settings = vell::readOutsideFile (settingsFile(), maxShoreSettingsBytes);
-    if (settings.wasRead())
-    {
-        const auto text = vell::textFromOutsideBytes (settings.bytes.getData(), settings.bytes.getSize()).trim();
-        if (text.isNotEmpty() && juce::File::isAbsolutePath (text))
-            chosen = juce::File (text);
-    }
+    if (const auto settings = vell::readOutsideFile (settingsFile(), maxShoreSettingsBytes); settings.wasRead())
+        chosen = rememberedShoreFolder (settings.bytes);
 
     if (! chosen.isDirectory())
         chosen = Shore::factoryFolder();

@@ -1,6 +1,7 @@
 #include "shore/Shore.h"
 
 #include "processor/OutsideFiles.h"
+#include "processor/SafeXml.h"
 #include "shore/SoundTypes.h"
 
 #include <algorithm>
@@ -359,5 +360,14 @@ juce::File Shore::factoryFolder()
 juce::File settingsFile()
 {
     return productFolder().getChildFile ("Shore Folder.txt");
+}
+
+juce::File rememberedShoreFolder (const juce::MemoryBlock& bytes)
+{
+    const auto text = vell::textFromOutsideBytes (bytes.getData(), bytes.getSize());
+    for (const auto& path : { text, text.trim() })
+        if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+            return juce::File (path);
+    return {};
 }
 } // namespace vell::brisanca

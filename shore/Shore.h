@@ -107,4 +107,10 @@ private:
 // The user's Music folder / "Halvicor" / "VELL BRISANCA" / "Shore Folder.txt":
 // the path of the chosen shore folder. Creates nothing.
 juce::File settingsFile();
+
+// The folder the bytes of that file name: their text as it stands or, for a
+// file edited by hand, without the white space around it, whichever is the
+// absolute path of a folder; no file otherwise. The one reading of the file,
+// which its writer checks what it writes with.
+juce::File rememberedShoreFolder (const juce::MemoryBlock& bytes);
 } // namespace vell::brisanca

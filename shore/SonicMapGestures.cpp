@@ -350,12 +350,12 @@ void SonicMap::folderChosen (const juce::File& folder)
 
     // A settings folder that cannot be made, or a full disk: the folder is used
     // now, not remembered, and the one remembered before stays.
+    // So is a folder whose path would not read back as that folder.
     const auto remembered = settingsFile();
-    if (remembered.getParentDirectory().createDirectory().wasOk())
-    {
-        const auto path = folder.getFullPathName().toStdString();
-        vell::writeWholeFile (remembered, path.data(), path.size());
-    }
+    const auto path = folder.getFullPathName().toStdString();
+    const juce::MemoryBlock bytes (path.data(), path.size());
+    if (rememberedShoreFolder (bytes) == folder && remembered.getParentDirectory().createDirectory().wasOk())
+        vell::writeWholeFile (remembered, bytes.getData(), bytes.getSize());
 
     processor.shoreFolder = folder.getFullPathName();
     processor.shoreMine = false;

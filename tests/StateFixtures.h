@@ -33,6 +33,15 @@ inline juce::MemoryBlock hostBytes (const juce::String& xml)
     return block;
 }
 
+// `count` letters of a script, running through the `span` letters from `first`.
+inline juce::String lettersFrom (juce::juce_wchar first, int count, int span = 24)
+{
+    juce::String letters;
+    for (int i = 0; i < count; ++i)
+        letters += juce::String::charToString (first + (juce::juce_wchar) (i % span));
+    return letters;
+}
+
 // One legal value per parameter, away from its default.
 inline std::array<float, brisanca::numParams> nonDefaultValues()
 {

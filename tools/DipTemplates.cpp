@@ -183,7 +183,10 @@ bool saveUserDipTemplates (const std::vector<DipTemplate>& templates)
             depths.add (depthText (d));
         e->setAttribute ("depths", depths.joinIntoString (" "));
     }
-    return root.writeTo (file);
+    // Templates the instrument would not read back (names past the file's
+    // bound) are not written: the save says it couldn't.
+    const auto written = xmlToWrite (root, maxTemplateFileBytes);
+    return written.readable && writeWholeFile (file, written.bytes.getData(), written.bytes.getSize());
 }
 
 std::vector<DipTemplate> loadUserDipTemplates()

@@ -4,11 +4,18 @@
 #include "processor/OutsideFiles.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/Waiting.h"
+#include "ui/editor/PresetMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using Status = vell::OutsideFile::Status;
 
@@ -135,6 +142,115 @@ TEST (OutsideFiles, OnlyWhatCannotBeUsedIsKeptBeforeAWrite)
 
     ASSERT_TRUE (file.createDirectory());
     EXPECT_FALSE (vell::clearForWriting (file, "bad", 1024, usable)) << "a folder in the way: no write";
+}
+
+TEST (OutsideFiles, AWholeWriteKeepsTheModeAndWritesThroughLinks)
+{
+    const auto dir = freshFolder ("outside-write");
+    const auto file = dir.getChildFile ("Mine.xml");
+    const auto target = dir.getChildFile ("kept/Target.xml");
+    const auto path = [] (const juce::File& f) { return f.getFullPathName().toStdString(); };
+    const auto modeOf = [&] (const juce::File& f)
+    {
+        struct stat info {};
+        return ::lstat (path (f).c_str(), &info) == 0 ? (int) info.st_mode : 0;
+    };
+    const auto umaskNow = [] { const auto m = ::umask (022); ::umask (m); return (int) m; }();
+
+    enum class Before { nothing, file0600, file0640, linkToFile, linkToLink, linkToNothing, linkToItself };
+    const struct
+    {
+        const char* what;
+        Before before;
+        bool written;
+        int mode; // of the file that holds the bytes
+    } cases[] = {
+        { "no file yet", Before::nothing, true, 0666 & ~umaskNow },
+        { "a file only its owner reads", Before::file0600, true, 0600 },
+        { "a file its group reads", Before::file0640, true, 0640 },
+        { "a link to a file", Before::linkToFile, true, 0600 },
+        { "a link to a link to a file", Before::linkToLink, true, 0600 },
+        { "a link to a file not made yet", Before::linkToNothing, true, 0666 & ~umaskNow },
+        { "a link to itself", Before::linkToItself, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dir.deleteRecursively();
+        ASSERT_TRUE (target.getParentDirectory().createDirectory());
+        const bool linked = c.before != Before::nothing && c.before != Before::file0600 && c.before != Before::file0640;
+        const auto holder = linked ? target : file;
+        switch (c.before)
+        {
+            case Before::nothing: break;
+            case Before::file0600:
+            case Before::file0640:
+                ASSERT_TRUE (file.replaceWithText ("old"));
+                ASSERT_EQ (::chmod (path (file).c_str(), c.before == Before::file0600 ? 0600 : 0640), 0);
+                break;
+            case Before::linkToFile:
+            case Before::linkToLink:
+                ASSERT_TRUE (target.replaceWithText ("old"));
+                ASSERT_EQ (::chmod (path (target).c_str(), 0600), 0);
+                if (c.before == Before::linkToFile)
+                {
+                    ASSERT_EQ (::symlink ("kept/Target.xml", path (file).c_str()), 0); // relative to the link's folder
+                }
+                else
+                {
+                    ASSERT_EQ (::symlink (path (target).c_str(), path (dir.getChildFile ("Middle.xml")).c_str()), 0);
+                    ASSERT_EQ (::symlink ("Middle.xml", path (file).c_str()), 0);
+                }
+                break;
+            case Before::linkToNothing: ASSERT_EQ (::symlink (path (target).c_str(), path (file).c_str()), 0); break;
+            case Before::linkToItself: ASSERT_EQ (::symlink ("Mine.xml", path (file).c_str()), 0); break;
+        }
+
+        EXPECT_EQ (vell::writeWholeFile (file, "new", 3), c.written);
+        if (! c.written)
+            continue;
+        EXPECT_EQ (holder.loadFileAsString(), "new");
+        EXPECT_TRUE (S_ISREG (modeOf (holder)));
+        EXPECT_EQ (modeOf (holder) & 07777, c.mode);
+        EXPECT_EQ (S_ISLNK (modeOf (file)), linked) << "a link stays a link";
+        EXPECT_EQ (file.loadFileAsString(), "new");
+
+        // Nothing else is left in either folder.
+        std::vector<juce::String> names;
+        for (const auto& folder : { dir, target.getParentDirectory() })
+            vell::listFolder (folder, [&] (const vell::FolderEntry& e) { names.push_back (e.file.getFileName()); return true; });
+        EXPECT_EQ ((int) names.size(), c.before == Before::linkToLink ? 4 : linked ? 3 : 2);
+    }
+
+    // A save killed mid-write leaves its temporary, which no listing of
+    // presets takes for one: it is hidden and does not end in ".xml".
+    dir.deleteRecursively();
+    ASSERT_TRUE (dir.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    const std::vector<char> bytes (64 * 1024, 'x');
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::alarm (20);
+        const rlimit small { 1024, 1024 };
+        ::setrlimit (RLIMIT_FSIZE, &small); // past it the system kills the writer
+        vell::writeWholeFile (file, bytes.data(), bytes.size());
+        ::_exit (0);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ) << "the save was not killed mid-write";
+
+    juce::StringArray left;
+    vell::listFolder (dir, [&] (const vell::FolderEntry& e) { left.add (e.file.getFileName()); return true; });
+    ASSERT_EQ (left.size(), 2) << "the temporary is left";
+    left.removeString ("Mine.xml");
+    EXPECT_TRUE (left[0].startsWith (".") && ! left[0].endsWithIgnoreCase (".xml")) << left[0];
+    EXPECT_EQ (file.loadFileAsString(), "old");
+    const auto menu = vell::brisanca::ui::presetMenu ("INIT", dir);
+    ASSERT_EQ (menu.files.size(), 1);
+    EXPECT_EQ (menu.files[0], file);
 }
 
 TEST (OutsideFiles, OnlyBytesThatSpellTheirTextBackBecomeText)

@@ -273,40 +273,57 @@ TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
 {
     const auto folder = vell::testkit::fixtureFolder ("state-many-marks");
     ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
     p.presetName = "MARKED";
     p.lastTake = loadRoot (writeToneFile (folder.getChildFile ("Take.wav")));
     p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
 
-    // Stones in a folder named with Japanese letters, each of which the writer
-    // escapes as "&#NNNNN;".
+    // Stones in folders named with letters the framework would spell as
+    // references ("&#1076;"), or with ampersands, which any writer spells so.
     const struct
     {
-        int marks, letters;
+        const char* what;
+        juce::juce_wchar first;
+        int letters, marks;
         bool kept;
-    } cases[] = { { 4096, 100, true }, { 4096, 300, false } };
+    } cases[] = {
+        { "Cyrillic", 0x0430, 270, 1333, true },
+        { "Cyrillic", 0x0430, 300, 1333, true },
+        { "Cyrillic", 0x0430, 300, 600, true },
+        { "Greek", 0x03b1, 400, 300, true },
+        { "Japanese", 0x3042, 300, 1333, true },
+        { "ampersands, too costly to read", '&', 400, 300, false },
+        { "Japanese, past the size a state is read to", 0x3042, 400, 4096, false },
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.letters);
-        juce::String name;
-        for (int i = 0; i < c.letters; ++i)
-            name += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
+        SCOPED_TRACE (juce::String (c.what) + ", " + juce::String (c.letters) + " letters, " + juce::String (c.marks) + " marks");
+        const auto name = vell::testkit::lettersFrom (c.first, c.letters, c.first == '&' ? 1 : 24);
         p.takeMarks.clear();
         for (int i = 0; i < c.marks; ++i)
             p.takeMarks.push_back ({ i * 700, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
 
         const auto state = saveState (p);
-        if (c.kept)
-        {
-                EXPECT_GT (state.getSize(), 1024u * 1024u);
-        }
         ClockedProcessor restored;
         restoreState (restored, state);
         EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());
         EXPECT_EQ (restored.presetName, "MARKED");
+        expectSameValues (liveValues (restored), liveValues (p));
         EXPECT_EQ (fileOf (restored.lastTake), fileOf (p.lastTake));
         EXPECT_EQ (restored.takeMarks == p.takeMarks, c.kept);
         EXPECT_EQ (restored.takeMarks.empty(), ! c.kept);
     }
+
+    // A path that alone is too costly to read: the state goes without the
+    // sounds' paths, and the rest comes back.
+    p.takeMarks.clear();
+    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', 3000, 1) + ".wav";
+    ClockedProcessor restored;
+    restoreState (restored, saveState (p));
+    EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());
+    EXPECT_EQ (restored.presetName, "MARKED");
+    expectSameValues (liveValues (restored), liveValues (p));
+    EXPECT_TRUE (restored.missingRoot.isEmpty());
 }
 
 TEST (ProcessorState, AmalgamaReadingClampsWhatItReads)

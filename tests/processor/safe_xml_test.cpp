@@ -74,3 +74,56 @@ TEST (SafeXml, FilesThatAreNoFilesOrTooLargeGiveNothingAtOnce)
     EXPECT_EQ (read, nullptr);
     file.deleteFile();
 }
+
+TEST (SafeXml, WhatIsWrittenReadsBackAsItWasWithLettersAsLetters)
+{
+    const struct
+    {
+        const char* what;
+        juce::String value;
+        const char* spelledAs; // how the bytes hold its last letter
+    } cases[] = {
+        { "Cyrillic", juce::CharPointer_UTF8 ("/\xd0\x9c\xd1\x83\xd0\xb7\xd1\x8b\xd0\xba\xd0\xb0"), "\xd0\xb0" },
+        { "Japanese", juce::CharPointer_UTF8 ("\xe3\x81\x82\xe3\x81\x84"), "\xe3\x81\x84" },
+        { "beyond the first plane", juce::String::charToString (0x1f3b5), "\xf0\x9f\x8e\xb5" },
+        { "ASCII the framework spells", "a^b`", "`" },
+        { "markup", "a<b>\"c\"&'d'", "&amp;" },
+        { "a reference in the text itself", "&#1076; &#65;", "&amp;#65;" },
+        { "control characters", juce::String ("a\tb\nc\rd") + juce::String::charToString (0x7f), "&#127;" },
+        { "a C1 control character", juce::String::charToString (0x85), "&#133;" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::XmlElement root ("R");
+        root.setAttribute ("v", c.value);
+        root.createNewChildElement ("T")->addTextElement (c.value);
+
+        const auto written = vell::xmlToWrite (root, 1 << 20);
+        EXPECT_TRUE (written.readable);
+        EXPECT_TRUE (written.bytes.toString().contains (juce::CharPointer_UTF8 (c.spelledAs)));
+        const auto read = vell::parseUntrustedXml (written.bytes.getData(), written.bytes.getSize());
+        ASSERT_NE (read, nullptr);
+        EXPECT_EQ (read->getStringAttribute ("v"), c.value);
+        EXPECT_EQ (read->getChildByName ("T")->getAllSubText(), c.value.replace ("\r", "\n"));
+    }
+
+    // What the reader refuses, the writer calls unreadable: past the bound,
+    // nested too deep, or too costly (values of hundreds of ampersands).
+    juce::XmlElement costly ("R");
+    for (int i = 0; i < 300; ++i)
+        costly.createNewChildElement ("M")->setAttribute ("file", juce::String::repeatedString ("&", 400));
+    juce::XmlElement deep ("R");
+    auto* inner = &deep;
+    for (int i = 0; i < vell::defaultMaxXmlDepth; ++i)
+        inner = inner->createNewChildElement ("R");
+    for (const auto* xml : { &costly, &deep })
+    {
+        const auto written = vell::xmlToWrite (*xml, 1 << 20);
+        EXPECT_FALSE (written.readable);
+        EXPECT_EQ (vell::parseUntrustedXml (written.bytes.getData(), written.bytes.getSize()), nullptr);
+    }
+    juce::XmlElement small ("R");
+    EXPECT_TRUE (vell::xmlToWrite (small, 64).readable);
+    EXPECT_FALSE (vell::xmlToWrite (small, 10).readable);
+}

@@ -248,40 +248,33 @@ TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
     ASSERT_NE (p.lastTake, nullptr);
     p.takeFrom = VellBrisancaProcessor::TakeSource::shore;
 
-    // Stones in folders named with Japanese letters, each of which the writer
-    // escapes as "&#NNNNN;".
-    const auto marksOn = [] (int count, int letters)
-    {
-        juce::String name;
-        for (int i = 0; i < letters; ++i)
-            name += juce::String::charToString ((juce::juce_wchar) (0x3042 + i % 80));
-        std::vector<VellBrisancaProcessor::HuellaMark> marks;
-        for (int i = 0; i < count; ++i)
-            marks.push_back ({ i * 2160, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
-        return marks;
-    };
-
+    // Stones in folders named with letters the framework would spell as
+    // references ("&#1076;"), or with ampersands, which any writer spells so.
     struct Case
     {
         const char* what;
-        int marks, letters;
+        juce::juce_wchar first;
+        int letters, marks;
         bool marksKept;
     };
     const Case cases[] = {
-        { "a minute of marks", 1333, 100, true },
-        { "every mark a state's take is read with", 4096, 100, true },
-        { "paths longer than any stone's", 1333, 400, false },
+        { "a minute of marks", 0x3042, 100, 1333, true },
+        { "every mark a state's take is read with", 0x3042, 100, 4096, true },
+        { "Cyrillic", 0x0430, 300, 600, true },
+        { "Greek", 0x03b1, 400, 300, true },
+        { "Japanese", 0x3042, 300, 1333, true },
+        { "ampersands, too costly to read", '&', 400, 300, false },
+        { "Japanese, past the size a preset is read to", 0x3042, 400, 4096, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        p.takeMarks = marksOn (c.marks, c.letters);
-        const auto file = folder.getChildFile (juce::String (c.what) + ".xml");
+        const auto name = vell::testkit::lettersFrom (c.first, c.letters, c.first == '&' ? 1 : 24);
+        p.takeMarks.clear();
+        for (int i = 0; i < c.marks; ++i)
+            p.takeMarks.push_back ({ i * 2160, i % 40, "/home/user/Music/" + name + "/stone " + juce::String (i % 40) + ".wav" });
+        const auto file = folder.getChildFile (juce::String (c.what) + " " + juce::String (c.letters) + ".xml");
         ASSERT_TRUE (p.saveUserPreset (file));
-        if (c.marksKept)
-        {
-                EXPECT_GT (file.getSize(), 1024 * 1024);
-        }
 
         ClockedProcessor q;
         ASSERT_TRUE (q.loadUserPreset (file));
@@ -294,4 +287,12 @@ TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
         ASSERT_NE (take, nullptr);
         EXPECT_EQ (take->getNumChildElements(), c.marksKept ? c.marks : 0);
     }
+
+    // A path that alone is too costly to read: OPEN would refuse the preset,
+    // so the save says it couldn't, and nothing is written.
+    p.takeMarks.clear();
+    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', 3000, 1) + ".wav";
+    const auto costly = folder.getChildFile ("Costly.xml");
+    EXPECT_FALSE (p.saveUserPreset (costly));
+    EXPECT_FALSE (costly.exists());
 }

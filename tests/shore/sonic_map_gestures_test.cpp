@@ -341,6 +341,26 @@ TEST (SonicMapGestures, ChoosingAFolderRemembersItAndLeavesMine)
     EXPECT_FALSE (r.view.mineButton.getToggleState());
 }
 
+TEST (SonicMapGestures, AChosenFolderIsRememberedAsTheFolderANewInstanceOpens)
+{
+    // Names with white space at the end, which a hand-edited file's reading
+    // would trim away.
+    for (const auto* name : { "vell shore", "vell shore ", "vell shore\t", "vell shore\n" })
+    {
+        SCOPED_TRACE (juce::String (name).quoted());
+        MapRig r;
+        const auto chosen = vell::testkit::fixtureFolder ("vell-remembered").getChildFile (name);
+        ASSERT_TRUE (chosen.createDirectory().wasOk());
+        r.view.folderChosen (chosen);
+        EXPECT_EQ (settingsFile().loadFileAsString(), chosen.getFullPathName());
+
+        VellBrisancaProcessor next;
+        EXPECT_EQ (next.shoreFolder, chosen.getFullPathName());
+        EXPECT_EQ (next.shore.folder, chosen);
+    }
+    settingsFile().deleteFile();
+}
+
 TEST (SonicMapGestures, AFolderIsUsedEvenWhenItCannotBeRemembered)
 {
     MapRig r;

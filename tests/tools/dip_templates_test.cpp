@@ -3,6 +3,7 @@
 
 #include "tools/DipTemplates.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,28 @@ TEST (DipTemplates, HostileFilesNeitherCrashNorHoldTheReadAndSurviveTheNextSave)
     ASSERT_TRUE (saveUserDipTemplates (getFactoryDipTemplates()));
     ASSERT_TRUE (reader.file.loadFileAsData (reader.seed));
     vell::testkit::fuzzReader (reader, "DIP templates", 911, 400);
+}
+
+TEST (DipTemplates, OnlyTemplatesTheReaderTakesBackAreSaved)
+{
+    freshFolder();
+    const auto cyrillic = vell::testkit::lettersFrom (0x0430, 250);
+    ASSERT_TRUE (saveUserDipTemplates ({ captureDipTemplate (defaultValues(), cyrillic) }));
+    EXPECT_TRUE (userTemplateFile().loadFileAsString().contains (cyrillic)) << "letters as letters";
+    ASSERT_EQ (loadUserDipTemplates().size(), 1u);
+    EXPECT_EQ (loadUserDipTemplates()[0].name, cyrillic);
+
+    // A name too costly to read, or past the file's bound: the save says it
+    // couldn't, and the file saved before stays.
+    juce::MemoryBlock before;
+    ASSERT_TRUE (userTemplateFile().loadFileAsData (before));
+    for (const auto& name : { juce::String::repeatedString ("&", 3000), juce::String::repeatedString ("A", 1 << 20) })
+    {
+        EXPECT_FALSE (saveUserDipTemplates ({ getFactoryDipTemplates()[0], captureDipTemplate (defaultValues(), name) }));
+        juce::MemoryBlock after;
+        ASSERT_TRUE (userTemplateFile().loadFileAsData (after));
+        EXPECT_EQ (after, before);
+    }
 }
 
 TEST (DipTemplates, SaveFailsWhenTheFolderCannotBeMade)

@@ -4,8 +4,10 @@
 #include "engine/BrisancaEngine.h"
 #include "tests/EditorTestKit.h"
 #include "tests/SoundFixtures.h"
+#include "tests/StateFixtures.h"
 #include "tools/RandomParts.h"
 #include "tools/UndoStepNames.h"
+#include "ui/editor/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,44 @@ TEST (EditorTimer, RecentSoundsNewestFirstAtMostTwelve)
     const int seen = e.lastRootVersion;
     lay (a);
     EXPECT_EQ (e.lastRootVersion, seen);
+}
+
+TEST (EditorTimer, RecentSoundsOnLongPathsKeepTheSettingsFileReadable)
+{
+    // The framework spells each Cyrillic letter of "recent" as "&#1076;", and
+    // the reader charges for every one: the oldest sounds give way.
+    const struct
+    {
+        int letters; // in each sound's path
+        bool allTwelve;
+    } cases[] = { { 60, true }, { 300, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.letters);
+        EditorRig rig;
+        auto& e = *rig.editor;
+        auto& p = rig.processor;
+        e.settings->removeValue ("recent");
+        auto folder = fixtureFolder ("recent-long");
+        for (int part = 0; part < 3; ++part)
+            folder = folder.getChildFile (lettersFrom (0x0430, c.letters / 3));
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        for (int i = 0; i < 12; ++i)
+        {
+            p.applyRoot (soundFrom (existingFile (folder, "s" + juce::String (i) + ".wav")));
+            e.timerCallback();
+        }
+        const auto recent = recentOf (e);
+        ASSERT_FALSE (recent.isEmpty());
+        EXPECT_EQ (recent[0], folder.getChildFile ("s11.wav").getFullPathName());
+        EXPECT_EQ (recent.size() == 12, c.allTwelve);
+
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (editorSettingsFile().loadFileAsData (saved));
+        EXPECT_TRUE (ui::settingsFileUsable (saved));
+        EXPECT_EQ (juce::StringArray::fromLines (ui::openSettingsFile (VellBrisancaEditor::settingsOptions())->getValue ("recent")), recent);
+    }
 }
 
 TEST (EditorTimer, ModulationMarksFollowTheWindAndTheirDip)

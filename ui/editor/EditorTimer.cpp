@@ -6,6 +6,7 @@
 #include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/editor/SettingsFile.h"
 #include "ui/editor/VellBrisancaEditor.h"
 
 #include <cmath>
@@ -148,11 +149,15 @@ void VellBrisancaEditor::rememberRecentSound()
         return;
     const auto stored = settings->getValue ("recent");
     const auto updated = withRecent (stored, root->file.getFullPathName());
-    if (updated != stored)
-    {
-        settings->setValue ("recent", updated);
-        settings->saveIfNeeded();
-    }
+    if (updated == stored)
+        return;
+
+    // The oldest sounds drop off where the list would make a settings file
+    // that is not read back.
+    auto lines = juce::StringArray::fromLines (updated);
+    while (! lines.isEmpty() && ! ui::setUsableSetting (*settings, "recent", lines.joinIntoString ("\n")))
+        lines.remove (lines.size() - 1);
+    settings->saveIfNeeded();
 }
 
 // Each knob a moving DIP drives shows where the modulation has it now.

@@ -69,6 +69,37 @@ bool settingsFileUsable (const juce::MemoryBlock& bytes)
     return entries > 0 || ! vell::hasChildElements (*root);
 }
 
+juce::MemoryBlock settingsFileBytes (juce::PropertySet& settings)
+{
+    // As the framework's properties file makes its XML when it saves: a value
+    // that parses as XML is kept as an element, any other as an attribute.
+    juce::XmlElement doc (propertiesTag);
+    const auto& all = settings.getAllProperties();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement (valueTag);
+        e->setAttribute ("name", all.getAllKeys()[i]);
+        if (auto element = juce::parseXML (all.getAllValues()[i]))
+            e->addChildElement (element.release());
+        else
+            e->setAttribute ("val", all.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream out;
+    doc.writeTo (out, {});
+    return out.getMemoryBlock();
+}
+
+bool setUsableSetting (juce::PropertySet& settings, const juce::String& key, const juce::var& value)
+{
+    juce::PropertySet trial (settings);
+    trial.setValue (key, value);
+    if (! settingsFileUsable (settingsFileBytes (trial)))
+        return false;
+    settings.setValue (key, value);
+    return true;
+}
+
 std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFile::Options& options)
 {
     const auto file = options.getDefaultFile();

@@ -20,6 +20,16 @@ constexpr juce::int64 maxSettingsFileBytes = 1 << 20;
 // of ours has).
 bool settingsFileUsable (const juce::MemoryBlock& bytes);
 
+// The bytes the framework writes for `settings` when it saves them as XML.
+juce::MemoryBlock settingsFileBytes (juce::PropertySet& settings);
+
+// Sets `key` to `value` when the file the framework then writes is one
+// settingsFileUsable takes, so that the next opening does not put it aside;
+// otherwise leaves the settings as they were and returns false. The framework
+// spells every letter beyond ASCII in a value as a character reference, which
+// the reader's check charges for: long paths in such letters can be too many.
+bool setUsableSetting (juce::PropertySet& settings, const juce::String& key, const juce::var& value);
+
 // Opens the properties file for `options`. Whatever lies at its place and is
 // not usable (unreadable, not XML, another root, nothing but unnamed entries,
 // a FIFO or a device) is first moved aside to the next free "<name>.bad",

@@ -1,5 +1,7 @@
 #include "ui/kit/ChooserFolders.h"
 
+#include "ui/editor/SettingsFile.h"
+
 namespace vell::brisanca::ui
 {
 namespace
@@ -22,7 +24,8 @@ void keepChooserFolder (juce::PropertiesFile* settings, const juce::String& purp
     if (settings == nullptr || chosen == juce::File())
         return;
     const auto folder = chosen.isDirectory() ? chosen : chosen.getParentDirectory();
-    settings->setValue (keyFor (purpose), folder.getFullPathName());
-    settings->saveIfNeeded();
+    // A folder whose path the settings file could not be read back with is not kept.
+    if (setUsableSetting (*settings, keyFor (purpose), folder.getFullPathName()))
+        settings->saveIfNeeded();
 }
 } // namespace vell::brisanca::ui

@@ -12,6 +12,7 @@ namespace vell::brisanca::ui
 juce::File chooserFolder (const juce::PropertiesFile* settings, const juce::String& purpose, const juce::File& fallback);
 
 // Keeps the folder of `chosen` (itself when it is a folder) for `purpose`;
-// nothing without settings or a chosen file.
+// nothing without settings or a chosen file, nor when the settings file
+// would not be read back with its path (see setUsableSetting).
 void keepChooserFolder (juce::PropertiesFile* settings, const juce::String& purpose, const juce::File& chosen);
 } // namespace vell::brisanca::ui
