@@ -1,5 +1,6 @@
 #include "processor/PresetChoices.h"
 
+#include "engine/Capitals.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -31,7 +32,7 @@ bool postsOwnLine (VellBrisancaProcessor& processor, Load&& load)
     return posted;
 }
 
-juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension().toUpperCase(); }
+juce::String nameOf (const juce::File& file) { return inCapitals (file.getFileNameWithoutExtension()); }
 } // namespace
 
 void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const StatusLine& status)
@@ -39,14 +40,14 @@ void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const Statu
     if (index < 0 || index >= (int) getFactoryPresets().size())
         return;
     if (! postsOwnLine (processor, [&] { processor.loadFactoryPreset (index, true); }))
-        post (status, "PRESET  |  " + processor.presetName.toUpperCase());
+        post (status, "PRESET  |  " + inCapitals (processor.presetName));
 }
 
 void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& status)
 {
     const int index = steppedFactoryPreset (processor.getCurrentProgram(), step);
     processor.loadFactoryPreset (index, false);
-    post (status, "PRESET  |  " + getFactoryPresets()[(size_t) index].name.toUpperCase());
+    post (status, "PRESET  |  " + inCapitals (getFactoryPresets()[(size_t) index].name));
 }
 
 void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status)

@@ -1,6 +1,7 @@
 // The editor's 33 ms tick: it brings into view what changed behind its back.
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
 #include "ui/editor/DeviceNotes.h"
@@ -58,7 +59,7 @@ void VellBrisancaEditor::timerCallback()
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
 
-    const auto name = processor.presetName.toUpperCase();
+    const auto name = inCapitals (processor.presetName);
     if (name != presetDisplay.getButtonText())
         presetDisplay.setButtonText (name);
     showPresetDisplay();
