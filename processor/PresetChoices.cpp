@@ -63,7 +63,13 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
     post (status, loaded ? "PRESET  |  " + nameOf (chosen) : "COULDN'T  |  " + nameOf (chosen) + "   (" + loaded.getErrorMessage() + ")");
 }
 
-juce::File presetFileFor (const juce::File& chosen) { return chosen.withFileExtension (".xml"); }
+juce::File presetFileFor (const juce::File& chosen)
+{
+    const auto name = chosen.getFileNameWithoutExtension().trim();
+    if (chosen == juce::File() || name.isEmpty())
+        return {};
+    return chosen.getParentDirectory().getChildFile (name + ".xml");
+}
 
 bool saveWritesOver (const juce::File& chosen, bool dialogAsked)
 {
@@ -73,7 +79,10 @@ bool saveWritesOver (const juce::File& chosen, bool dialogAsked)
 
 void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)
 {
-    const bool saved = processor.saveUserPreset (presetFileFor (chosen));
-    post (status, (saved ? "SAVED  |  " : "COULDN'T  |  ") + nameOf (chosen));
+    const auto target = presetFileFor (chosen);
+    if (target == juce::File())
+        return post (status, "COULDN'T  |  A PRESET NEEDS A NAME");
+    const bool saved = processor.saveUserPreset (target);
+    post (status, (saved ? "SAVED  |  " : "COULDN'T  |  ") + nameOf (target));
 }
 } // namespace vell::brisanca
