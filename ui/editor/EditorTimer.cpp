@@ -7,7 +7,9 @@
 #include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
+#include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/DialogOwner.h"
 
 #include <cmath>
 
@@ -106,6 +108,11 @@ void VellBrisancaEditor::timerCallback()
         if (missing.isNotEmpty() ? status.isEmpty() : status == ui::noOutputStatus)
             setStatus (missing);
     }
+
+    // The windows the standalone's own OPTIONS menu opens (its audio
+    // settings) belong to the editor's window, as those the editor opens do.
+    if (ui::runsStandalone())
+        ui::keepLooseWindowsWithOwner (*this);
 }
 
 // The preset display is drawn anew when what it shows changes: a knob's
