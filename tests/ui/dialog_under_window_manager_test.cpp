@@ -98,7 +98,12 @@ public:
     }
     ~Started() { stop(); }
 
-    bool running() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
+    bool running()
+    {
+        if (pid > 0 && waitpid (pid, nullptr, WNOHANG) == pid)
+            pid = -1;
+        return pid > 0;
+    }
 
     // Waits up to `seconds` for the program to end by itself; its exit code, or -1.
     int wait (double seconds)
@@ -170,8 +175,9 @@ void typeNamesUnderTheManager()
         });
     };
 
-    // Each way three times, the window just opened or long open alike. Up
-    // from the foot of the menu passes DELETE, there once one template is.
+    // Each way three times, in turns. By keys, Up twice from the foot of the
+    // menu passes DELETE (there once a template is, as the first round saves
+    // one) and stops on SAVE CURRENT....
     const char* const names[] { "wind one", "wind two", "wind three", "wind four", "wind five", "wind six" };
     for (size_t round = 0; round < std::size (names); ++round)
     {
@@ -213,9 +219,9 @@ void typeNamesUnderTheManager()
         hands.type (names[round]);
         hands.press (RealInput::returnKey);
 
-        ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
-        pumpMessages();
-        ASSERT_EQ (e.dipTemplates.size(), round + 1);
+        ASSERT_TRUE (pumpUntil ([&] {
+            return juce::Component::getCurrentlyModalComponent() == nullptr && e.dipTemplates.size() == round + 1;
+        })) << "nothing saved";
         EXPECT_EQ (e.dipTemplates.back().name, juce::String (names[round]).toUpperCase());
     }
     window.clearContentComponent();
@@ -233,10 +239,11 @@ TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
     ASSERT_FALSE (openbox.empty()) << "openbox is missing: scripts/install-deps.sh installs it";
 
     // A display of the test's own, on the first number free.
+    const int quiet = open ("/dev/null", O_WRONLY);
     int chosen[2] = { -1, -1 };
     ASSERT_EQ (pipe (chosen), 0);
     Started server ({ xvfb, "-displayfd", std::to_string (chosen[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
-                    {}, -1, chosen[1]);
+                    {}, quiet, chosen[1]);
     close (chosen[1]);
     const int number = displayNumber (chosen[0]);
     close (chosen[0]);
@@ -244,7 +251,6 @@ TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
     const auto display = ":" + std::to_string (number);
 
     // Its window manager, once it has taken the screen.
-    const int quiet = open ("/dev/null", O_WRONLY);
     Started manager ({ openbox, "--sm-disable" }, { "DISPLAY=" + display }, quiet);
     close (quiet);
     auto* x = XOpenDisplay (display.c_str());
