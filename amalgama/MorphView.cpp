@@ -1,6 +1,7 @@
 #include "amalgama/MorphView.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/views/ViewSupport.h"
 
@@ -210,7 +211,7 @@ void MorphView::use()
 
     processor.placeRoot (hybrid, true);
     if (processor.onStatus)
-        processor.onStatus ("AMALGAMA  |  " + hybrid->name.toUpperCase() + " IS THE SOUND IN THE WALL   (UNDO TAKES IT BACK)");
+        processor.onStatus ("AMALGAMA  |  " + inCapitals (hybrid->name) + " IS THE SOUND IN THE WALL   (UNDO TAKES IT BACK)");
 }
 
 void MorphView::listen()

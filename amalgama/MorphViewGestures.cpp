@@ -3,6 +3,7 @@
 #include "amalgama/MorphView.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/ChooserFolders.h"
 #include "ui/kit/ShowDialog.h"
@@ -26,7 +27,7 @@ juce::String percent (float fraction)
 
 juce::String couldNotRead (const juce::File& file)
 {
-    return "COULDN'T READ " + file.getFileName().toUpperCase();
+    return "COULDN'T READ " + inCapitals (file.getFileName());
 }
 } // namespace
 
@@ -165,7 +166,7 @@ void MorphView::dragHybridOut (const juce::MouseEvent& e)
         post ("DRAG  |  THE SOUND COULDN'T BE WRITTEN (Music / Halvicor / VELL BRISANCA / Amalgamas)");
         return;
     }
-    post ("DRAG  |  " + file.getFileName().toUpperCase());
+    post ("DRAG  |  " + inCapitals (file.getFileName()));
     startFileDrag (file);
 }
 
@@ -270,7 +271,7 @@ void MorphView::chooserReturned (int slot, const juce::File& file)
 
     keepChooserFolder (settings, "amalgama", file);
     if (processor.loadMorphSlot (slot, file))
-        post (letterOf (slot) + "  |  " + file.getFileNameWithoutExtension().toUpperCase());
+        post (letterOf (slot) + "  |  " + inCapitals (file.getFileNameWithoutExtension()));
     else
         post (couldNotRead (file));
 }
@@ -297,7 +298,7 @@ void MorphView::dropFiles (const juce::StringArray& paths, int slot)
         }
 
         if (processor.loadMorphSlot (slot, file))
-            post (letterOf (slot) + "  |  " + file.getFileNameWithoutExtension().toUpperCase()
+            post (letterOf (slot) + "  |  " + inCapitals (file.getFileNameWithoutExtension())
                   + (slot > 0 ? "   (MOVE THE POINT TOWARD IT)" : ""));
         else
             post (couldNotRead (file));

@@ -4,6 +4,7 @@
 #include "amalgama/MorphView.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -221,7 +222,7 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
         const auto font = LookAndFeel::font (12.0f);
         const double seconds = sound->sampleRate > 0.0 ? (double) sound->samples.size() / sound->sampleRate : 0.0;
         const auto& label = laneLabels[(size_t) i].get ({ sound, juce::roundToInt (seconds * 10.0) },
-                                                        [&] { return sound->name.toUpperCase() + "   " + juce::String (seconds, 1) + " S"; });
+                                                        [&] { return inCapitals (sound->name) + "   " + juce::String (seconds, 1) + " S"; });
         const float boxW = std::min (font.getStringWidthFloat (label) + 8.0f, lf.getWidth() - 6.0f);
         g.setColour (faded (fj.black, 191));
         pen().fillRoundedRectangle (g, { lf.getX() + 3.0f, lf.getY() + 2.0f, boxW, 14.0f }, 2.0f);
@@ -448,7 +449,7 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
     const auto& state = hybridLine.get ({ hybrid.get(), f.inWall, f.others },
                                         [&]
                                         {
-                                            return hybrid != nullptr ? hybrid->name.toUpperCase()
+                                            return hybrid != nullptr ? inCapitals (hybrid->name)
                                                                            + (f.inWall ? "   (IN THE WALL)" : "   (WAITING: USE PUTS IT IN THE WALL)")
                                                    : f.others ? "MOVE THE POINT, LET GO: THE HYBRID IS MADE"
                                                               : "ADD A SECOND SOUND";

@@ -5,10 +5,13 @@
 //
 // writes FOLDER/<skin>-<sheet>.png for the skins "vell" and "space", at two
 // pixels a unit, and the knobs once more at one (<skin>-knobs-1x.png). Needs
-// no display: everything is painted straight into images.
+// no display: everything is painted straight into images. It also says which
+// DIP row draws its name onto its card's outline, and fails when one does.
 
 #include "bench/GalleryFiles.h"
+#include "engine/BrisancaParams.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/DipNameRoom.h"
 #include "ui/kit/Chip.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/DipRow.h"
@@ -279,6 +282,46 @@ void chipsAndDips (Sheet& s, VellBrisancaProcessor& p)
         s.place<DipRow> ({ 16 + k++ * 63, 150, 59, 115 }, k == 0 ? "DIP rows" : "", p, d);
 }
 
+// All eighteen DIP rows as the DIPS page holds them, off above and on below.
+void everyDipRow (Sheet& s, VellBrisancaProcessor& off, VellBrisancaProcessor& on)
+{
+    for (int d = 0; d < 18; ++d)
+    {
+        off.params[(size_t) dipOnParam (d)]->setValueNotifyingHost (0.0f);
+        on.params[(size_t) dipOnParam (d)]->setValueNotifyingHost (1.0f);
+        s.place<DipRow> ({ 16 + d * 63, 30, 59, 115 }, d == 0 ? "every DIP row, off" : "", off, d);
+        s.place<DipRow> ({ 16 + d * 63, 175, 59, 115 }, d == 0 ? "and on" : "", on, d);
+    }
+}
+
+// Says which DIP rows of `sheet` draw their name onto the card's outline, at
+// the window's scales; the number of them.
+int namesOnOutline (Sheet& sheet, LookAndFeel& look)
+{
+    int touching = 0;
+    for (auto* child : sheet.getChildren())
+        if (auto* row = dynamic_cast<DipRow*> (child))
+            for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+            {
+                row->setLookAndFeel (&look);
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) row->getWidth() * scale),
+                                   juce::roundToInt ((float) row->getHeight() * scale), true);
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    row->paintEntireComponent (g, false);
+                }
+                row->setLookAndFeel (nullptr);
+                if (const auto at = vell::testkit::nameOnOutline (image, row->getWidth(), scale))
+                {
+                    std::cout << "DIP " << dipNames[row->dip] << (row->getY() > 100 ? " on" : " off") << " at " << scale
+                              << ": its name reaches the outline at " << at->toString() << "\n";
+                    ++touching;
+                }
+            }
+    return touching;
+}
+
 void menus (Sheet& s, VellBrisancaProcessor& p, LookAndFeel& look)
 {
     p.midiMap->links[(size_t) vell::MidiMap::slotOf (1, 74)].store (P::position + 1);
@@ -385,7 +428,7 @@ int main (int argc, char** argv)
     {
         currentSkin() = skin;
         LookAndFeel look;
-        VellBrisancaProcessor processor;
+        VellBrisancaProcessor processor, dipsOff, dipsOn;
         const juce::String prefix = skin == Skin::vell ? "vell-" : "space-";
 
         const std::pair<const char*, std::function<void (Sheet&)>> sheets[] {
@@ -393,10 +436,11 @@ int main (int argc, char** argv)
             { "knobs", [&] (Sheet& s) { knobs (s, processor); } },
             { "sliders-lamps-panels", [&] (Sheet& s) { sliders (s, processor, look); } },
             { "chips-pills-dips", [&] (Sheet& s) { chipsAndDips (s, processor); } },
+            { "dip-names", [&] (Sheet& s) { everyDipRow (s, dipsOff, dipsOn); } },
             { "menus", [&] (Sheet& s) { menus (s, processor, look); } },
             { "pages", [&] (Sheet& s) { page (s, processor); } },
         };
-        const juce::Point<int> sizes[] { { 660, 470 }, { 900, 260 }, { 580, 400 }, { 520, 290 }, { 660, 180 }, { 810, 520 } };
+        const juce::Point<int> sizes[] { { 660, 470 }, { 900, 260 }, { 580, 400 }, { 520, 290 }, { 1160, 305 }, { 660, 180 }, { 810, 520 } };
         for (size_t i = 0; i < std::size (sheets); ++i)
         {
             Sheet sheet (sizes[i].x, sizes[i].y);
@@ -412,6 +456,8 @@ int main (int argc, char** argv)
                 else
                     ++failures;
             }
+            if (juce::String (sheets[i].first) == "dip-names")
+                failures += namesOnOutline (sheet, look);
         }
         processor.midiMap->learnTarget.store (-1);
     }

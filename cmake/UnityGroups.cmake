@@ -19,6 +19,7 @@ set(VELL_UNITY_GROUPS
     amalgama/MorphViewPaint.cpp
   "engine-1"
     engine/BrisancaParams.cpp
+    engine/Capitals.cpp
     engine/NoteName.cpp
     engine/RootSample.cpp
     engine/SimdPath.cpp
@@ -117,6 +118,7 @@ set(VELL_UNITY_GROUPS
     tests/amalgama/morph_view_test.cpp
     tests/amalgama/morph_view_timer_test.cpp
   "tests-engine-1"
+    tests/engine/capitals_test.cpp
     tests/engine/note_name_test.cpp
     tests/engine/params_test.cpp
     tests/engine/root_sample_test.cpp
@@ -226,6 +228,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/chord_strip_test.cpp
     tests/ui/device_notes_test.cpp
     tests/ui/dialog_look_test.cpp
+    tests/ui/dialog_under_window_manager_test.cpp
     tests/ui/dip_row_test.cpp
     tests/ui/dips_page_test.cpp
     tests/ui/disc_layer_test.cpp
@@ -234,9 +237,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_drop_test.cpp
     tests/ui/editor_keys_test.cpp
     tests/ui/editor_layout_test.cpp
-    tests/ui/editor_menus_test.cpp
   "tests-ui-2"
     tests/ui/dialog_owner_test.cpp
+    tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
     tests/ui/editor_repaint_test.cpp
     tests/ui/fit_text_test.cpp
@@ -251,9 +254,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
     tests/ui/midi_learn_test.cpp
-    tests/ui/play_page_test.cpp
   "tests-ui-3"
     tests/ui/midi_links_menu_test.cpp
+    tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
     tests/ui/player_page_test.cpp
     tests/ui/preset_menu_test.cpp
@@ -268,9 +271,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/standalone_look_test.cpp
     tests/ui/thanks_page_test.cpp
     tests/ui/wall_figures_test.cpp
-    tests/ui/wall_light_test.cpp
   "tests-ui-4"
     tests/ui/midi_menu_test.cpp
+    tests/ui/wall_light_test.cpp
     tests/ui/wall_maths_test.cpp
     tests/ui/wall_step_test.cpp
     tests/ui/wall_strip_test.cpp

@@ -1,5 +1,6 @@
 #include "engine/BrisancaParams.h"
 
+#include "engine/Capitals.h"
 #include "padgen/Modes.h"
 #include "padgen/Styles.h"
 
@@ -193,7 +194,7 @@ namespace
     {
         juce::StringArray result;
         for (const auto& name : names)
-            result.add (juce::String::fromUTF8 (name.c_str()).toUpperCase());
+            result.add (inCapitals (juce::String::fromUTF8 (name.c_str())));
         return result;
     }
 

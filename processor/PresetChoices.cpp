@@ -1,5 +1,6 @@
 #include "processor/PresetChoices.h"
 
+#include "engine/Capitals.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -31,7 +32,7 @@ bool postsOwnLine (VellBrisancaProcessor& processor, Load&& load)
     return posted;
 }
 
-juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension().toUpperCase(); }
+juce::String nameOf (const juce::File& file) { return inCapitals (file.getFileNameWithoutExtension()); }
 } // namespace
 
 void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const StatusLine& status)
@@ -39,14 +40,14 @@ void pickFactoryPreset (VellBrisancaProcessor& processor, int index, const Statu
     if (index < 0 || index >= (int) getFactoryPresets().size())
         return;
     if (! postsOwnLine (processor, [&] { processor.loadFactoryPreset (index, true); }))
-        post (status, "PRESET  |  " + processor.presetName.toUpperCase());
+        post (status, "PRESET  |  " + inCapitals (processor.presetName));
 }
 
 void stepPreset (VellBrisancaProcessor& processor, int step, const StatusLine& status)
 {
     const int index = steppedFactoryPreset (processor.getCurrentProgram(), step);
     processor.loadFactoryPreset (index, false);
-    post (status, "PRESET  |  " + getFactoryPresets()[(size_t) index].name.toUpperCase());
+    post (status, "PRESET  |  " + inCapitals (getFactoryPresets()[(size_t) index].name));
 }
 
 void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, const StatusLine& status)
@@ -62,7 +63,13 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
     post (status, loaded ? "PRESET  |  " + nameOf (chosen) : "COULDN'T  |  " + nameOf (chosen) + "   (" + loaded.getErrorMessage() + ")");
 }
 
-juce::File presetFileFor (const juce::File& chosen) { return chosen.withFileExtension (".xml"); }
+juce::File presetFileFor (const juce::File& chosen)
+{
+    const auto name = chosen.getFileNameWithoutExtension().trim();
+    if (chosen == juce::File() || name.isEmpty())
+        return {};
+    return chosen.getParentDirectory().getChildFile (name + ".xml");
+}
 
 bool saveWritesOver (const juce::File& chosen, bool dialogAsked)
 {
@@ -72,7 +79,10 @@ bool saveWritesOver (const juce::File& chosen, bool dialogAsked)
 
 void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status)
 {
-    const bool saved = processor.saveUserPreset (presetFileFor (chosen));
-    post (status, (saved ? "SAVED  |  " : "COULDN'T  |  ") + nameOf (chosen));
+    const auto target = presetFileFor (chosen);
+    if (target == juce::File())
+        return post (status, "COULDN'T  |  A PRESET NEEDS A NAME");
+    const bool saved = processor.saveUserPreset (target);
+    post (status, (saved ? "SAVED  |  " : "COULDN'T  |  ") + nameOf (target));
 }
 } // namespace vell::brisanca

@@ -30,7 +30,8 @@ void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, c
 // posts COULDN'T with the reason.
 void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
 
-// The file a save of `chosen` writes: its extension made ".xml".
+// The file a save of `chosen` writes: its name without the spaces around it,
+// its extension made ".xml"; none (an empty File) when no name is left.
 juce::File presetFileFor (const juce::File& chosen);
 
 // True when saving `chosen` would write over an existing file the save dialog
@@ -39,6 +40,7 @@ juce::File presetFileFor (const juce::File& chosen);
 bool saveWritesOver (const juce::File& chosen, bool dialogAsked);
 
 // Saves the processor's state as the preset file for `chosen`, named after
-// it (the name stays even when writing fails).
+// it (the name stays even when writing fails); a name of nothing but spaces
+// is refused with COULDN'T and saves nothing.
 void savePresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
 } // namespace vell::brisanca

@@ -1,5 +1,6 @@
 // Factory presets as the host's programs, and loading one as an undo step.
 
+#include "engine/Capitals.h"
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 
@@ -111,5 +112,5 @@ int vell::brisanca::steppedFactoryPreset (int current, int step)
 void VellBrisancaProcessor::stepFactoryPreset (int step)
 {
     loadFactoryPreset (vell::brisanca::steppedFactoryPreset (currentProgram, step), false);
-    postStatus ("MIDI  |  " + presetName.toUpperCase());
+    postStatus ("MIDI  |  " + inCapitals (presetName));
 }

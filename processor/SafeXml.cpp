@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace vell
 {

@@ -1,6 +1,7 @@
 #include "processor/VellBrisancaProcessor.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "engine/Tempo.h"
 
 #include "processor/HostParameters.h"
@@ -374,7 +375,7 @@ void VellBrisancaProcessor::takeMidiResults()
     if (program >= 0 && program < getNumPrograms())
     {
         loadFactoryPreset (program, false);
-        postStatus ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + presetName.toUpperCase());
+        postStatus ("MIDI  |  PROGRAM " + juce::String (program) + "  |  " + inCapitals (presetName));
     }
 
     if (action == (int) MidiAction::take)
@@ -444,7 +445,7 @@ void VellBrisancaProcessor::recordParameterChanges()
 juce::String VellBrisancaProcessor::describeMidiTarget (int target) const
 {
     if (target < vell::MidiMap::actionBase)
-        return target >= 0 && target < numParams ? specs()[(size_t) target].name.toUpperCase() : juce::String();
+        return target >= 0 && target < numParams ? inCapitals (specs()[(size_t) target].name) : juce::String();
     return getMidiActionName (target - vell::MidiMap::actionBase);
 }
 

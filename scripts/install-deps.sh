@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benches need (the
 # program levels bench plays the freedesktop sounds and speech made by
-# espeak-ng), only those missing.
+# espeak-ng; a dialog test runs openbox on an X display of its own), only
+# those missing.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
           libogg-dev libflac-dev libvorbis-dev libgtest-dev libx11-dev libxtst-dev
-          xvfb xauth libgl1-mesa-dri fontconfig fonts-dejavu-core
+          xvfb xauth openbox libgl1-mesa-dri fontconfig fonts-dejavu-core
           lilv-utils liblilv-dev python3-pyo sound-theme-freedesktop espeak-ng)
 
 missing=()

@@ -5,6 +5,7 @@
 
 #include "amalgama/MorphView.h"
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/OutsideFiles.h"
 #include "shore/ShoreMapGeometry.h"
 #include "shore/TakeFiles.h"
@@ -17,7 +18,7 @@ namespace vell::brisanca::ui
 {
 namespace
 {
-juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension().toUpperCase(); }
+juce::String nameOf (const juce::File& file) { return inCapitals (file.getFileNameWithoutExtension()); }
 
 juce::String nameOf (const Shore::Stone& stone) { return nameOf (juce::File (stone.path)); }
 
@@ -217,7 +218,7 @@ void SonicMap::keep()
     soundBefore.reset();
 
     if (kept != nullptr)
-        post ("SHORE  |  " + kept->name.toUpperCase() + " LAID DOWN");
+        post ("SHORE  |  " + inCapitals (kept->name) + " LAID DOWN");
 }
 
 void SonicMap::back()

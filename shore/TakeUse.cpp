@@ -2,6 +2,7 @@
 // the stones of a SHORE take.
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"
@@ -28,7 +29,7 @@ void VellBrisancaProcessor::useTake()
         return;
 
     placeRoot (lastTake, true);
-    postStatus ("TAKE  |  " + lastTake->name.toUpperCase() + " IS THE SOUND IN THE WALL");
+    postStatus ("TAKE  |  " + inCapitals (lastTake->name) + " IS THE SOUND IN THE WALL");
 }
 
 bool VellBrisancaProcessor::takeOnlyInMemory() const
@@ -39,7 +40,7 @@ bool VellBrisancaProcessor::takeOnlyInMemory() const
 void VellBrisancaProcessor::armDeleteTake()
 {
     if (takeOnlyInMemory() && ! takeRuns())
-        postStatus ("TAKE  |  " + lastTake->name.toUpperCase() + " IS NOT SAVED: DEL AGAIN LOSES IT, NOTHING CAN PUT IT BACK");
+        postStatus ("TAKE  |  " + inCapitals (lastTake->name) + " IS NOT SAVED: DEL AGAIN LOSES IT, NOTHING CAN PUT IT BACK");
 }
 
 bool VellBrisancaProcessor::deleteTake()
@@ -50,7 +51,7 @@ bool VellBrisancaProcessor::deleteTake()
     if (retracing)
         stopReplay();
 
-    const auto name = lastTake->name.toUpperCase();
+    const auto name = inCapitals (lastTake->name);
     const auto file = lastTake->file;
 
     // Only a file in the user's Takes folder is ever moved: a take named by a

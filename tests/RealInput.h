@@ -15,6 +15,7 @@ public:
     // Keys beside the letters, which name themselves.
     static constexpr int returnKey = 0xff0d;
     static constexpr int escapeKey = 0xff1b;
+    static constexpr int upKey = 0xff52;
 
     // Opens the display the tests run on; the server's key repeat is off
     // while this lives, so a held key goes down once. Keys still held when it
@@ -26,7 +27,7 @@ public:
 
     bool opened() const { return display != nullptr; }
 
-    // `key` is a lower-case letter or one of the keys above.
+    // `key` is a lower-case letter, a digit, a space or one of the keys above.
     void key (int key, bool down);
     void type (const char* letters);
     // A key pressed and let go.

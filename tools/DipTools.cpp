@@ -1,5 +1,6 @@
 #include "tools/DipTools.h"
 
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tools/UndoStepNames.h"
 #include "ui/kit/ShowDialog.h"
@@ -106,7 +107,7 @@ juce::String suggestedTemplateName (const std::vector<DipTemplate>& user)
 void saveTemplateNamed (const juce::String& typed, VellBrisancaProcessor& processor, std::vector<DipTemplate>& user,
                         const StatusSink& status)
 {
-    const auto name = typed.trim().toUpperCase();
+    const auto name = inCapitals (typed.trim());
     if (name.isEmpty())
         return;
 

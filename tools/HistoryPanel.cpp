@@ -1,5 +1,6 @@
 #include "tools/HistoryPanel.h"
 
+#include "engine/Capitals.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -94,8 +95,8 @@ juce::String HistoryPanel::rowLabel (int row) const
     const int redoCount = redoLabels.size();
     const int undoCount = undoLabels.size();
     const auto label = row >= redoCount + undoCount ? juce::String ("OPENED")
-                       : row < redoCount            ? labelOf (redoLabels[redoCount - 1 - row]).toUpperCase()
-                                                    : labelOf (undoLabels[row - redoCount]).toUpperCase();
+                       : row < redoCount            ? inCapitals (labelOf (redoLabels[redoCount - 1 - row]))
+                                                    : inCapitals (labelOf (undoLabels[row - redoCount]));
     return row == redoCount ? "NOW   " + label : label;
 }
 

@@ -132,6 +132,53 @@ TEST (PresetChoices, ASaveOverAnExistingPresetNeedsAsking)
     EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.xml"), true));
 }
 
+TEST (PresetChoices, ASavedNameLosesItsOuterSpacesAndCannotBeBlank)
+{
+    // What was typed in the save dialog, the file written ("" for none) and
+    // the line; a blank name writes nothing and leaves the preset's name.
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+        const char* line;
+    };
+    const Case cases[] {
+        { "   ", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
+        { "   .xml", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
+        { "\t \t", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
+        { "  Pad  ", "Pad.xml", "SAVED  |  PAD" },
+        { " Slow Air .xml", "Slow Air.xml", "SAVED  |  SLOW AIR" },
+        { "\u00e4\u00f6 wind", "\u00e4\u00f6 wind.xml", "SAVED  |  \u00c4\u00d6 WIND" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto folder = fixtureFolder ("blank-names");
+        Watched w;
+        auto& p = w.processor;
+        p.presetName = "Before";
+        const auto typed = juce::String::fromUTF8 (c.typed);
+        const auto written = juce::String::fromUTF8 (c.written);
+
+        EXPECT_EQ (presetFileFor (folder.getChildFile (typed)),
+                   written.isEmpty() ? juce::File() : folder.getChildFile (written));
+        savePresetFile (p, folder.getChildFile (typed), w.status);
+        EXPECT_EQ (w.lines, juce::StringArray (juce::String::fromUTF8 (c.line)));
+        const auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+        if (written.isEmpty())
+        {
+            EXPECT_TRUE (files.isEmpty()) << files[0].getFileName();
+            EXPECT_EQ (p.presetName, "Before");
+        }
+        else
+        {
+            ASSERT_EQ (files.size(), 1);
+            EXPECT_EQ (files[0].getFileName(), written);
+            EXPECT_EQ (p.presetName, written.upToLastOccurrenceOf (".xml", false, false));
+        }
+    }
+}
+
 TEST (PresetChoices, FailuresSayCouldntAndChangeNothing)
 {
     const auto folder = fixtureFolder ("failing");

@@ -220,6 +220,20 @@ TEST (DipTools, SavingUnderTheTypedName)
     saveTemplateNamed ("SOFT FLOCK", p, user, sink);
     EXPECT_EQ (user.size(), 4u) << "a name already there is saved again";
 
+    // Letters beyond ASCII are stored, listed and told in capitals too.
+    const std::pair<const char*, const char*> named[] {
+        { "\xc3\xa4\xc3\xb6 wind", "\xc3\x84\xc3\x96 WIND" },  // äö
+        { " \xc3\xa9t\xc3\xa9 ", "\xc3\x89T\xc3\x89" },          // été
+        { "gro\xc3\x9f", "GROSS" },                           // ß
+    };
+    for (const auto& [typed, stored] : named)
+    {
+        saveTemplateNamed (juce::String::fromUTF8 (typed), p, user, sink);
+        EXPECT_EQ (user.back().name, juce::String::fromUTF8 (stored));
+        EXPECT_EQ (status, "DIPS  |  " + juce::String::fromUTF8 (stored) + " SAVED");
+        EXPECT_EQ (loadUserDipTemplates().back().name, juce::String::fromUTF8 (stored));
+    }
+
     // A folder that cannot be made: the template stays listed, the line says so.
     const auto folder = userTemplateFile().getParentDirectory();
     folder.deleteRecursively();

@@ -87,3 +87,42 @@ TEST (DialogOwner, EveryDialogBelongsToTheEditorsWindow)
     EXPECT_EQ (ownerWindowOf (alone), 0ul);
     e.removeFromDesktop();
 }
+
+TEST (DialogOwner, AWindowTheFrameworkOpensByItselfIsTiedToTheEditorsWindow)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    juce::DocumentWindow window ("VELL BRISANCA", juce::Colours::black, juce::DocumentWindow::minimiseButton);
+    window.setContentNonOwned (&e, true);
+    window.setVisible (true);
+    const auto ownerWindow = (unsigned long) window.getPeer()->getNativeHandle();
+
+    // As the standalone's OPTIONS menu opens its audio settings: launched
+    // with no window to belong to, and still loose when it shows.
+    auto launch = [] {
+        juce::DialogWindow::LaunchOptions o;
+        auto content = std::make_unique<juce::Component>();
+        content->setSize (300, 200);
+        o.content.setOwned (content.release());
+        o.dialogTitle = "Audio/MIDI Settings";
+        o.useNativeTitleBar = true;
+        o.launchAsync();
+        return dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto* settings = launch();
+        ASSERT_NE (settings, nullptr);
+        EXPECT_EQ (ownerWindowOf (*settings), 0ul);
+        ui::keepLooseWindowsWithOwner (e);
+        EXPECT_EQ (ownerWindowOf (*settings), ownerWindow);
+        // Once tied, it is left alone; the owner's own window is never tied.
+        ui::keepLooseWindowsWithOwner (e);
+        EXPECT_EQ (ownerWindowOf (*settings), ownerWindow);
+        EXPECT_EQ (ownerWindowOf (window), 0ul);
+        settings->exitModalState (0);
+        pumpMessages();
+    }
+    window.clearContentComponent();
+}

@@ -1,5 +1,7 @@
 // The DIP row: which parameters it binds, its geometry, the percentage text,
 // flipping the switch by a click above the slider, and the slider while off.
+#include "tests/DipNameRoom.h"
+#include "tests/EditorTestKit.h"
 #include "tests/KitTestKit.h"
 #include "ui/kit/ControlGeometry.h"
 #include "ui/kit/DipRow.h"
@@ -56,6 +58,53 @@ TEST (DipRow, Geometry)
     EXPECT_EQ (ui::dipSliderArea (59, 26), juce::Rectangle<int> (4, 4, 51, 18));
     EXPECT_EQ (ui::dipSliderArea (59, 20), juce::Rectangle<int> (4, 4, 51, 12));
     EXPECT_EQ (ui::dipSliderArea (59, 4), juce::Rectangle<int> (4, 4, 51, 0));
+    // The name sits under the switch, clear of the outline on either side.
+    EXPECT_EQ (ui::dipNameArea (59), juce::Rectangle<int> (5, 55, 49, 14));
+    EXPECT_EQ (ui::dipNameArea (40), juce::Rectangle<int> (5, 55, 30, 14));
+    EXPECT_EQ (ui::dipNameArea (8), juce::Rectangle<int> (5, 55, 0, 14));
+}
+
+TEST (DipRow, EveryNameStaysInsideTheOutline)
+{
+    // The rows as the DIPS page lays them out, drawn as the editor's window
+    // scales them, on and off, in both skins.
+    juce::Array<juce::Rectangle<int>> sizes;
+    {
+        EditorRig rig;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+            if (dynamic_cast<DipRow*> (&c) != nullptr)
+                sizes.addIfNotAlreadyThere (c.getLocalBounds());
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (*rig.editor);
+    }
+    ASSERT_FALSE (sizes.isEmpty());
+    for (const auto skin : bothSkins)
+    {
+        SkinScope scope (skin);
+        vell::brisanca::LookAndFeel look;
+        VellBrisancaProcessor p;
+        for (int d = 0; d < 18; ++d)
+            for (const float on : { 0.0f, 1.0f })
+            {
+                p.params[(size_t) ui::dipOnParam (d)]->setValueNotifyingHost (on);
+                DipRow row (p, d);
+                row.setLookAndFeel (&look);
+                for (const auto size : sizes)
+                {
+                    row.setBounds (size);
+                    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+                    {
+                        const auto touched = nameOnOutline (drawn (row, scale), row.getWidth(), scale);
+                        EXPECT_FALSE (touched.has_value())
+                            << dipNames[d] << (on > 0.0f ? " on" : " off") << " at " << scale << ", "
+                            << row.getWidth() << " wide: " << (touched ? touched->toString() : juce::String());
+                    }
+                }
+                row.setLookAndFeel (nullptr);
+            }
+    }
 }
 
 TEST (DipRow, AClickAboveTheSliderFlipsAsOneUndoStep)

@@ -1,5 +1,7 @@
 #include "ui/editor/AudioInMenu.h"
 
+#include "engine/Capitals.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #if JucePlugin_Build_Standalone
@@ -132,14 +134,14 @@ juce::String audioInStatus (int id, const juce::StringArray& channels,
                             const juce::AudioDeviceManager::AudioDeviceSetup& setup, const juce::String& error)
 {
     if (error.isNotEmpty())
-        return "AUDIO IN  |  " + error.toUpperCase();
-    auto text = "AUDIO IN  |  " + setup.inputDeviceName.toUpperCase();
+        return "AUDIO IN  |  " + inCapitals (error);
+    auto text = "AUDIO IN  |  " + inCapitals (setup.inputDeviceName);
     const int i = id - AudioInIds::firstPair;
     if (i >= 0 && i < channels.size())
     {
-        text << "  |  " << channels[i].toUpperCase();
+        text << "  |  " << inCapitals (channels[i]);
         if (i + 1 < channels.size())
-            text << " + " << channels[i + 1].toUpperCase();
+            text << " + " << inCapitals (channels[i + 1]);
     }
     return text;
 }

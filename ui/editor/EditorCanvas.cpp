@@ -2,6 +2,7 @@
 // display with the knob readout, the left panel's frame, the status line and
 // the file-drop overlay.
 
+#include "engine/Capitals.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/VellBrisancaEditor.h"
@@ -18,7 +19,7 @@ PresetShown presetShown (const Readout& readout, const juce::String& presetName,
 {
     if (nowMs - readout.timeMs < readoutMs && readout.text.isNotEmpty())
         return { readout.text, readout.value };
-    return { presetName.toUpperCase(), -1.0f };
+    return { inCapitals (presetName), -1.0f };
 }
 
 bool statusShown (const juce::String& status, double statusTime, double nowMs)

@@ -1,6 +1,7 @@
 // Sounds dropped on the window or chosen in the root chooser, and the take
 // dragged out of the window as a file.
 
+#include "engine/Capitals.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/ChooserFolders.h"
 #include "ui/kit/ShowDialog.h"
@@ -46,7 +47,7 @@ void VellBrisancaEditor::filesDropped (const juce::StringArray& files, int, int)
             continue;
         const juce::File file (path);
         if (processor.loadRootFile (file, true))
-            setStatus ("SOUND  |  " + file.getFileNameWithoutExtension().toUpperCase());
+            setStatus ("SOUND  |  " + inCapitals (file.getFileNameWithoutExtension()));
         else
             setStatus ("CAN'T READ  |  " + file.getFileName());
         return;

@@ -4,6 +4,7 @@
 // right press opens the MIDI-learn menu of the control under it, or the menu
 // of the section it lies in.
 
+#include "engine/Capitals.h"
 #include "tools/HistoryPanel.h"
 #include "ui/editor/GestureRules.h"
 #include "ui/editor/SectionMenu.h"
@@ -116,7 +117,7 @@ juce::String VellBrisancaEditor::describeChange (const std::array<float, numPara
 
     if (changed == 0)
         return "CHANGE";
-    const auto name = specs()[(size_t) first].name.toUpperCase();
+    const auto name = inCapitals (specs()[(size_t) first].name);
     if (changed > 1)
         return name + " + " + juce::String (changed - 1) + " MORE";
 

@@ -1,13 +1,16 @@
 // The editor's 33 ms tick: it brings into view what changed behind its back.
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "engine/fx/InsertFx.h"
 #include "tools/RandomRoll.h"
 #include "ui/editor/DeviceNotes.h"
 #include "ui/editor/EditorCanvas.h"
 #include "ui/editor/EditorGeometry.h"
 #include "ui/editor/SettingsFile.h"
+#include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
+#include "ui/kit/DialogOwner.h"
 
 #include <cmath>
 
@@ -59,7 +62,7 @@ void VellBrisancaEditor::timerCallback()
     undoButton.setEnabled (processor.undoManager.canUndo());
     redoButton.setEnabled (processor.undoManager.canRedo());
 
-    const auto name = processor.presetName.toUpperCase();
+    const auto name = inCapitals (processor.presetName);
     if (name != presetDisplay.getButtonText())
         presetDisplay.setButtonText (name);
     showPresetDisplay();
@@ -106,6 +109,11 @@ void VellBrisancaEditor::timerCallback()
         if (missing.isNotEmpty() ? status.isEmpty() : status == ui::noOutputStatus)
             setStatus (missing);
     }
+
+    // The windows the standalone's own OPTIONS menu opens (its audio
+    // settings) belong to the editor's window, as those the editor opens do.
+    if (ui::runsStandalone())
+        ui::keepLooseWindowsWithOwner (*this);
 }
 
 // The preset display is drawn anew when what it shows changes: a knob's

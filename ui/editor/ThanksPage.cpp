@@ -1,5 +1,6 @@
 #include "ui/editor/ThanksPage.h"
 
+#include "engine/Capitals.h"
 #include "ui/editor/ThanksEntries.h"
 #include "ui/kit/LookAndFeel.h"
 
@@ -48,7 +49,7 @@ juce::String textOf (const char* utf8) { return juce::String::fromUTF8 (utf8); }
 juce::String upper (const juce::String& text)
 {
     juce::String result;
-    for (auto c : text.toUpperCase())
+    for (auto c : inCapitals (text))
         result += (c >= 0xe0 && c <= 0xfe && c != 0xf7) ? (juce::juce_wchar) (c - 0x20) : c;
     return result;
 }

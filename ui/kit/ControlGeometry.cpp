@@ -45,6 +45,11 @@ juce::Rectangle<int> dipSliderArea (int w, int h)
     return { 4, d - s + 4, b, s };
 }
 
+juce::Rectangle<int> dipNameArea (int w)
+{
+    return { 5, dipSwitchArea (w).getBottom() + 5, std::max (w - 10, 0), 14 };
+}
+
 juce::String dipPercent (float depth)
 {
     const auto p = (int) std::lround (depth * 100.0f);

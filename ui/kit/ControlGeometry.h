@@ -28,6 +28,10 @@ int chipInset (int w);
 juce::Rectangle<int> dipSwitchArea (int w);
 juce::Rectangle<int> dipSliderArea (int w, int h);
 
+// Where a DIP row w wide writes its name, under the switch: inside the card's
+// outline (drawn 2 to 3 in from each side) with two clear pixels beside it.
+juce::Rectangle<int> dipNameArea (int w);
+
 // A DIP depth -1..1 as a signed whole percentage: "+50%", "0%", "-25%".
 juce::String dipPercent (float depth);
 

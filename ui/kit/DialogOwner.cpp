@@ -33,6 +33,12 @@ namespace
 } // namespace
 #endif
 
+namespace
+{
+    // The window each window was last tied through, kept on the window.
+    const juce::Identifier tiedWindow { "vellTiedWindow" };
+} // namespace
+
 void keepWithOwner (juce::Component& dialog, juce::Component& owner)
 {
     // Only a window of the instrument's own holds its dialogs (the standalone's):
@@ -53,5 +59,21 @@ void keepWithOwner (juce::Component& dialog, juce::Component& owner)
         x.closeDisplay (display);
     }
 #endif
+    dialog.getProperties().set (tiedWindow, juce::String::toHexString ((juce::pointer_sized_int) dialogPeer->getNativeHandle()));
+}
+
+void keepLooseWindowsWithOwner (juce::Component& owner)
+{
+    auto* ownerWindow = owner.getTopLevelComponent();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* window = dynamic_cast<juce::TopLevelWindow*> (desktop.getComponent (i));
+        if (window == nullptr || window == ownerWindow || ! window->isVisible() || window->getPeer() == nullptr)
+            continue;
+        const auto handle = juce::String::toHexString ((juce::pointer_sized_int) window->getPeer()->getNativeHandle());
+        if (window->getProperties()[tiedWindow].toString() != handle)
+            keepWithOwner (*window, owner);
+    }
 }
 } // namespace vell::brisanca::ui

@@ -13,4 +13,10 @@ namespace vell::brisanca::ui
 // of this program's own (a plug-in's editor, in the host's), or where the
 // window system has no such relation to set.
 void keepWithOwner (juce::Component& dialog, juce::Component& owner);
+
+// The same for each window of this program on the desktop that does not
+// belong to a window yet: the framework's own windows that the instrument
+// does not open itself (the standalone's OPTIONS menu opens its audio
+// settings). A window is tied once; one made anew is tied again.
+void keepLooseWindowsWithOwner (juce::Component& owner);
 } // namespace vell::brisanca::ui

@@ -96,8 +96,7 @@ void DipRow::paint (juce::Graphics& g)
 
     g.setColour (on ? p.ink : legibleDim);
     g.setFont (LookAndFeel::heading (10.0f));
-    g.drawFittedText (dip >= 0 && dip < 18 ? dipNames[dip] : "", { 2, switchArea.getBottom() + 5, w - 4, 14 },
-                      juce::Justification::centred, 1, 0.6f);
+    g.drawFittedText (dip >= 0 && dip < 18 ? dipNames[dip] : "", dipNameArea (w), juce::Justification::centred, 1, 0.6f);
 
     g.setColour (on ? legibleDim : p.track.brighter (0.3f));
     g.setFont (LookAndFeel::font (11.5f));

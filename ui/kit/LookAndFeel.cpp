@@ -1,5 +1,7 @@
 #include "ui/kit/LookAndFeel.h"
 
+#include "engine/Capitals.h"
+
 #include <BinaryData.h>
 
 #include <cmath>
@@ -209,7 +211,7 @@ void LookAndFeel::drawRuleLabel (juce::Graphics& g, float x, float y, float righ
     }
 
     const auto titleFont = heading (13.0f);
-    const auto text = title.toUpperCase();
+    const auto text = inCapitals (title);
     const float tw = std::ceil (titleFont.getStringWidthFloat (text)) + 2.0f;
     g.setColour (p.ink);
     g.setFont (titleFont);

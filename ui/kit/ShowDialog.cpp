@@ -20,16 +20,21 @@ namespace
     }
 
     // The first text field of a dialog that was just shown takes the keyboard,
-    // its text selected so that typing replaces it. Left alone, the framework
-    // gives the keyboard to the dialog's first button, or to the window itself
-    // once the system's focus reaches it: the window then leaves it to the field.
-    // A field that keeps Escape to itself (the file chooser's) cancels the dialog with it.
+    // its text selected so that typing replaces it. The keyboard can only be
+    // taken once the dialog's window has the system's focus: at once on a bare
+    // display, but under a window manager only when the manager gives it, after
+    // the window is mapped. The window then hands the keyboard to the first of
+    // its children in their focus order, where the framework puts the dialog's
+    // buttons first: the field is put in their rank, and above them it comes
+    // first. A field that keeps Escape to itself (the file chooser's) cancels
+    // the dialog with it.
     void focusFirstField (juce::Component& dialog)
     {
         auto* field = firstField (dialog);
         if (field == nullptr)
             return;
         dialog.setWantsKeyboardFocus (false);
+        field->setExplicitFocusOrder (1);
         field->grabKeyboardFocus();
         field->selectAll();
         if (field->onEscapeKey == nullptr)

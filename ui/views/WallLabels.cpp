@@ -1,6 +1,7 @@
 #include "ui/views/WallLabels.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -68,7 +69,7 @@ void drawTopLines (juce::Graphics& g, float w, float h, const juce::String& name
 {
     auto& k = keptWords();
     g.setColour (fjord().snow.withAlpha ((juce::uint8) 0xd9));
-    k.name.draw (g, k.upperName.get (name, [&] { return name.toUpperCase(); }), LookAndFeel::heading (11.0f), line (w, h, 0),
+    k.name.draw (g, k.upperName.get (name, [&] { return inCapitals (name); }), LookAndFeel::heading (11.0f), line (w, h, 0),
                  juce::Justification::topLeft, true);
     g.setColour (mistInk());
     k.factsLine.draw (g, facts, LookAndFeel::font (13.0f), line (w, h, 1), juce::Justification::topLeft, true);

@@ -4,6 +4,7 @@
 #include "ui/views/Wall.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/MidiMenu.h"
 
@@ -43,7 +44,7 @@ void Wall::setZoneValue (int index, float value)
 {
     auto* parameter = processor.params[(size_t) index];
     touch.set (parameter, parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, value)));
-    touch.word = parameter->getName (24).toUpperCase() + "  " + parameter->getCurrentValueAsText();
+    touch.word = inCapitals (parameter->getName (24)) + "  " + parameter->getCurrentValueAsText();
 }
 
 void Wall::moveHeadBy (float offsetY)
