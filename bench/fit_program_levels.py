@@ -16,8 +16,8 @@ sound each category's spread (and the spread of the category medians)
 without the table, with today's table and with the new one, and the loudest
 peak and the furthest program from its category's median.
 
-The fit starts each program that would peak above CEILING on some sound as
-far down as that takes, then moves one program's trim at a time, by 0.1 or
+The fit starts each program it may trim that would peak above CEILING on
+some sound as far down as that takes, then moves one program's trim at a time, by 0.1 or
 0.5 dB or straight to the most it may have, while that brings the programs
 closer to their category's median and the category medians to each other
 (both as the mean distance in dB, weighed alike) and breaks none of these on
@@ -26,11 +26,11 @@ any sound:
   raises a program by more than 6 dB;
 - no category's spread (loudest minus quietest RMS) grows wider than it is
   with no trims at all, or with only the trims the ceiling forces.
-INIT is never trimmed. The other programs whose settings are given in full
-are trimmed only when they would drive the limiter by more than DEEPEST_GIVEN,
-and then as far down as the ceiling asks; otherwise they play as heard,
-limiter and all. The report ends with how many renders reach into the
-limiter at all, and how deep.
+INIT and the other programs whose settings are given in full are never
+trimmed: they play as given, and where the limiter bends a loud sound's peaks
+under one of them, that is how they sound. The report ends with how many
+renders reach into the limiter at all, and how deep, and which programs
+given in full those are.
 """
 
 import math
@@ -40,13 +40,11 @@ import sys
 
 KNEE = 20.0 * math.log10(0.89)  # dBFS, where the output limiter starts to bend
 CEILING = -1.1   # dBFS, the highest peak a trimmed program may reach
-DEEPEST_GIVEN = 1.0  # dB, how far into the limiter a program given in full may go untrimmed
 MOST_RAISED = 6.0
 BETWEEN_WEIGHT = 1.0
-# INIT and the programs whose settings are given in full (Stone Count's no
-# longer are: it plays longer, softer grains to sound as loud as its category).
+# INIT and the programs whose settings are given in full.
 FIXED = {"INIT", "First Snow", "Still Water", "Deep Green", "Driftwood", "Sung Glass", "Iron Rain", "Rising Tide",
-         "Beachcomber", "Burnt Snow", "Brisanca", "Choir Of Ice", "Talking Wall", "Slow Thaw",
+         "Beachcomber", "Burnt Snow", "Brisanca", "Choir Of Ice", "Talking Wall", "Slow Thaw", "Stone Count",
          "Whirl Of Grit", "Key Shards", "Midnight Loom"}
 
 
@@ -99,10 +97,8 @@ def main():
 
     movable = [n for n in names if n not in FIXED]
     # Programs that would peak above the ceiling somewhere start as far down
-    # as that takes; those given in full only when they would drive the
-    # limiter by more than DEEPEST_GIVEN.
-    forced = {n: math.floor(most[n] * 10) / 10 for n in names
-              if most[n] < 0.0 and n != "INIT" and (n in movable or highest_peak[n] > KNEE + DEEPEST_GIVEN)}
+    # as that takes.
+    forced = {n: math.floor(most[n] * 10) / 10 for n in movable if most[n] < 0.0}
     untrimmed = {c: [spread(c, s, {}) for s in sounds] for c in categories}
     widest = {c: [max(untrimmed[c][s], spread(c, s, forced)) for s in sounds] for c in categories}
 
@@ -202,5 +198,10 @@ def main():
     print("with the new table, %d of %d program renders reach into the limiter, the deepest by %.1f dB%s"
           % (len(over), len(names) * len(heard), max((o[2] for o in over), default=0.0),
              " (%s on %s)" % (max(over, key=lambda o: o[2])[1], max(over, key=lambda o: o[2])[0]) if over else ""))
+    given = [o for o in over if o[1] in FIXED]
+    print("%d of them are of programs given in full, which play as given:" % len(given))
+    for n in dict.fromkeys(o[1] for o in given):
+        mine = [o[2] for o in given if o[1] == n]
+        print("    %s: %d render%s, the deepest by %.1f dB" % (n, len(mine), "" if len(mine) == 1 else "s", max(mine)))
 
 main()

@@ -273,14 +273,14 @@ namespace
         t.push_back (make ("Brass Moths", player, join ({ { { P::grain_size, 200 }, { P::grain_density, 22 }, { P::release, 1.5f }, { P::master_tape, 0.4f }, { P::space_mix, 0.35f }, { P::player_key, 5 }, { P::player_octave, 4 } }, chordsOf ("faded_film", 1, 1, 2, 1, 905) })));
         t.push_back (make ("Lantern Procession", player, join ({ { { P::grain_size, 220 }, { P::grain_density, 24 }, { P::attack, 0.1f }, { P::release, 1.8f }, { P::space_mix, 0.4f }, { P::player_key, 0 }, { P::player_octave, 4 }, { P::chord_strum, 1 } }, chordsOf ("sunshine", 2, 2, 3, 0, 77) })));
         t.push_back (make ("Abyss Choir", player, join ({ { { P::grain_size, 400 }, { P::grain_density, 14 }, { P::attack, 0.8f }, { P::release, 4 }, { P::space_mix, 0.55f }, { P::space_decay, 12 }, { P::player_key, 3 }, { P::player_octave, 3 } }, chordsOf ("abyssal", 4, 1, 3, 0, 1203) })));
-        t.push_back (make ("Stone Count", player, join ({ { { P::grain_size, 45 }, { P::grain_density, 60 }, { P::grain_shape, 1 }, { P::attack, 0 }, { P::release, 0.4f }, { P::player_gate, 0.8f }, { P::space_mix, 0.2f }, { P::player_key, 9 }, { P::player_octave, 3 } }, ring (1, 16, 5, 0, 0, 2), ring (2, 12, 4, 1, 4, 2), ring (3, 8, 3, 2, 7, 4), ring (4, 7, 2, 0, -7, 4) })));
-        t.push_back (make ("Seven Herons", player, join ({ { { P::grain_size, 80 }, { P::grain_density, 40 }, { P::grain_shape, 1 }, { P::release, 0.6f }, { P::player_gate, 0.8f }, { P::space_mix, 0.3f }, { P::player_key, 7 }, { P::player_octave, 4 } }, ring (1, 7, 3, 0, 0, 2), ring (2, 14, 5, 2, 7, 2), ring (3, 7, 4, 1, 12, 4), ringOff (4) })));
+        t.push_back (make ("Stone Count", player, join ({ { { P::grain_size, 45 }, { P::grain_density, 60 }, { P::grain_shape, 2 }, { P::attack, 0 }, { P::release, 0.15f }, { P::player_gate, 0.3f }, { P::space_mix, 0.2f }, { P::player_key, 9 }, { P::player_octave, 3 } }, ring (1, 16, 5, 0, 0, 2), ring (2, 12, 4, 1, 4, 2), ring (3, 8, 3, 2, 7, 4), ring (4, 7, 2, 0, -7, 4) })));
+        t.push_back (make ("Seven Herons", player, join ({ { { P::grain_size, 80 }, { P::grain_density, 40 }, { P::grain_shape, 2 }, { P::release, 0.6f }, { P::space_mix, 0.3f }, { P::player_key, 7 }, { P::player_octave, 4 } }, ring (1, 7, 3, 0, 0, 2), ring (2, 14, 5, 2, 7, 2), ring (3, 7, 4, 1, 12, 4), ringOff (4) })));
         t.push_back (make ("Copper Rain", player, join ({ { { P::grain_size, 40 }, { P::grain_density, 70 }, { P::attack, 0 }, { P::release, 0.3f }, { P::master_tape, 0.35f }, { P::player_key, 10 }, { P::player_octave, 4 } }, ring (1, 16, 7, 0, 0, 2), ring (2, 9, 4, 0, 3, 2), ring (3, 5, 2, 1, 10, 4), ringOff (4) })));
         t.push_back (make ("Tide Clock", player, join ({ { { P::grain_size, 180 }, { P::grain_density, 24 }, { P::release, 1.5f }, { P::space_mix, 0.4f }, { P::player_key, 9 }, { P::player_octave, 4 } }, chordsOf ("tender", 1, 1, 2, 0, 58), ring (1, 16, 4, 0, 12, 2) })));
         t.push_back (make ("Whirl Of Grit", player, join ({ { { P::grain_size, 60 }, { P::grain_density, 70 }, { P::spray, 0.5f }, { P::release, 0.5f }, { P::player_gate, 0.4f }, { P::master_tape, 0.3f }, { P::space_mix, 0.3f }, { P::player_key, 4 }, { P::player_octave, 4 } }, remolino (7, 0.9f, 5, 0.6f, 2) })));
         t.push_back (make ("Lantern Moths", player, join ({ { { P::grain_size, 90 }, { P::grain_density, 40 }, { P::spray, 0.3f }, { P::release, 0.8f }, { P::space_mix, 0.35f }, { P::player_key, 2 }, { P::player_octave, 5 } }, remolino (4, 0.4f, 6, 0.3f, 1) })));
         t.push_back (make ("Orbit Of Salt", player, join ({ { { P::grain_size, 70 }, { P::grain_density, 50 }, { P::release, 0.5f }, { P::player_gate, 0.5f }, { P::space_mix, 0.3f }, { P::player_key, 6 }, { P::player_octave, 4 } }, remolino (9, 1.5f, 7, 0.2f, 3) })));
-        t.push_back (make ("Broken Ice", player, join ({ { { P::grain_size, 30 }, { P::grain_density, 80 }, { P::grain_shape, 1 }, { P::attack, 0 }, { P::release, 0.6f }, { P::player_gate, 1.0f }, { P::chop_mode, 2 }, { P::chop_slices, 4 }, { P::chop_move, 3 }, { P::player_key, 11 }, { P::player_octave, 4 } }, ring (1, 16, 6, 0, 0, 2), ring (2, 12, 5, 3, 7, 2) })));
+        t.push_back (make ("Broken Ice", player, join ({ { { P::grain_size, 30 }, { P::grain_density, 80 }, { P::grain_shape, 2 }, { P::attack, 0 }, { P::release, 0.3f }, { P::player_gate, 0.35f }, { P::chop_mode, 2 }, { P::chop_slices, 4 }, { P::chop_move, 3 }, { P::player_key, 11 }, { P::player_octave, 4 } }, ring (1, 16, 6, 0, 0, 2), ring (2, 12, 5, 3, 7, 2) })));
         t.push_back (make ("Glass Splinters", player, join ({ { { P::grain_size, 25 }, { P::grain_density, 90 }, { P::attack, 0 }, { P::release, 0.25f }, { P::master_tilt, 0.7f }, { P::player_key, 4 }, { P::player_octave, 5 } }, ring (1, 16, 9, 0, 0, 2), ring (2, 8, 3, 1, 12, 1), ringOff (3) })));
         t.push_back (make ("Key Shards", player, join ({ { { P::grain_size, 50 }, { P::grain_density, 80 }, { P::attack, 0 }, { P::release, 0.2f }, { P::spray, 0.02f }, { P::player_gate, 0.7f }, { P::chop_mode, 3 }, { P::chop_slices, 5 }, { P::chop_move, 2 }, { P::player_key, 0 }, { P::player_octave, 3 } }, remolino (6, 1, 4, 0.5f, 2) })));
         t.push_back (make ("Rewind Dust", player, join ({ { { P::grain_size, 100 }, { P::grain_density, 35 }, { P::spray, 0.2f }, { P::release, 0.6f }, { P::master_tape, 0.5f }, { P::chop_mode, 1 }, { P::chop_slices, 6 }, { P::chop_move, 4 }, { P::player_key, 8 }, { P::player_octave, 3 } }, ring (1, 16, 5, 0, 0, 2) })));
@@ -301,8 +301,8 @@ namespace
     // output limiter would bend it, nor does a category spread wider than with
     // no levels at all (or than keeping under -1.1 dBFS asks). A program is
     // raised by at most 6 dB (VOLUME 2). The presets whose settings are given
-    // in full keep them as they are, unless they would drive the limiter by
-    // more than 1 dB.
+    // in full have no level here: they play as given, and where the limiter
+    // bends a loud sound's peaks under one of them, that is how they sound.
     struct LevelTrim
     {
         const char* name;
@@ -310,40 +310,39 @@ namespace
     };
     // clang-format off
     constexpr LevelTrim levelTrims[] = {
-        { "Lichen Choir", -1.0f }, { "Glass Needles", -2.5f }, { "Kelp Dark", -2.9f }, { "Neblina", -1.3f },
-        { "Bruma", -1.0f }, { "Rocio", -1.6f }, { "Llovizna", -2.0f }, { "Cloud Over Ice", -2.5f },
-        { "White Breath", -1.4f }, { "Silver Haze", -1.9f }, { "Penumbra", -2.7f }, { "Slow Weather", -1.1f },
-        { "Snow Blind", -4.0f }, { "Madrugada", -0.7f }, { "Still Water", -1.4f }, { "Frozen Breath", -2.9f },
-        { "Deep Green", -2.4f }, { "Sereno", -4.0f }, { "Rescoldo", -6.2f }, { "Cantera", -2.8f },
-        { "Glacier Floor", -5.1f }, { "Organ Of Ice", -3.8f }, { "Lumbre", -2.5f }, { "Dusk Line", -4.2f },
-        { "Hollow Peak", -4.6f }, { "Underground River", -2.2f }, { "Ceniza", -4.1f }, { "Polar Hum", -2.9f },
-        { "Veladora", -0.4f }, { "Lantern", -0.4f }, { "Icicle", -0.4f }, { "Granizo", -0.6f },
-        { "Stone Bell", -0.1f }, { "Little Frost", -0.3f }, { "Dry Reed", -1.3f }, { "Glass Step", -0.4f },
-        { "Night Spark", -0.4f }, { "Brasa", -0.3f }, { "Snow Harp", -0.3f }, { "Cold Coin", -0.4f },
-        { "Sung Glass", -1.2f }, { "Warm Ice", -1.0f }, { "Soft Mallet", -4.4f }, { "Wide Breath", -1.0f },
-        { "Hollow Flute", -1.4f }, { "Octave Snow", -1.5f }, { "Dim Room Keys", -3.3f }, { "Choir Of One", -0.6f },
-        { "Faint Bells", -0.4f }, { "Alba", -1.3f }, { "Paper Moth", -3.4f }, { "Salitre", -3.1f },
-        { "Crushed Ice", -4.4f }, { "Barro", -5.4f }, { "Static Field", -2.0f }, { "Splinters", -1.9f },
-        { "Ash Fall", -3.4f }, { "Cracked Lacquer", -4.5f }, { "Insect Choir", -5.2f }, { "Under The Ice", -2.5f },
-        { "Rust Wind", -4.8f }, { "Bone Dust", -3.2f }, { "Chalk", -4.1f }, { "Ritual", -2.7f },
-        { "Long Shadow", -5.0f }, { "Tidal Hum", -2.8f }, { "Desvelo", -1.7f }, { "Pulse Of Ice", -1.7f },
-        { "Breathing Wall", -2.6f }, { "Scattered Light", -2.7f }, { "Remolino", -1.8f }, { "Slow Turn", -3.0f },
-        { "Stutter Snow", -1.7f }, { "Weather Vane", -1.5f }, { "Ocaso", -3.0f }, { "Sea Smoke", -1.0f },
-        { "Tide Line", -1.5f }, { "Stone To Stone", -0.8f }, { "Wandering Shore", -3.2f }, { "Dark To Bright", -1.7f },
-        { "Soft To Hard", -0.5f }, { "Circling Gull", -1.7f }, { "Every Beat A Stone", -3.9f }, { "Driftline Drone", -1.7f },
-        { "Polvareda", -2.0f }, { "Folded Ice", -2.5f }, { "Phased Aurora", -1.0f }, { "Jet Over Water", -1.2f },
-        { "Chorus Of Wells", -0.5f }, { "Bell Metal", -0.9f }, { "Shifted Frost", -1.0f }, { "Resin Room", -1.1f },
-        { "Tape Halt", -2.0f }, { "Swept Night", -3.5f }, { "Grit And Glass", -1.8f }, { "Second Room", -1.6f },
-        { "Echo In The Slot", -2.7f }, { "Left And Right", -0.9f }, { "Dust Devil", -3.9f }, { "Resolana", -3.0f },
-        { "Dry Plain", -3.7f }, { "Hot Wind Cold Wall", -3.2f }, { "Adobe", -3.6f }, { "Grit Choir", -2.5f },
-        { "Swirl Of Sparks", -2.2f }, { "Remolino Lento", -1.3f }, { "Mirage", -2.7f }, { "Whispering Wall", -0.7f },
-        { "Grain Tongue", -0.9f }, { "Low Oracle", -0.2f }, { "Small Spirits", -0.3f }, { "Hard Frost", -1.2f },
-        { "Long Vowels", -3.5f }, { "Voice In The Dust", -0.5f }, { "Night Radio", -1.9f }, { "Frozen Word", -2.1f },
-        { "Speaking Stone", -1.5f }, { "Glacier Speech", -0.1f }, { "Sound Says Snow", -0.8f }, { "Half Voice", -0.8f },
-        { "Ice Organ", -4.9f }, { "Night Ferry", -4.2f }, { "Brass Moths", -5.6f }, { "Lantern Procession", -5.5f },
-        { "Abyss Choir", -3.1f }, { "Stone Count", -1.1f }, { "Seven Herons", -1.6f }, { "Copper Rain", -0.3f },
-        { "Tide Clock", -5.6f }, { "Lantern Moths", -1.0f }, { "Orbit Of Salt", -4.1f }, { "Broken Ice", -2.2f },
-        { "Glass Splinters", -2.0f }, { "Rewind Dust", 1.2f }, { "Cathedral Of Ice", -3.3f }, { "Midnight Loom", -1.6f },
+        { "Lichen Choir", -1.3f }, { "Glass Needles", -2.5f }, { "Kelp Dark", -2.9f }, { "Neblina", -1.3f },
+        { "Bruma", -1.0f }, { "Rocio", -1.3f }, { "Llovizna", -2.1f }, { "Cloud Over Ice", -2.5f },
+        { "White Breath", -1.1f }, { "Silver Haze", -1.9f }, { "Penumbra", -2.7f }, { "Slow Weather", -1.4f },
+        { "Snow Blind", -4.0f }, { "Madrugada", -0.7f }, { "Frozen Breath", -3.6f }, { "Sereno", -3.9f },
+        { "Rescoldo", -6.3f }, { "Cantera", -2.8f }, { "Glacier Floor", -5.0f }, { "Organ Of Ice", -3.0f },
+        { "Lumbre", -2.9f }, { "Dusk Line", -4.3f }, { "Hollow Peak", -4.3f }, { "Underground River", -2.7f },
+        { "Ceniza", -2.7f }, { "Polar Hum", -2.5f }, { "Veladora", -0.4f }, { "Lantern", -0.4f },
+        { "Icicle", -0.4f }, { "Granizo", -0.6f }, { "Stone Bell", -0.1f }, { "Little Frost", -0.3f },
+        { "Dry Reed", -1.3f }, { "Glass Step", -0.4f }, { "Night Spark", -0.4f }, { "Brasa", -0.3f },
+        { "Snow Harp", -0.3f }, { "Cold Coin", -0.4f }, { "Warm Ice", -1.0f }, { "Soft Mallet", -3.6f },
+        { "Wide Breath", -1.0f }, { "Hollow Flute", -0.2f }, { "Octave Snow", -1.5f }, { "Dim Room Keys", -3.5f },
+        { "Choir Of One", -0.6f }, { "Faint Bells", -0.4f }, { "Alba", -1.5f }, { "Paper Moth", -3.4f },
+        { "Salitre", -3.2f }, { "Crushed Ice", -4.4f }, { "Barro", -5.3f }, { "Static Field", -2.1f },
+        { "Splinters", -2.0f }, { "Ash Fall", -3.5f }, { "Cracked Lacquer", -4.6f }, { "Insect Choir", -5.2f },
+        { "Under The Ice", -2.5f }, { "Rust Wind", -4.8f }, { "Bone Dust", -3.7f }, { "Chalk", -4.1f },
+        { "Ritual", -3.4f }, { "Long Shadow", -5.0f }, { "Tidal Hum", -2.8f }, { "Desvelo", -1.8f },
+        { "Pulse Of Ice", -1.9f }, { "Breathing Wall", -2.3f }, { "Scattered Light", -2.7f }, { "Remolino", -1.9f },
+        { "Slow Turn", -3.1f }, { "Stutter Snow", -1.8f }, { "Weather Vane", -1.5f }, { "Ocaso", -3.0f },
+        { "Sea Smoke", -1.2f }, { "Tide Line", -1.4f }, { "Stone To Stone", -1.9f }, { "Wandering Shore", -3.1f },
+        { "Dark To Bright", -1.6f }, { "Soft To Hard", -0.5f }, { "Circling Gull", -1.6f }, { "Every Beat A Stone", -3.1f },
+        { "Driftline Drone", -1.7f }, { "Polvareda", -1.4f }, { "Folded Ice", -2.6f }, { "Phased Aurora", -1.0f },
+        { "Jet Over Water", -1.2f }, { "Chorus Of Wells", -0.5f }, { "Bell Metal", -0.9f }, { "Shifted Frost", -1.0f },
+        { "Resin Room", -1.1f }, { "Tape Halt", -2.1f }, { "Swept Night", -3.5f }, { "Grit And Glass", -1.9f },
+        { "Second Room", -1.7f }, { "Echo In The Slot", -2.7f }, { "Left And Right", -0.9f }, { "Dust Devil", -3.9f },
+        { "Resolana", -3.0f }, { "Dry Plain", -4.1f }, { "Hot Wind Cold Wall", -3.2f }, { "Adobe", -3.5f },
+        { "Grit Choir", -2.4f }, { "Swirl Of Sparks", -2.0f }, { "Remolino Lento", -1.4f }, { "Mirage", -2.7f },
+        { "Whispering Wall", -0.7f }, { "Grain Tongue", -0.9f }, { "Low Oracle", -0.2f }, { "Small Spirits", -0.3f },
+        { "Hard Frost", -1.5f }, { "Long Vowels", -3.5f }, { "Voice In The Dust", -0.5f }, { "Night Radio", -2.0f },
+        { "Frozen Word", -2.1f }, { "Speaking Stone", -1.6f }, { "Glacier Speech", -0.1f }, { "Sound Says Snow", -0.8f },
+        { "Half Voice", -0.8f }, { "Ice Organ", -4.9f }, { "Night Ferry", -4.2f }, { "Brass Moths", -5.5f },
+        { "Lantern Procession", -5.5f }, { "Abyss Choir", -3.3f }, { "Seven Herons", 0.2f }, { "Copper Rain", -0.3f },
+        { "Tide Clock", -4.9f }, { "Lantern Moths", -0.9f }, { "Orbit Of Salt", -4.9f }, { "Broken Ice", 0.7f },
+        { "Glass Splinters", -2.0f }, { "Rewind Dust", 1.2f }, { "Cathedral Of Ice", -3.6f },
     };
     // clang-format on
 

@@ -118,7 +118,6 @@ template <bool matched, InsertFx::KnobGlide pace, typename Wet>
 void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
 {
     const int size = (int) shortLeft.size();
-    const bool startsSettled = wetFollowsAtOnce (block.type);
     float* left = block.left;
     float* right = block.right;
 
@@ -145,16 +144,13 @@ void InsertFx::runFrame (const Block& block, Wet&& wet) noexcept
         {
             const float dryPower = (dL * dL + dR * dR) * 0.5f;
             const float wetPower = (wL * wL + wR * wR) * 0.5f;
-            const bool warming = startsSettled && matchHeard < matchSpan
-                                 && (matchHeard > 0 || dryPower > insert::matchDryFloor);
-            const float follow = warming ? 1.0f / (float) ++matchHeard : matchCoefficient;
-            matchPower[0] += (dryPower - matchPower[0]) * follow;
-            matchPower[1] += (wetPower - matchPower[1]) * follow;
+            matchPower[0] += (dryPower - matchPower[0]) * matchCoefficient;
+            matchPower[1] += (wetPower - matchPower[1]) * matchCoefficient;
             if (matchPower[0] > insert::matchDryFloor && matchPower[1] > insert::matchWetFloor)
             {
                 const float target = limit (std::sqrt (matchPower[0] / matchPower[1]), insert::matchMinGain,
                                             insert::matchMaxGain);
-                matchGain = warming ? target : matchGain + (target - matchGain) * matchCoefficient;
+                matchGain += (target - matchGain) * matchCoefficient;
             }
             wL *= matchGain;
             wR *= matchGain;

@@ -20,7 +20,6 @@ void InsertFx::prepare (double rate)
     const std::scoped_lock making (timeEffectsLock);
     sampleRate = effectRate (rate);
     matchCoefficient = onePoleTime (0.3, sampleRate);
-    matchSpan = (int) std::ceil (1.0f / matchCoefficient);
     filterGlide = onePoleTime (0.008, sampleRate);
     knobGlide = onePoleTime (knobGlideSeconds, sampleRate);
     intervalGlide = 1.0f - std::pow (1.0f - knobGlide, (float) controlInterval);
@@ -54,7 +53,6 @@ void InsertFx::clearState() noexcept
 {
     matchPower = {};
     matchGain = 1.0f;
-    matchHeard = 0;
     lfoPhase = ringPhase = 0.0;
     toneLow = foldIn = foldOut = heldSample = {};
     holdCount = 0;

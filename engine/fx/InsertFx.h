@@ -4,13 +4,13 @@
 // types, two knobs A and B (0..1), a dry/wet mix and the tempo.
 //
 // Per sample: dry pair -> the type's wet pair -> (DRIVE, FOLD, PHASER, FLANGER,
-// RESONATOR, FREQ SHIFT: loudness-matched to the dry level; DRIVE and FOLD
-// start at the match they settle on) -> mixed with the dry pair. The knobs and
-// MIX glide over a few milliseconds towards each block's values. A type that
-// starts again (after the slot rested or another type ran) fades in from the
-// dry signal. Every type keeps its own state, so switching types does not reset
-// anything; the LFO phase, the short lines' write index and the match gain are
-// shared.
+// RESONATOR, FREQ SHIFT: loudness-matched to the dry level) -> mixed with the
+// dry pair. The knobs and MIX glide over a few milliseconds towards each
+// block's values. A type that starts again (after the slot rested or another
+// type ran) fades in from the dry signal. Every type keeps its own state, so
+// switching types does not reset anything; the LFO phase, the short lines'
+// write index and the match gain are shared. After a reset the match starts
+// at unity and glides to the dry level over 300 ms.
 //
 // ECHO and SPACE run the slot's own TapeEcho and SpaceReverb. The message
 // thread creates them (ensureTimeEffects) the first time it sees the slot set
@@ -161,13 +161,6 @@ private:
     Pair matchPower {};
     float matchGain = 1.0f;
     float matchCoefficient = 1.0e-4f;
-    // For a type whose wet level follows at once, from the first sound after
-    // a reset until it has heard matchSpan samples (its time constant), the
-    // match averages the powers evenly over the samples it has heard
-    // (matchHeard) and takes the gain they give at once; from then on they
-    // follow by matchCoefficient.
-    int matchHeard = 0;
-    int matchSpan = 1;
     double lfoPhase = 0.0;
     double ringPhase = 0.0;
     Pair toneLow {};
@@ -317,13 +310,6 @@ private:
 
     // The gain of what CHORUS and FLANGER write into the short lines on this sample.
     float lineWriteGain() noexcept;
-
-    // Whether a type's wet level follows its dry level at once (no line, no
-    // feedback): its loudness match then starts at the gain it settles on.
-    static bool wetFollowsAtOnce (int type) noexcept
-    {
-        return type == (int) InsertType::drive || type == (int) InsertType::fold;
-    }
 
     // Runs the per-sample frame over a block: wet (i, dryL, dryR, wetL, wetR)
     // gives the type's wet pair, then the loudness match (when `matched`) and

@@ -168,18 +168,117 @@ TEST (FactoryPresets, EveryPresetSetsWhatItsCategoryAlwaysSets)
     EXPECT_EQ (fxWithoutInsert, 1);
 }
 
+namespace
+{
+using Pairs = std::vector<std::pair<int, float>>;
+
+// Euclid ring k (1..4) on with steps, pulses, rotate, note and rate, after EUCLID on.
+Pairs ringOn (int k, float steps, float pulses, float rotate, float note, float rate)
+{
+    const int on = P::euc1_on + 6 * (k - 1);
+    return { { P::euclid_on, 1 }, { on, 1 }, { on + 1, steps }, { on + 2, pulses }, { on + 3, rotate }, { on + 4, note }, { on + 5, rate } };
+}
+
+Pairs operator+ (Pairs a, const Pairs& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+// The presets whose settings are given in full carry exactly those settings:
+// each listed row at its value, every other row (VOLUME too) at its default.
+TEST (FactoryPresets, PresetsGivenInFullCarryTheirSettingsAndNothingElse)
+{
+    struct Given
+    {
+        int index;
+        const char* name;
+        Pairs settings;
+    };
+    // clang-format off
+    const Given given[] {
+        { 0, "INIT", {} },
+        { 1, "First Snow", { { P::grain_size, 180 }, { P::grain_density, 22 }, { P::spray, 0.2f }, { P::grain_spread, 0.8f }, { P::grain_loose, 0.35f }, { P::space_mix, 0.45f }, { P::space_decay, 7 }, { P::scan, 0.03f } } },
+        { 16, "Still Water", { { P::hold, 1 }, { P::grain_size, 700 }, { P::grain_density, 5 }, { P::grain_shape, 1 }, { P::scan, 0 }, { P::spray, 0.05f }, { P::space_mix, 0.5f }, { P::space_decay, 14 }, { P::attack, 3 } } },
+        { 18, "Deep Green", { { P::hold, 1 }, { P::grain_size, 900 }, { P::grain_density, 4 }, { P::grain_pitch, -24 }, { P::drift, 0.5f }, { P::master_tilt, 0.3f }, { P::space_mix, 0.45f }, { P::space_size, 1 }, { P::ramp_shape, 6 }, { P::ramp_rate, 7 }, { P::dip1_on, 1 }, { P::dip1_depth, 0.25f }, { P::dip16_on, 1 }, { P::dip16_depth, 0.2f } } },
+        { 31, "Driftwood", { { P::grain_size, 90 }, { P::grain_density, 40 }, { P::grain_shape, 2 }, { P::release, 0.4f }, { P::attack, 0 }, { P::echo_mix, 0.3f }, { P::echo_div, 3 }, { P::space_mix, 0.2f } } },
+        { 43, "Sung Glass", { { P::grain_size, 220 }, { P::grain_density, 26 }, { P::grain_shape, 1 }, { P::attack, 0.08f }, { P::release, 0.9f }, { P::spray, 0.05f }, { P::space_mix, 0.35f } } },
+        { 53, "Iron Rain", { { P::grain_size, 12 }, { P::grain_density, 110 }, { P::spray, 0.5f }, { P::grain_reverse, 0.5f }, { P::grain_scatter, 250 }, { P::master_tape, 0.5f }, { P::space_mix, 0.25f } } },
+        { 67, "Rising Tide", { { P::grain_size, 150 }, { P::grain_density, 20 }, { P::space_mix, 0.35f }, { P::ramp_shape, 2 }, { P::ramp_rate, 6 }, { P::dip1_on, 1 }, { P::dip1_depth, 0.35f }, { P::dip5_on, 1 }, { P::dip5_depth, 0.3f }, { P::dip15_on, 1 }, { P::dip15_depth, 0.25f } } },
+        { 81, "Beachcomber", { { P::grain_size, 160 }, { P::grain_density, 22 }, { P::space_mix, 0.35f }, { P::ramp_shape, 5 }, { P::ramp_rate, 4 }, { P::dip17_on, 1 }, { P::dip17_depth, 0.35f }, { P::dip18_on, 1 }, { P::dip18_depth, 0.35f } } },
+        { 91, "Burnt Snow", { { P::grain_size, 200 }, { P::grain_density, 20 }, { P::fx1_type, 1 }, { P::fx1_a, 0.7f }, { P::fx1_b, 0.4f }, { P::fx1_mix, 0.9f }, { P::fx2_type, 14 }, { P::fx2_a, 0.5f }, { P::fx2_b, 0.4f }, { P::space_mix, 0.3f } } },
+        { 105, "Brisanca", { { P::grain_size, 60 }, { P::grain_density, 70 }, { P::spray, 0.55f }, { P::grain_loose, 0.7f }, { P::grain_spread, 1 }, { P::master_tape, 0.35f }, { P::space_mix, 0.35f }, { P::ramp_shape, 6 }, { P::ramp_rate, 4 }, { P::dip9_on, 1 }, { P::dip9_depth, 0.5f }, { P::dip3_on, 1 }, { P::dip3_depth, 0.3f } } },
+        { 115, "Choir Of Ice", { { P::grain_size, 300 }, { P::grain_density, 16 }, { P::voc_detune, 0.55f }, { P::space_mix, 0.5f }, { P::space_decay, 8 }, { P::voc_mix, 1 }, { P::voc_modulator, 0 }, { P::voc_carrier, 1 }, { P::voc_bands, 24 }, { P::voc_release, 220 } } },
+        { 125, "Talking Wall", { { P::voc_detune, 0.45f }, { P::space_mix, 0.45f }, { P::voc_mix, 1 }, { P::voc_modulator, 1 }, { P::voc_carrier, 1 }, { P::voc_bands, 24 }, { P::voc_release, 140 } } },
+        { 131, "Slow Thaw", { { P::grain_size, 380 }, { P::grain_density, 14 }, { P::attack, 1.5f }, { P::release, 3.5f }, { P::spray, 0.25f }, { P::space_mix, 0.5f }, { P::space_decay, 9 }, { P::player_key, 9 }, { P::player_octave, 4 },
+                              { P::chords_on, 1 }, { P::chord_style, 1 }, { P::player_scale, 1 }, { P::chord_voicing, 1 }, { P::chord_size, 1 }, { P::chord_length, 2 }, { P::chord_count, 0 }, { P::chord_seed, 17 } } },
+        { 137, "Stone Count", Pairs { { P::grain_size, 45 }, { P::grain_density, 60 }, { P::grain_shape, 2 }, { P::attack, 0 }, { P::release, 0.15f }, { P::player_gate, 0.3f }, { P::space_mix, 0.2f }, { P::player_key, 9 }, { P::player_octave, 3 } }
+                                  + ringOn (1, 16, 5, 0, 0, 2) + ringOn (2, 12, 4, 1, 4, 2) + ringOn (3, 8, 3, 2, 7, 4) + ringOn (4, 7, 2, 0, -7, 4) },
+        { 141, "Whirl Of Grit", { { P::grain_size, 60 }, { P::grain_density, 70 }, { P::spray, 0.5f }, { P::release, 0.5f }, { P::player_gate, 0.4f }, { P::master_tape, 0.3f }, { P::space_mix, 0.3f }, { P::player_key, 4 }, { P::player_octave, 4 },
+                                  { P::remolino_on, 1 }, { P::rem_sparks, 7 }, { P::rem_spin, 0.9f }, { P::rem_gates, 5 }, { P::rem_wild, 0.6f }, { P::rem_range, 2 } } },
+        { 146, "Key Shards", { { P::grain_size, 50 }, { P::grain_density, 80 }, { P::attack, 0 }, { P::release, 0.2f }, { P::spray, 0.02f }, { P::player_gate, 0.7f }, { P::chop_mode, 3 }, { P::chop_slices, 5 }, { P::chop_move, 2 }, { P::player_key, 0 }, { P::player_octave, 3 },
+                               { P::remolino_on, 1 }, { P::rem_sparks, 6 }, { P::rem_spin, 1 }, { P::rem_gates, 4 }, { P::rem_wild, 0.5f }, { P::rem_range, 2 } } },
+        { 149, "Midnight Loom", Pairs { { P::grain_size, 150 }, { P::grain_density, 28 }, { P::drift, 0.35f }, { P::release, 1.4f }, { P::echo_mix, 0.25f }, { P::echo_div, 6 }, { P::space_mix, 0.45f }, { P::player_key, 1 }, { P::player_octave, 4 },
+                                          { P::chords_on, 1 }, { P::chord_style, 29 }, { P::player_scale, 2 }, { P::chord_voicing, 1 }, { P::chord_size, 1 }, { P::chord_length, 1 }, { P::chord_count, 1 }, { P::chord_seed, 2024 } }
+                                    + ringOn (1, 12, 5, 0, 0, 2) + ringOn (2, 16, 3, 4, 4, 2)
+                                    + Pairs { { P::remolino_on, 1 }, { P::rem_sparks, 5 }, { P::rem_spin, 0.6f }, { P::rem_gates, 4 }, { P::rem_wild, 0.45f }, { P::rem_range, 2 } } },
+    };
+    // clang-format on
+
+    const auto& presets = getFactoryPresets();
+    for (const auto& g : given)
+    {
+        SCOPED_TRACE (g.name);
+        const auto& preset = presets[(size_t) g.index];
+        EXPECT_EQ (preset.name, g.name);
+        auto expected = defaultValues();
+        for (const auto& [row, plain] : g.settings)
+            expected[(size_t) row] = plain;
+        const auto values = resolved (preset);
+        for (size_t row = 0; row < (size_t) numParams; ++row)
+        {
+            EXPECT_EQ (values[row], expected[row]) << specs()[row].id;
+        }
+    }
+}
+
+// The rhythm programs of short hits play as written: TIGHT grains with a
+// short release, Seven Herons at the player's own gate and Broken Ice at 0.35.
+TEST (FactoryPresets, RhythmProgramsPlayShortHits)
+{
+    struct Case
+    {
+        const char* name;
+        float release;
+        bool ownGate;
+        float gate;
+    };
+    const Case cases[] {
+        { "Seven Herons", 0.6f, false, defaultValues()[P::player_gate] },
+        { "Broken Ice", 0.3f, true, 0.35f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& preset = getFactoryPresets()[(size_t) indexOf (c.name)];
+        const auto values = resolved (preset);
+        EXPECT_EQ (values[P::grain_shape], 2.0f); // TIGHT
+        EXPECT_EQ (values[P::release], c.release);
+        EXPECT_EQ (rowsSet (preset).count (P::player_gate) == 1, c.ownGate);
+        EXPECT_EQ (values[P::player_gate], c.gate);
+    }
+}
+
 TEST (FactoryPresets, ShorthandsAndChordSettingsExpandAsWritten)
 {
     const auto& presets = getFactoryPresets();
 
-    // "Deep Green": DIP 1 and DIP 16 from their shorthands, after its own
-    // settings (and before its output level, which keeps it off the limiter).
-    auto deepGreen = presets[18].values;
-    if (! deepGreen.empty() && deepGreen.back().first == P::master_volume)
-        deepGreen.pop_back();
-    ASSERT_GE (deepGreen.size(), 4u);
+    // "Deep Green": DIP 1 and DIP 16 from their shorthands, after its own settings.
+    const auto& deepGreen = presets[18];
+    ASSERT_GE (deepGreen.values.size(), 4u);
     const std::vector<std::pair<int, float>> dipTail { { P::dip1_on, 1.0f }, { P::dip1_depth, 0.25f }, { P::dip16_on, 1.0f }, { P::dip16_depth, 0.2f } };
-    const std::vector<std::pair<int, float>> tail (deepGreen.end() - 4, deepGreen.end());
+    const std::vector<std::pair<int, float>> tail (deepGreen.values.end() - 4, deepGreen.values.end());
     EXPECT_EQ (tail, dipTail);
 
     // A negative depth switches its DIP on ("Dusk Line" tilts down with the wind).

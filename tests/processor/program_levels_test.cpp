@@ -1,7 +1,6 @@
 // Factory programs measured as the program levels bench measures them (the
 // reference phrase of tests/ProgramLevels.h, shortened): what reaches the
-// output from a sound with a DC fault, and how loud the quietest PLAYER
-// programs play against the rest of their category.
+// output from a sound with a DC fault.
 
 #include "tests/FxTestSignals.h"
 #include "tests/ProgramLevels.h"
@@ -14,7 +13,6 @@
 using namespace vell::brisanca;
 using vell::testkit::ProgramRender;
 using vell::testkit::renderProgram;
-using vell::testkit::rmsDb;
 
 namespace
 {
@@ -44,22 +42,6 @@ RootSamplePtr noiseBurstsOnDc()
     return testkit::makeSound (std::move (v));
 }
 
-// A held C major ninth (C3 E3 G3 B3 D4), six harmonics a note, fading slowly, 3 s.
-RootSamplePtr heldChord()
-{
-    std::vector<float> v ((size_t) (3.0 * soundRate));
-    for (size_t i = 0; i < v.size(); ++i)
-    {
-        const double t = (double) i / soundRate;
-        double x = 0.0;
-        for (const int note : { 48, 52, 55, 59, 62 })
-            for (int h = 1; h <= 6; ++h)
-                x += std::sin (juce::MathConstants<double>::twoPi * 440.0 * std::pow (2.0, (note - 69) / 12.0) * h * t)
-                     * std::exp (-0.15 * h * t) / h;
-        v[i] = (float) (0.09 * x * std::min ({ 1.0, t / 0.01, (3.0 - t) / 0.05 }));
-    }
-    return testkit::makeSound (std::move (v));
-}
 } // namespace
 
 // The programs that left the most DC at the output (grains and voices add the
@@ -77,31 +59,5 @@ TEST (ProgramLevels, ASoundsDcNeverReachesTheOutput)
             EXPECT_LE (std::abs (vell::fxtest::dcLevel (render.left, from, from + second)), 0.002) << name << " at " << from;
             EXPECT_LE (std::abs (vell::fxtest::dcLevel (render.right, from, from + second)), 0.002) << name << " at " << from;
         }
-    }
-}
-
-// The rhythm programs of short notes play within 3 dB of the median of their
-// category, on a held chord and on noise bursts.
-TEST (ProgramLevels, RhythmPlayersPlayAsLoudAsTheirCategory)
-{
-    const auto& presets = getFactoryPresets();
-    for (const auto& sound : { heldChord(), noiseBurstsOnDc() })
-    {
-        std::vector<std::pair<juce::String, double>> levels;
-        for (int i = 0; i < (int) presets.size(); ++i)
-            if (presets[(size_t) i].category == "PLAYER")
-                levels.push_back ({ presets[(size_t) i].name, rmsDb (renderProgram (i, sound, std::nullopt, 5.0)) });
-
-        std::vector<double> sorted;
-        for (const auto& [name, db] : levels)
-            sorted.push_back (db);
-        std::sort (sorted.begin(), sorted.end());
-        const double median = sorted[sorted.size() / 2]; // 19 programs: the middle one
-
-        for (const auto& [name, db] : levels)
-            if (name == "Stone Count" || name == "Seven Herons" || name == "Broken Ice")
-            {
-                EXPECT_NEAR (db, median, 3.0) << name;
-            }
     }
 }

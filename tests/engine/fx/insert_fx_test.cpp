@@ -340,41 +340,57 @@ TEST (InsertFrame, LoudnessMatchLimits)
     }
 }
 
-// DRIVE's and FOLD's loudness match starts at the gain it settles on: at A 1,
-// on noise and on a low sine, their first 50 ms come out within 0.5 dB of
-// their level seconds later, whether the signal starts right after a
-// preparation, after a second of silence, or after a reset that ends a louder
-// signal. (Starting from a gain of 1, FOLD came in 3 to 17 dB loud and took
-// most of a second to settle.)
-TEST (InsertFrame, LoudnessMatchStartsSettled)
+// After a preparation or a reset the loudness match starts at unity and
+// glides to the dry level with one 300 ms one-pole. At A 0 on a quiet 1 kHz
+// sine both DRIVE and FOLD are linear, so their wet is the dry signal times a
+// known ratio: DRIVE 1.4, FOLD 0.8 x pi / 2. The first samples carry that
+// ratio (a match gain of 1); then the output's level over the dry one falls as
+// 1 + (ratio - 1) exp (-t / 0.3 s), whatever the rate and whatever played
+// before a reset. (A match that starts settled plays the dry level at once.)
+TEST (InsertFrame, LoudnessMatchStartsAtUnityAndGlides)
 {
-    enum class Start
+    struct Case
     {
-        prepared,
-        afterSilence,
-        afterReset
+        const char* name;
+        int type;
+        double wetOverDry;
     };
-    const size_t length = (size_t) (4.0 * rate), first = (size_t) (0.05 * rate);
-    const Stereo signals[] = { noiseSignal (length, 7u, 0.25f), sineSignal (length, 110.0, rate, 0.3f) };
+    const Case cases[] = {
+        { "DRIVE", (int) InsertType::drive, 1.4 },
+        { "FOLD", (int) InsertType::fold, 0.8 * 1.5707963267948966 },
+    };
+    struct Start
+    {
+        const char* name;
+        double rate;
+        bool afterLoudSignal;
+    };
+    const Start starts[] = { { "prepared", 44100.0, false }, { "prepared at 96 kHz", 96000.0, false },
+                             { "reset after a loud signal", 44100.0, true } };
 
-    for (const int type : { (int) InsertType::fold, (int) InsertType::drive })
-        for (size_t s = 0; s < std::size (signals); ++s)
-            for (const Start start : { Start::prepared, Start::afterSilence, Start::afterReset })
+    for (const auto& c : cases)
+        for (const auto& start : starts)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << start.name);
+            const auto params = insertParams (c.type, 0.0f, 0.5f);
+            auto slot = preparedSlot (start.rate);
+            if (start.afterLoudSignal)
             {
-                SCOPED_TRACE (testing::Message() << "type " << type << ", signal " << s << ", start " << (int) start);
-                const auto params = insertParams (type, 1.0f, 0.5f);
-                auto slot = preparedSlot();
-                if (start == Start::afterSilence)
-                    runSlot (*slot, Stereo ((size_t) rate), params);
-                if (start == Start::afterReset)
-                {
-                    runSlot (*slot, noiseSignal ((size_t) rate, 3u, 0.9f), params);
-                    slot->reset();
-                }
-                const auto out = runSlot (*slot, signals[s], params);
-                const double settled = rms (out.left, length - (size_t) rate, length);
-                EXPECT_NEAR (20.0 * std::log10 (rms (out.left, 0, first) / settled), 0.0, 0.5);
+                runSlot (*slot, noiseSignal ((size_t) start.rate, 3u, 0.9f), insertParams (c.type, 1.0f, 0.5f));
+                slot->reset();
             }
+            const auto in = sineSignal ((size_t) (2.5 * start.rate), 1000.0, start.rate, 0.01f);
+            const auto out = runSlot (*slot, in, params);
+
+            // 10 ms windows (ten periods) from t seconds; the first one still
+            // carries all but 2 % of the ratio.
+            for (const double t : { 0.0, 0.1, 0.3, 0.6, 1.0, 2.0 })
+            {
+                const auto from = (size_t) (t * start.rate), to = from + (size_t) (0.01 * start.rate);
+                const double expected = 1.0 + (c.wetOverDry - 1.0) * std::exp (-(t + 0.005) / 0.3);
+                EXPECT_NEAR (rms (out.left, from, to) / rms (in.left, from, to), expected, 0.005) << "at " << t << " s";
+            }
+        }
 }
 
 // Types without the loudness match set its gain back to 1: DRIVE after a
