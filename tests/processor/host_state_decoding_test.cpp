@@ -151,7 +151,9 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         // The framework's reading, which the plug-ins' link sends through the check.
         const auto tree = juce::ValueTree::readFromData (c.data.getData(), c.data.getSize());
         if (! c.read)
+        {
             EXPECT_FALSE (tree.isValid());
+        }
     }
     EXPECT_TRUE (juce::ValueTree::readFromData (binaryOf (everyKind).getData(), binaryOf (everyKind).getSize()).isEquivalentTo (everyKind));
 
