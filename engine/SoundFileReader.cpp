@@ -162,16 +162,19 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
 }
 
 // FORM AIFF or AIFC: the version and common chunks and the sound data chunk,
-// the chunks between them passed over by their sizes.
+// in whichever order they stand, the chunks between them passed over by their
+// sizes.
 std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
 {
     juce::MemoryOutputStream kept;
     bool common = false;
+    juce::uint8 sound[16] {}; // the sound data chunk's header, its offset and block size
+    juce::int64 soundStart = -1, soundEnd = 0;
     juce::int64 at = 12;
 
     for (int chunk = 0; chunk < mostChunks; ++chunk)
     {
-        juce::uint8 header[16];
+        juce::uint8 header[8];
 
         if (! file.read (at, header, 8))
             return {};
@@ -179,24 +182,17 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
         const auto length = (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
         const auto body = at + 8, end = body + length;
 
-        if (is (header, "SSND"))
+        if (is (header, "SSND") && soundStart < 0)
         {
             // Its offset and block size come first, then the sound.
-            if (! common || length < 8 || ! file.read (body, header + 8, 8))
+            if (length < 8 || ! file.read (body, sound + 8, 8))
                 return {};
 
-            const auto tailEnd = std::min (file.size, end);
-            juce::MemoryOutputStream head;
-            head.write ("FORM", 4);
-            head.writeIntBigEndian ((int) std::min<juce::int64> (std::numeric_limits<int>::max(),
-                                                                 4 + (juce::int64) kept.getDataSize() + 16 + (tailEnd - body - 8)));
-            head.write (first + 8, 4);
-            head << kept.getMemoryBlock();
-            head.write (header, 16);
-            return Layout { Reader::aiff, head.getMemoryBlock(), body + 8, tailEnd };
+            std::memcpy (sound, header, 8);
+            soundStart = body + 8;
+            soundEnd = std::min (file.size, end);
         }
-
-        if (is (header, "COMM") || is (header, "FVER"))
+        else if (is (header, "COMM") || is (header, "FVER"))
         {
             if (length > mostFormatChunkBytes)
                 return {};
@@ -209,6 +205,18 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
             kept.write (header, 8);
             kept << chunkBytes;
             common = common || is (header, "COMM");
+        }
+
+        if (common && soundStart >= 0)
+        {
+            juce::MemoryOutputStream head;
+            head.write ("FORM", 4);
+            head.writeIntBigEndian ((int) std::min<juce::int64> (std::numeric_limits<int>::max(),
+                                                                 4 + (juce::int64) kept.getDataSize() + 16 + (soundEnd - soundStart)));
+            head.write (first + 8, 4);
+            head << kept.getMemoryBlock();
+            head.write (sound, sizeof (sound));
+            return Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd };
         }
 
         const auto next = end + (end & 1);
@@ -359,7 +367,8 @@ juce::int64 nextOggPage (FileBytes& file, juce::int64 at)
 }
 
 // Ogg: the pages up to where they stop (a stream followed by zeros ends
-// there), and the reader may take its header pages while it opens.
+// there), and the reader may take its header pages while it opens: those
+// before the first page holding sound, or before a gap in the pages.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
     const auto lastBytes = std::min<juce::int64> (file.size, searchBytes);
@@ -390,9 +399,10 @@ std::optional<Layout> oggLayout (FileBytes& file)
         at = std::min (file.size, start + 27 + header[26] + body);
     }
 
+    // Headers never lie beyond where the pages stop.
     const auto end = endsInPages || ! walkedToTheEnd ? file.size : at;
     Layout layout { Reader::ogg, {}, 0, end };
-    layout.openingBytes = (headersEnd >= 0 ? headersEnd : end) + openingSlack;
+    layout.openingBytes = (headersEnd >= 0 ? headersEnd : at) + openingSlack;
     return layout;
 }
 

@@ -115,11 +115,11 @@ private:
     juce::int64 length = 0;
 };
 
-// Two seconds of a rising tone and pink noise, 44.1 kHz stereo, as WAV, FLAC, MP3 and Ogg Vorbis,
-// made in the test's own HOME.
+// Two seconds of a rising tone and pink noise, 44.1 kHz stereo, as WAV, AIFF,
+// FLAC, MP3 and Ogg Vorbis, made in the test's own HOME.
 struct PlainSounds
 {
-    juce::File folder, wav, flac, mp3, ogg;
+    juce::File folder, wav, aiff, flac, mp3, ogg;
 };
 
 PlainSounds makePlainSounds()
@@ -127,11 +127,13 @@ PlainSounds makePlainSounds()
     PlainSounds s;
     s.folder = fixtureFolder ("plain");
     s.wav = s.folder.getChildFile ("tones.wav");
+    s.aiff = s.folder.getChildFile ("tones.aiff");
     s.flac = s.folder.getChildFile ("tones.flac");
     s.mp3 = s.folder.getChildFile ("tones.mp3");
     s.ogg = s.folder.getChildFile ("tones.ogg");
     const auto wav = s.wav.getFullPathName();
     tool ({ "sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "2", "sine", "220-880", "pinknoise", "gain", "-3" });
+    tool ({ "sox", wav, s.aiff.getFullPathName() });
     tool ({ "flac", "-s", "-f", wav, "-o", s.flac.getFullPathName() });
     tool ({ "lame", "--quiet", wav, s.mp3.getFullPathName() });
     tool ({ "oggenc", "-Q", wav, "-o", s.ogg.getFullPathName() });
@@ -193,6 +195,33 @@ juce::File wavWithChunk (const juce::File& file, const juce::File& plain, const 
     out.text ("RIFF").littleEndian ((juce::uint32) (4 + format.getSize() + 8 + size + data.getSize())).text ("WAVE");
     out.bytes (format).text (id).littleEndian (size).bytes (start).zeros (size - (juce::int64) start.getSize());
     return out.bytes (data).write (file);
+}
+
+// An AIFF of `plain`'s common and sound data chunks with a chunk of `size`
+// zeros between them, or with the sound data first.
+juce::File aiffWith (const juce::File& file, const juce::File& plain, const char* id, juce::uint32 size, bool soundFirst)
+{
+    const auto aiff = contentOf (plain);
+    const auto* bytes = static_cast<const char*> (aiff.getData());
+    juce::MemoryBlock common, sound;
+
+    for (size_t at = 12; at + 8 <= aiff.getSize();)
+    {
+        const auto length = (size_t) juce::ByteOrder::bigEndianInt (bytes + at + 4);
+        const juce::MemoryBlock chunk (bytes + at, std::min (aiff.getSize() - at, 8 + length + (length & 1)));
+
+        if (std::memcmp (bytes + at, "COMM", 4) == 0)
+            common = chunk;
+        else if (std::memcmp (bytes + at, "SSND", 4) == 0)
+            sound = chunk;
+
+        at += 8 + length + (length & 1);
+    }
+
+    SparseWriter out;
+    out.text ("FORM").bigEndian ((juce::uint32) (4 + common.getSize() + 8 + size + sound.getSize())).text ("AIFF");
+    out.bytes (soundFirst ? sound : common).text (id).bigEndian (size).zeros (size);
+    return out.bytes (soundFirst ? common : sound).write (file);
 }
 
 // `plain`'s FLAC stream with `count` more metadata blocks of `type` and
@@ -307,6 +336,8 @@ TEST (SoundFileReader, LargeMetadataAndWrappedStreamsLoadThePlainSamples)
         { "WAV with a 40 MB bext chunk", wavWithChunk (file ("bext.wav"), plain.wav, "bext", juce::MemoryBlock ("Library take", 12), forty), plain.wav },
         { "WAV with a 40 MB iXML chunk", wavWithChunk (file ("ixml.wav"), plain.wav, "iXML", juce::MemoryBlock ("<?xml version=\"1.0\"?><BWFXML>", 29), forty), plain.wav },
         { "WAV with a 40 MB LIST chunk", wavWithChunk (file ("list.wav"), plain.wav, "LIST", listStart, forty), plain.wav },
+        { "AIFF with a 40 MB APPL chunk", aiffWith (file ("appl.aiff"), plain.aiff, "APPL", forty, false), plain.aiff },
+        { "AIFF with its sound before its format", aiffWith (file ("first.aiff"), plain.aiff, "ANNO", 2, true), plain.aiff },
         { "FLAC with 45 MB of padding", flacWithBlocks (file ("padded.flac"), plain.flac, 1, {}, 3, fifteenMillion), plain.flac },
         { "FLAC with 45 MB of pictures", flacWithBlocks (file ("pictures.flac"), plain.flac, 6, pictureStart, 3, fifteenMillion), plain.flac },
         { "FLAC behind a 40 MB ID3 picture", behindPicture (file ("tagged.flac"), plain.flac, forty), plain.flac },
@@ -400,4 +431,28 @@ TEST (SoundFileReader, AStreamThatRunsIntoZerosIsNeverSilence)
             for (int i = 0; i < frames; ++i)
                 ASSERT_EQ (buffer.getSample (ch, i), whole[(size_t) ch * wholeFrames + (size_t) i]) << ch << " " << i;
     }
+
+    // An Ogg stream's first page, 1 GB of zeros, then its last page: the
+    // pages end the file, but the headers are never found, and looking for
+    // them stops within a few MB.
+    const auto ogg = contentOf (plain.ogg);
+    const auto* bytes = static_cast<const juce::uint8*> (ogg.getData());
+    size_t firstPage = 27 + bytes[26];
+
+    for (int segment = 0; segment < bytes[26]; ++segment)
+        firstPage += bytes[27 + segment];
+
+    size_t lastPage = ogg.getSize() - 4;
+
+    while (std::memcmp (bytes + lastPage, "OggS", 4) != 0)
+        --lastPage;
+
+    const auto gap = SparseWriter()
+                         .bytes (bytes, firstPage)
+                         .zeros ((juce::int64) 1 << 30)
+                         .bytes (bytes + lastPage, ogg.getSize() - lastPage)
+                         .write (folder.getChildFile ("gap.ogg"));
+    juce::int64 read = 0;
+    EXPECT_EQ (createReaderByContent (std::make_unique<CountingStream> (gap, read), formats), nullptr);
+    EXPECT_LT (read, mostRead);
 }
