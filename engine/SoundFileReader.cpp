@@ -114,8 +114,8 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
             if (format.getSize() < 10 || (rf64 && sizes.isEmpty()))
                 return {};
 
-            const auto dataBytes = rf64 ? rf64DataBytes : length;
-            const auto end = std::min (file.size, body + std::max<juce::int64> (0, dataBytes) + (dataBytes & 1));
+            const auto dataBytes = std::clamp<juce::int64> (rf64 ? rf64DataBytes : length, 0, file.size - body);
+            const auto end = std::min (file.size, body + dataBytes + (dataBytes & 1));
             const auto formatTag = juce::ByteOrder::littleEndianShort (static_cast<const char*> (format.getData()) + 8);
 
             // MPEG audio in a WAV wrapper is read by the MP3 reader.
