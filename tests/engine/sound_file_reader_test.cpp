@@ -2,8 +2,8 @@
 // same samples as the plain file, MPEG audio is found behind zeros, junk or a
 // WAV wrapper, a reader whose header is cut short is refused, and a stream
 // that runs into zeros is refused or loads the sound before them, never
-// silence. The sounds are made here with sox, flac, lame and vorbis-tools;
-// large files are sparse.
+// silence, and a damaged header is read within bounds. The sounds are made
+// here with sox, flac, lame and vorbis-tools; large files are sparse.
 #include "engine/RootSample.h"
 #include "tests/SoundFixtures.h"
 
@@ -455,4 +455,71 @@ TEST (SoundFileReader, AStreamThatRunsIntoZerosIsNeverSilence)
     juce::int64 read = 0;
     EXPECT_EQ (createReaderByContent (std::make_unique<CountingStream> (gap, read), formats), nullptr);
     EXPECT_LT (read, mostRead);
+}
+
+TEST (SoundFileReader, DamagedHeadersAreReadWithinBounds)
+{
+    const auto plain = makePlainSounds();
+    const auto folder = fixtureFolder ("damaged");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    const juce::File sources[] = {
+        plain.wav,
+        plain.aiff,
+        plain.flac,
+        plain.mp3,
+        plain.ogg,
+        flacWithBlocks (folder.getChildFile ("padded.flac"), plain.flac, 1, {}, 2, 3000),
+        behindPicture (folder.getChildFile ("tagged.mp3"), plain.mp3, 3000),
+        mp3InWav (folder.getChildFile ("wrapped.wav"), plain.mp3),
+    };
+
+    // Bytes of the first 256 changed, cut out, repeated or cut off, seeded so
+    // that every run tries the same files: whatever a damaged header claims,
+    // opening and reading a second takes no more than the file and a few MB.
+    juce::Random random (57);
+
+    for (const auto& source : sources)
+    {
+        const auto original = contentOf (source);
+
+        for (int round = 0; round < 40; ++round)
+        {
+            SCOPED_TRACE (source.getFileName() + " " + juce::String (round));
+            auto bytes = original;
+
+            for (int step = 1 + random.nextInt (3); --step >= 0;)
+            {
+                const auto at = (size_t) random.nextInt (256);
+                const auto count = (size_t) random.nextInt (16);
+
+                switch (random.nextInt (4))
+                {
+                    case 0: bytes[(int) at] = (char) random.nextInt (256); break;
+                    case 1: bytes.removeSection (at, count); break;
+                    case 2:
+                    {
+                        const juce::MemoryBlock repeated (static_cast<const char*> (bytes.getData()) + at, count);
+                        bytes.insert (repeated.getData(), count, at + count);
+                        break;
+                    }
+                    default: bytes.setSize (std::min (bytes.getSize(), at + 1024 * (size_t) random.nextInt (64))); break;
+                }
+            }
+
+            const auto damaged = folder.getChildFile ("damaged.bin");
+            ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getSize()));
+            juce::int64 read = 0;
+
+            if (auto reader = createReaderByContent (std::make_unique<CountingStream> (damaged, read), formats))
+            {
+                const auto frames = (int) std::clamp<juce::int64> (reader->lengthInSamples, 0, 44100);
+                juce::AudioBuffer<float> buffer (2, std::max (1, frames));
+                reader->read (buffer.getArrayOfWritePointers(), 2, 0, frames);
+            }
+
+            EXPECT_LT (read, (juce::int64) bytes.getSize() + 8 * megabyte);
+        }
+    }
 }
