@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace vell::brisanca;
