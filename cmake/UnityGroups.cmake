@@ -23,6 +23,7 @@ set(VELL_UNITY_GROUPS
     engine/NoteName.cpp
     engine/RootSample.cpp
     engine/SimdPath.cpp
+    engine/SoundFileReader.cpp
   "engine-brisancaengine-1"
     engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
@@ -122,6 +123,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/note_name_test.cpp
     tests/engine/params_test.cpp
     tests/engine/root_sample_test.cpp
+    tests/engine/sound_file_reader_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp

@@ -134,94 +134,6 @@ juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::A
     return fileSize * maxCompressedFramesPerByte;
 }
 
-// The most bytes a reader may take while it reads a file's header, tags and
-// pictures included. A header whose chunks claim no length would otherwise
-// have the AIFF reader walk a whole file of zeros, eight bytes at a time.
-constexpr juce::int64 maxHeaderBytes = (juce::int64) 32 << 20;
-
-// Small reads of a header come from memory, not one system call each.
-constexpr int headerBufferBytes = 64 * 1024;
-
-// Gives a reader at most maxHeaderBytes until `lift`, then everything.
-class HeaderBoundStream final : public juce::InputStream
-{
-public:
-    explicit HeaderBoundStream (std::unique_ptr<juce::InputStream> sourceToOwn) : source (std::move (sourceToOwn)) {}
-
-    void lift() { bound = std::numeric_limits<juce::int64>::max(); }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return taken >= bound || source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-    int read (void* destBuffer, int maxBytesToRead) override
-    {
-        const auto allowed = (int) std::min<juce::int64> (maxBytesToRead, bound - taken);
-
-        if (allowed <= 0)
-            return 0;
-
-        const int got = source->read (destBuffer, allowed);
-        taken += std::max (got, 0);
-        return got;
-    }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    juce::int64 taken = 0;
-    juce::int64 bound = maxHeaderBytes;
-};
-
-template <typename Format>
-juce::AudioFormat* registered (juce::AudioFormatManager& formats)
-{
-    for (auto* format : formats)
-        if (dynamic_cast<Format*> (format) != nullptr)
-            return format;
-    return nullptr;
-}
-
-bool startsWith (const juce::uint8* bytes, int size, const char* signature)
-{
-    const auto length = (int) std::strlen (signature);
-    return size >= length && std::memcmp (bytes, signature, (size_t) length) == 0;
-}
-
-// The registered format whose signature the stream's first bytes carry.
-// Handing a file to every reader in turn is not safe: the FLAC reader searches
-// a whole file of zeros for a frame, and cannot be stopped while it does.
-juce::AudioFormat* formatBySignature (juce::InputStream& stream, juce::AudioFormatManager& formats)
-{
-    juce::uint8 head[10] {};
-    const int got = stream.read (head, (int) sizeof (head));
-
-    if (startsWith (head, got, "RIFF") || startsWith (head, got, "RF64"))
-        return registered<juce::WavAudioFormat> (formats);
-    if (startsWith (head, got, "FORM"))
-        return registered<juce::AiffAudioFormat> (formats);
-    if (startsWith (head, got, "fLaC"))
-        return registered<juce::FlacAudioFormat> (formats);
-    if (startsWith (head, got, "OggS"))
-        return registered<juce::OggVorbisAudioFormat> (formats);
-
-    if (startsWith (head, got, "ID3") && got == (int) sizeof (head))
-    {
-        // A tag can stand before FLAC as well as before MP3: look past it.
-        // Its size is four bytes of seven bits; a footer adds ten bytes.
-        const auto tagSize = ((head[6] & 0x7f) << 21) | ((head[7] & 0x7f) << 14) | ((head[8] & 0x7f) << 7) | (head[9] & 0x7f);
-        const auto footer = (head[5] & 0x10) != 0 ? 10 : 0;
-        juce::uint8 after[4] {};
-        const bool flac = stream.setPosition ((juce::int64) sizeof (head) + tagSize + footer)
-                          && startsWith (after, stream.read (after, (int) sizeof (after)), "fLaC");
-        return flac ? registered<juce::FlacAudioFormat> (formats) : registered<juce::MP3AudioFormat> (formats);
-    }
-    if (got >= 2 && head[0] == 0xff && (head[1] & 0xe0) == 0xe0) // an MPEG frame's sync
-        return registered<juce::MP3AudioFormat> (formats);
-
-    return nullptr;
-}
-
 bool isReadableCandidate (const juce::File& file)
 {
     return file.exists() && ! file.isDirectory();
@@ -403,28 +315,6 @@ juce::File findSoundFile (const juce::File& stored, const juce::File& factoryFol
     }
 
     return stored;
-}
-
-std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
-                                                                juce::AudioFormatManager& formats)
-{
-    if (stream == nullptr)
-        return {};
-
-    auto bounded = std::make_unique<HeaderBoundStream> (
-        std::make_unique<juce::BufferedInputStream> (stream.release(), headerBufferBytes, true));
-    auto* format = formatBySignature (*bounded, formats);
-
-    if (format == nullptr || ! bounded->setPosition (0))
-        return {};
-
-    auto* header = bounded.get();
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (bounded.release(), true));
-
-    if (reader != nullptr)
-        header->lift();
-
-    return reader;
 }
 
 OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats)

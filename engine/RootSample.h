@@ -8,6 +8,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include "engine/SoundFileReader.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -45,10 +47,9 @@ juce::File productFolder();
 
 // A sound file opened for reading, or an empty reader when it cannot be read
 // as a sound: only a regular file is opened (never a FIFO or a device), its
-// reader is chosen by the signature its content carries, its rate must be
-// 1 kHz .. 768 kHz, and `frames` is the header's length bounded by what the
-// file's data can really hold. Loading and the shore read every sound file
-// through this.
+// reader is made by createReaderByContent, its rate must be 1 kHz .. 768 kHz,
+// and `frames` is the header's length bounded by what the file's data can
+// really hold. Loading and the shore read every sound file through this.
 struct OpenedSoundFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -56,15 +57,6 @@ struct OpenedSoundFile
 };
 
 OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats);
-
-// A reader for the sound `stream` holds, made only by the registered format
-// whose signature its first bytes carry (RIFF or RF64: WAV, FORM: AIFF, fLaC:
-// FLAC, OggS: Ogg Vorbis, an ID3 tag or an MPEG frame sync: MP3, or FLAC when
-// that follows the tag); null when none claims them, after reading no more than
-// those first bytes. While it reads the header, the reader may take at most
-// 32 MB. openSoundFile makes its readers here.
-std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
-                                                                juce::AudioFormatManager& formats);
 
 // The product folder's "Captures". Creates nothing.
 juce::File getCaptureFolder();

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vell::testkit
 {
 // A fresh folder under HOME (which the test main makes and removes).
@@ -48,5 +54,51 @@ inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffe
     stream.release();
     EXPECT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
     return file;
+}
+
+// Counts the bytes a reader takes from a file.
+class CountingStream final : public juce::InputStream
+{
+public:
+    CountingStream (const juce::File& file, juce::int64& counted) : inner (file), bytes (counted) {}
+
+    juce::int64 getTotalLength() override { return inner.getTotalLength(); }
+    bool isExhausted() override { return inner.isExhausted(); }
+    juce::int64 getPosition() override { return inner.getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return inner.setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const int got = inner.read (destBuffer, maxBytesToRead);
+        bytes += std::max (got, 0);
+        return got;
+    }
+
+private:
+    juce::FileInputStream inner;
+    juce::int64& bytes;
+};
+
+// A file of `size` bytes holding each piece at its offset and zeros
+// elsewhere, the zeros left as holes in the file system.
+inline juce::File sparseFile (const juce::File& file, const std::vector<std::pair<juce::int64, juce::MemoryBlock>>& pieces,
+                              juce::int64 size)
+{
+    file.getParentDirectory().createDirectory();
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE (fd, 0);
+
+    for (const auto& [offset, bytes] : pieces)
+        EXPECT_EQ (::pwrite (fd, bytes.getData(), bytes.getSize(), (off_t) offset), (ssize_t) bytes.getSize());
+
+    EXPECT_EQ (::ftruncate (fd, (off_t) size), 0);
+    ::close (fd);
+    return file;
+}
+
+// `start`, then zeros up to `size` bytes.
+inline juce::File sparseFile (const juce::File& file, const juce::MemoryBlock& start, juce::int64 size)
+{
+    return sparseFile (file, { { 0, start } }, size);
 }
 } // namespace vell::testkit

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 using namespace vell::brisanca;
+using vell::testkit::CountingStream;
+using vell::testkit::sparseFile;
 using vell::testkit::writeSoundFile;
 
 namespace
@@ -78,41 +80,6 @@ juce::File writeRawWav (const juce::File& file, juce::uint32 rate, juce::uint32 
 
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
-    return file;
-}
-
-// Counts the bytes a reader takes from a file.
-class CountingStream final : public juce::InputStream
-{
-public:
-    CountingStream (const juce::File& file, juce::int64& counted) : inner (file), bytes (counted) {}
-
-    juce::int64 getTotalLength() override { return inner.getTotalLength(); }
-    bool isExhausted() override { return inner.isExhausted(); }
-    juce::int64 getPosition() override { return inner.getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return inner.setPosition (newPosition); }
-
-    int read (void* destBuffer, int maxBytesToRead) override
-    {
-        const int got = inner.read (destBuffer, maxBytesToRead);
-        bytes += std::max (got, 0);
-        return got;
-    }
-
-private:
-    juce::FileInputStream inner;
-    juce::int64& bytes;
-};
-
-// `start`, then zeros up to `size` bytes, left as a hole in the file system.
-juce::File sparseFile (const juce::File& file, const juce::MemoryBlock& start, juce::int64 size)
-{
-    file.getParentDirectory().createDirectory();
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    EXPECT_GE (fd, 0);
-    EXPECT_EQ (::write (fd, start.getData(), start.getSize()), (ssize_t) start.getSize());
-    EXPECT_EQ (::ftruncate (fd, (off_t) size), 0);
-    ::close (fd);
     return file;
 }
 
@@ -555,17 +522,15 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
     formats.registerBasicFormats();
 
     // Whatever its first bytes claim, a file of zeros is refused after its
-    // first few kilobytes, however large it is; a lone MPEG frame header
-    // before them reads as silence, found as soon. Chunks that claim no length
-    // are given up within the header's 32 MB.
+    // first few kilobytes, however large it is: a lone MPEG frame header is
+    // no stream, and chunks that claim no length are no header.
     constexpr juce::int64 zerosSize = (juce::int64) 1 << 30;
-    constexpr juce::int64 firstBytes = 256 * 1024, headerBytes = (juce::int64) 33 << 20;
+    constexpr juce::int64 firstBytes = 256 * 1024;
     const struct
     {
         const char* name;
         juce::MemoryBlock start;
         const char* format;
-        juce::int64 mostRead = firstBytes;
     } zeros[] = {
         { "zeros.wav", {}, nullptr },
         { "riff.wav", juce::MemoryBlock ("RIFF", 4), nullptr },
@@ -573,9 +538,9 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
         { "flac.flac", juce::MemoryBlock ("fLaC", 4), nullptr },
         { "ogg.ogg", juce::MemoryBlock ("OggS", 4), nullptr },
         { "tag.mp3", bytesOf ({ 'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0 }), nullptr },
-        { "frame.mp3", bytesOf ({ 0xff, 0xfb, 0x90, 0x64 }), "MP3 file" },
+        { "frame.mp3", bytesOf ({ 0xff, 0xfb, 0x90, 0x64 }), nullptr },
         { "chunks.wav", bytesOf ({ 'R', 'I', 'F', 'F', 0xf0, 0xff, 0xff, 0xff, 'W', 'A', 'V', 'E' }), nullptr },
-        { "chunks.aif", bytesOf ({ 'F', 'O', 'R', 'M', 0x7f, 0xff, 0xff, 0xf0, 'A', 'I', 'F', 'F' }), nullptr, headerBytes },
+        { "chunks.aif", bytesOf ({ 'F', 'O', 'R', 'M', 0x7f, 0xff, 0xff, 0xf0, 'A', 'I', 'F', 'F' }), nullptr },
     };
     for (const auto& c : zeros)
     {
@@ -584,7 +549,7 @@ TEST (RootSample, OnlyTheReaderItsSignatureNamesReadsAFile)
         juce::int64 read = 0;
         const auto reader = createReaderByContent (std::make_unique<CountingStream> (file, read), formats);
         EXPECT_EQ (reader != nullptr ? reader->getFormatName() : juce::String(), juce::String (c.format));
-        EXPECT_LT (read, c.mostRead);
+        EXPECT_LT (read, firstBytes);
     }
 
     // Every real sound still finds its reader, FLAC behind a tag included.

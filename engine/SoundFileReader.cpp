@@ -1,0 +1,636 @@
+#include "engine/SoundFileReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace vell::brisanca
+{
+namespace
+{
+// Chunks or metadata blocks walked before a file's sound; real files hold a few.
+constexpr int mostChunks = 1024;
+
+// Ogg pages walked while looking for the end of a stream's headers and pages.
+constexpr int mostOggPages = 1 << 16;
+
+// What a reader may take while it opens beyond the header bytes the file's
+// structure justifies: its own reading ahead, an MP3 reader's search for its
+// first frame, an Ogg reader's look at the stream's last pages.
+constexpr juce::int64 openingSlack = (juce::int64) 2 << 20;
+
+// No compressed stream holds this many zero bytes in a row: a FLAC frame is
+// at most about 2 MB, an MPEG frame a few KB, an Ogg page 64 KB, and each
+// starts with a signature.
+constexpr juce::int64 voidZeros = (juce::int64) 4 << 20;
+
+// Where the first MPEG frames, or the next Ogg page, are looked for.
+constexpr int searchBytes = 64 * 1024;
+
+// A format chunk larger than this describes no sound.
+constexpr juce::uint32 mostFormatChunkBytes = 64 * 1024;
+
+// Small reads of a header come from memory, not one system call each.
+constexpr int readBufferBytes = 64 * 1024;
+
+enum class Reader
+{
+    wav,
+    aiff,
+    flac,
+    ogg,
+    mp3
+};
+
+// How a file is shown to its reader: `head`, then the file's bytes from
+// tailStart to tailEnd.
+struct Layout
+{
+    Reader reader = Reader::mp3;
+    juce::MemoryBlock head;
+    juce::int64 tailStart = 0, tailEnd = 0;
+    juce::int64 openingBytes = openingSlack; // the most the reader may take while it opens
+};
+
+bool is (const void* bytes, const char* name)
+{
+    return std::memcmp (bytes, name, std::strlen (name)) == 0;
+}
+
+// Reads whole pieces of a stream by position; never past its end.
+class FileBytes
+{
+public:
+    explicit FileBytes (juce::InputStream& s) : stream (s), size (std::max<juce::int64> (0, s.getTotalLength())) {}
+
+    bool read (juce::int64 at, void* dest, juce::int64 count)
+    {
+        return at >= 0 && count >= 0 && count <= size - at && count <= std::numeric_limits<int>::max()
+               && stream.setPosition (at) && stream.read (dest, (int) count) == (int) count;
+    }
+
+    // Where `signature` first stands in the `window` bytes from `at`, or -1.
+    juce::int64 find (juce::int64 at, int window, const char* signature)
+    {
+        const auto length = (int) std::strlen (signature);
+        const auto count = (int) std::clamp<juce::int64> (size - at, 0, window);
+        juce::HeapBlock<char> bytes ((size_t) count);
+
+        if (count < length || ! read (at, bytes, count))
+            return -1;
+
+        for (int i = 0; i + length <= count; ++i)
+            if (std::memcmp (bytes + i, signature, (size_t) length) == 0)
+                return at + i;
+
+        return -1;
+    }
+
+    juce::InputStream& stream;
+    const juce::int64 size;
+};
+
+// RIFF or RF64 WAVE: the format chunk (and RF64's size chunk) and the data
+// chunk, the chunks between them passed over by their sizes.
+std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
+{
+    const bool rf64 = is (first, "RF64");
+    juce::MemoryBlock sizes, format;
+    juce::int64 at = 12, rf64DataBytes = 0;
+
+    for (int chunk = 0; chunk < mostChunks; ++chunk)
+    {
+        juce::uint8 header[8];
+
+        if (! file.read (at, header, 8))
+            return {};
+
+        const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
+        const auto body = at + 8, next = body + length + (length & 1);
+
+        if (is (header, "data"))
+        {
+            if (format.getSize() < 10 || (rf64 && sizes.isEmpty()))
+                return {};
+
+            const auto dataBytes = std::clamp<juce::int64> (rf64 ? rf64DataBytes : length, 0, file.size - body);
+            const auto end = std::min (file.size, body + dataBytes + (dataBytes & 1));
+            const auto formatTag = juce::ByteOrder::littleEndianShort (static_cast<const char*> (format.getData()) + 8);
+
+            // MPEG audio in a WAV wrapper is read by the MP3 reader.
+            if (formatTag == 0x55 || formatTag == 0x50)
+                return Layout { Reader::mp3, {}, body, end };
+
+            juce::MemoryOutputStream head;
+            head.write (first, 4);
+            const auto riffBytes = std::min<juce::int64> (0xffffffff, 4 + (juce::int64) sizes.getSize()
+                                                                             + (juce::int64) format.getSize() + 8 + (end - body));
+            head.writeInt (rf64 ? -1 : (int) (juce::uint32) riffBytes);
+            head.write ("WAVE", 4);
+            head << sizes << format;
+            head.write (header, 8);
+            return Layout { Reader::wav, head.getMemoryBlock(), body, end };
+        }
+
+        const bool keep = (rf64 && chunk == 0 && is (header, "ds64")) || is (header, "fmt ");
+
+        if (keep)
+        {
+            if (length > mostFormatChunkBytes || (is (header, "ds64") && length < 28))
+                return {};
+
+            juce::MemoryBlock chunkBytes (8 + (size_t) (length + (length & 1)), true);
+            std::memcpy (chunkBytes.getData(), header, 8);
+
+            if (! file.read (body, static_cast<char*> (chunkBytes.getData()) + 8, length))
+                return {};
+
+            if (is (header, "ds64"))
+                rf64DataBytes = (juce::int64) juce::ByteOrder::littleEndianInt64 (static_cast<char*> (chunkBytes.getData()) + 16);
+
+            (is (header, "ds64") ? sizes : format) = chunkBytes;
+        }
+
+        if (next > file.size)
+            return {};
+
+        at = next;
+    }
+
+    return {};
+}
+
+// FORM AIFF or AIFC: the version and common chunks and the sound data chunk,
+// in whichever order they stand, the chunks between them passed over by their
+// sizes.
+std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
+{
+    juce::MemoryOutputStream kept;
+    bool common = false;
+    juce::uint8 sound[16] {}; // the sound data chunk's header, its offset and block size
+    juce::int64 soundStart = -1, soundEnd = 0;
+    juce::int64 at = 12;
+
+    for (int chunk = 0; chunk < mostChunks; ++chunk)
+    {
+        juce::uint8 header[8];
+
+        if (! file.read (at, header, 8))
+            return {};
+
+        const auto length = (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
+        const auto body = at + 8, end = body + length;
+
+        if (is (header, "SSND") && soundStart < 0)
+        {
+            // Its offset and block size come first, then the sound.
+            if (length < 8 || ! file.read (body, sound + 8, 8))
+                return {};
+
+            std::memcpy (sound, header, 8);
+            soundStart = body + 8;
+            soundEnd = std::min (file.size, end);
+        }
+        else if (is (header, "COMM") || is (header, "FVER"))
+        {
+            if (length > mostFormatChunkBytes)
+                return {};
+
+            juce::MemoryBlock chunkBytes ((size_t) (length + (length & 1)), true);
+
+            if (! file.read (body, chunkBytes.getData(), length))
+                return {};
+
+            kept.write (header, 8);
+            kept << chunkBytes;
+            common = common || is (header, "COMM");
+        }
+
+        if (common && soundStart >= 0)
+        {
+            juce::MemoryOutputStream head;
+            head.write ("FORM", 4);
+            head.writeIntBigEndian ((int) std::min<juce::int64> (std::numeric_limits<int>::max(),
+                                                                 4 + (juce::int64) kept.getDataSize() + 16 + (soundEnd - soundStart)));
+            head.write (first + 8, 4);
+            head << kept.getMemoryBlock();
+            head.write (sound, sizeof (sound));
+            return Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd };
+        }
+
+        const auto next = end + (end & 1);
+
+        if (next > file.size)
+            return {};
+
+        at = next;
+    }
+
+    return {};
+}
+
+// FLAC from `at`: the stream info, then the frames after the last metadata
+// block; padding, pictures and the rest are passed over by their lengths.
+std::optional<Layout> flacLayout (FileBytes& file, juce::int64 at)
+{
+    juce::uint8 info[4 + 34];
+
+    if (! file.read (at + 4, info, sizeof (info)) || (info[0] & 0x7f) != 0
+        || ((info[1] << 16) | (info[2] << 8) | info[3]) != 34)
+        return {};
+
+    auto block = at + 4;
+
+    for (int count = 0; count < mostChunks; ++count)
+    {
+        juce::uint8 header[4];
+
+        if (! file.read (block, header, 4) || (header[0] & 0x7f) == 127)
+            return {};
+
+        block += 4 + ((header[1] << 16) | (header[2] << 8) | header[3]);
+
+        if (block > file.size)
+            return {};
+
+        if ((header[0] & 0x80) != 0)
+        {
+            Layout layout { Reader::flac, {}, block, file.size };
+            const juce::uint8 lastInfo[] = { 'f', 'L', 'a', 'C', 0x80, 0, 0, 34 };
+            layout.head.append (lastInfo, sizeof (lastInfo));
+            layout.head.append (info + 4, 34);
+
+            // Without a length the reader decodes every frame to count them.
+            const auto totalSamples = ((juce::uint64) (info[4 + 13] & 0x0f) << 32)
+                                      | (juce::uint64) juce::ByteOrder::bigEndianInt (info + 4 + 14);
+
+            if (totalSamples == 0)
+                layout.openingBytes = std::numeric_limits<juce::int64>::max();
+
+            return layout;
+        }
+    }
+
+    return {};
+}
+
+// Where the ID3v2 tags from `at` end: each declares its size, and a footer
+// adds ten bytes.
+juce::int64 afterTags (FileBytes& file, juce::int64 at)
+{
+    for (int tag = 0; tag < 8; ++tag)
+    {
+        juce::uint8 header[10];
+
+        if (! file.read (at, header, 10) || ! is (header, "ID3") || ((header[6] | header[7] | header[8] | header[9]) & 0x80) != 0)
+            break;
+
+        at += 10 + ((header[6] << 21) | (header[7] << 14) | (header[8] << 7) | header[9]) + ((header[5] & 0x10) != 0 ? 10 : 0);
+    }
+
+    return at;
+}
+
+// The length of the MPEG audio frame whose header is `header`, counted as the
+// MP3 reader counts it; 0 when the reader takes it for no frame.
+int mpegFrameBytes (juce::uint32 header)
+{
+    static constexpr int kbps[2][3][16] = {
+        { { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
+          { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
+          { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } },
+        { { 0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256 },
+          { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 },
+          { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 } }
+    };
+    static constexpr int rates[] = { 44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000 };
+
+    const auto layer = (int) (4 - ((header >> 17) & 3));
+    const auto bitrate = (int) ((header >> 12) & 15), rateIndex = (int) ((header >> 10) & 3);
+
+    if ((header & 0xffe00000) != 0xffe00000 || layer == 4 || bitrate == 0 || bitrate == 15 || rateIndex == 3 || (header & 3) == 2)
+        return 0;
+
+    const bool mpeg25 = (header & (1u << 20)) == 0;
+    const int lsf = mpeg25 ? 1 : ((header & (1u << 19)) != 0 ? 0 : 1);
+    const int rate = rates[rateIndex + (mpeg25 ? 6 : lsf * 3)];
+    const int padding = (int) ((header >> 9) & 1);
+    const int rateKbps = kbps[lsf][layer - 1][bitrate];
+
+    if (layer == 1)
+        return (rateKbps * 12000 / rate + padding) * 4;
+    if (layer == 2)
+        return rateKbps * 144000 / rate + padding;
+    return rateKbps * 144000 / (rate << lsf) + padding;
+}
+
+// An MPEG stream whose first frame lies within the first 64 KB, found where
+// a second frame of the same kind follows it.
+std::optional<Layout> mpegLayout (FileBytes& file)
+{
+    constexpr int longestFrame = 4096;
+    const auto count = (int) std::min<juce::int64> (file.size, searchBytes + longestFrame);
+    juce::HeapBlock<juce::uint8> bytes ((size_t) count);
+
+    if (! file.read (0, bytes, count))
+        return {};
+
+    const auto headerAt = [&] (int i) { return juce::ByteOrder::bigEndianInt (bytes + i); };
+
+    for (int at = 0; at + 4 <= std::min (count, searchBytes); ++at)
+    {
+        const auto first = headerAt (at);
+        const int length = mpegFrameBytes (first);
+
+        if (length <= 0 || at + length + 4 > count)
+            continue;
+
+        const auto second = headerAt (at + length);
+
+        if (mpegFrameBytes (second) > 0 && (first & 0xfffe0c00) == (second & 0xfffe0c00))
+            return Layout { Reader::mp3, {}, at, file.size };
+    }
+
+    return {};
+}
+
+// Where the Ogg page at or after `at` starts (within 64 KB), or -1.
+juce::int64 nextOggPage (FileBytes& file, juce::int64 at)
+{
+    char signature[4];
+
+    if (file.read (at, signature, 4) && is (signature, "OggS"))
+        return at;
+
+    return file.find (at, searchBytes, "OggS");
+}
+
+// Ogg: the pages up to where they stop (a stream followed by zeros ends
+// there), and the reader may take its header pages while it opens: those
+// before the first page holding sound, or before a gap in the pages.
+std::optional<Layout> oggLayout (FileBytes& file)
+{
+    const auto lastBytes = std::min<juce::int64> (file.size, searchBytes);
+    const bool endsInPages = file.find (file.size - lastBytes, (int) lastBytes, "OggS") >= 0;
+    juce::int64 at = 0, headersEnd = -1;
+    bool walkedToTheEnd = false;
+
+    for (int page = 0; page < mostOggPages && ! (endsInPages && headersEnd >= 0); ++page)
+    {
+        const auto start = nextOggPage (file, at);
+        juce::uint8 header[27 + 255];
+
+        if (start < 0 || ! file.read (start, header, 27) || ! file.read (start + 27, header + 27, header[26]))
+        {
+            walkedToTheEnd = true;
+            break;
+        }
+
+        juce::int64 body = 0;
+
+        for (int segment = 0; segment < header[26]; ++segment)
+            body += header[27 + segment];
+
+        // The first page holding sound has a positive granule position.
+        if (headersEnd < 0 && (juce::int64) juce::ByteOrder::littleEndianInt64 (header + 6) > 0)
+            headersEnd = start;
+
+        at = std::min (file.size, start + 27 + header[26] + body);
+    }
+
+    // Headers never lie beyond where the pages stop.
+    const auto end = endsInPages || ! walkedToTheEnd ? file.size : at;
+    Layout layout { Reader::ogg, {}, 0, end };
+    layout.openingBytes = (headersEnd >= 0 ? headersEnd : at) + openingSlack;
+    return layout;
+}
+
+std::optional<Layout> layoutOf (FileBytes& file)
+{
+    juce::uint8 first[12];
+
+    if (! file.read (0, first, sizeof (first)))
+        return {};
+
+    if ((is (first, "RIFF") || is (first, "RF64")) && is (first + 8, "WAVE"))
+        return waveLayout (file, first);
+    if (is (first, "FORM") && (is (first + 8, "AIFF") || is (first + 8, "AIFC")))
+        return aiffLayout (file, first);
+    if (is (first, "fLaC"))
+        return flacLayout (file, 0);
+    if (is (first, "OggS"))
+        return oggLayout (file);
+
+    if (is (first, "ID3"))
+    {
+        // A tag can stand before FLAC as well as before MP3.
+        const auto at = afterTags (file, 0);
+        char after[4];
+
+        if (at > file.size)
+            return {};
+        if (file.read (at, after, 4) && is (after, "fLaC"))
+            return flacLayout (file, at);
+
+        return Layout { Reader::mp3, {}, at, file.size };
+    }
+
+    return mpegLayout (file);
+}
+
+template <typename Format>
+juce::AudioFormat* registered (juce::AudioFormatManager& formats)
+{
+    for (auto* format : formats)
+        if (dynamic_cast<Format*> (format) != nullptr)
+            return format;
+    return nullptr;
+}
+
+juce::AudioFormat* formatFor (Reader reader, juce::AudioFormatManager& formats)
+{
+    switch (reader)
+    {
+        case Reader::wav: return registered<juce::WavAudioFormat> (formats);
+        case Reader::aiff: return registered<juce::AiffAudioFormat> (formats);
+        case Reader::flac: return registered<juce::FlacAudioFormat> (formats);
+        case Reader::ogg: return registered<juce::OggVorbisAudioFormat> (formats);
+        case Reader::mp3: return registered<juce::MP3AudioFormat> (formats);
+    }
+    return nullptr;
+}
+
+// `head`, then the source's bytes from tailStart to tailEnd, as one stream.
+class SplicedStream final : public juce::InputStream
+{
+public:
+    SplicedStream (std::unique_ptr<juce::InputStream> sourceToOwn, const Layout& layout)
+        : source (std::move (sourceToOwn)), head (layout.head), tailStart (layout.tailStart),
+          total ((juce::int64) layout.head.getSize() + std::max<juce::int64> (0, layout.tailEnd - layout.tailStart))
+    {
+    }
+
+    juce::int64 getTotalLength() override { return total; }
+    bool isExhausted() override { return position >= total; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = std::clamp<juce::int64> (newPosition, 0, total);
+        return true;
+    }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        auto* dest = static_cast<char*> (destBuffer);
+        const auto headBytes = (juce::int64) head.getSize();
+        int done = 0;
+
+        if (position < headBytes && maxBytesToRead > 0)
+        {
+            done = (int) std::min<juce::int64> (maxBytesToRead, headBytes - position);
+            std::memcpy (dest, static_cast<const char*> (head.getData()) + position, (size_t) done);
+            position += done;
+        }
+
+        const auto wanted = (int) std::min<juce::int64> (maxBytesToRead - done, total - position);
+
+        if (wanted > 0 && source->setPosition (tailStart + position - headBytes))
+        {
+            const int got = std::max (0, source->read (dest + done, wanted));
+            position += got;
+            done += got;
+        }
+
+        return done;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    const juce::MemoryBlock head;
+    const juce::int64 tailStart, total;
+    juce::int64 position = 0;
+};
+
+// Gives a reader at most `openingBytes` until it has opened, and ends a
+// compressed stream where it runs into a void of zeros.
+class GuardStream final : public juce::InputStream
+{
+public:
+    GuardStream (std::unique_ptr<juce::InputStream> sourceToOwn, juce::int64 openingBytes, bool compressed)
+        : source (std::move (sourceToOwn)), bound (openingBytes), watchZeros (compressed)
+    {
+    }
+
+    void opened() { bound = std::numeric_limits<juce::int64>::max(); }
+    bool wasCutShort() const { return cutShort; }
+    bool ranIntoVoid() const { return zeros >= voidZeros; }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return ranIntoVoid() || taken >= bound || source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (! ranIntoVoid() && newPosition != source->getPosition())
+            zeros = 0;
+        return source->setPosition (newPosition);
+    }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        if (ranIntoVoid() || maxBytesToRead <= 0)
+            return 0;
+
+        const auto allowed = (int) std::min<juce::int64> (maxBytesToRead, bound - taken);
+
+        if (allowed < maxBytesToRead && ! source->isExhausted())
+            cutShort = true;
+
+        if (allowed <= 0)
+            return 0;
+
+        const int got = std::max (0, source->read (destBuffer, allowed));
+        taken += got;
+
+        if (! watchZeros)
+            return got;
+
+        const auto* bytes = static_cast<const juce::uint8*> (destBuffer);
+
+        for (int i = 0; i < got; ++i)
+        {
+            zeros = bytes[i] == 0 ? zeros + 1 : 0;
+
+            if (ranIntoVoid())
+                return i + 1;
+        }
+
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 bound, taken = 0, zeros = 0;
+    const bool watchZeros;
+    bool cutShort = false;
+};
+
+// A format's reader whose reads fail once its stream has run into a void.
+class GuardedReader final : public juce::AudioFormatReader
+{
+public:
+    GuardedReader (std::unique_ptr<juce::AudioFormatReader> readerToOwn, const GuardStream& guardOfReader)
+        : juce::AudioFormatReader (nullptr, readerToOwn->getFormatName()), inner (std::move (readerToOwn)),
+          guard (guardOfReader)
+    {
+        sampleRate = inner->sampleRate;
+        bitsPerSample = inner->bitsPerSample;
+        lengthInSamples = inner->lengthInSamples;
+        numChannels = inner->numChannels;
+        usesFloatingPointData = inner->usesFloatingPointData;
+        metadataValues = inner->metadataValues;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        const bool read = inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer,
+                                              startSampleInFile, numSamples);
+        return read && ! guard.ranIntoVoid();
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> inner;
+    const GuardStream& guard;
+};
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
+                                                                juce::AudioFormatManager& formats)
+{
+    if (stream == nullptr)
+        return {};
+
+    FileBytes file (*stream);
+    const auto layout = layoutOf (file);
+    auto* format = layout.has_value() ? formatFor (layout->reader, formats) : nullptr;
+
+    if (format == nullptr)
+        return {};
+
+    const bool compressed = layout->reader == Reader::flac || layout->reader == Reader::ogg || layout->reader == Reader::mp3;
+    auto guard = std::make_unique<GuardStream> (
+        std::make_unique<juce::BufferedInputStream> (new SplicedStream (std::move (stream), *layout), readBufferBytes, true),
+        layout->openingBytes, compressed);
+    auto* watch = guard.get();
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (guard.release(), true));
+
+    if (reader == nullptr || watch->wasCutShort() || watch->ranIntoVoid())
+        return {};
+
+    watch->opened();
+    return std::make_unique<GuardedReader> (std::move (reader), *watch);
+}
+} // namespace vell::brisanca

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace vell::brisanca
+{
+// A reader for the sound `stream` holds, or null.
+//
+// The file's own structure names the registered format that reads it (RIFF or
+// RF64 WAVE: WAV, or MP3 when its format is MPEG audio; FORM AIFF or AIFC:
+// AIFF; fLaC: FLAC; OggS: Ogg Vorbis; an ID3 tag: MP3, or FLAC when that
+// follows the tag; anything else: MP3 when two MPEG frames follow each other
+// within its first 64 KB). Before a reader sees the file, its chunks, metadata
+// blocks, tags or pages are walked by their headers alone, and the reader is
+// shown only what it needs to find the sound: a WAV or AIFF reader the format
+// chunks and the sound's chunk, a FLAC reader the stream info and the frames,
+// an MP3 reader what follows the tags, an Ogg reader the pages up to where
+// they stop. So metadata of any size costs nothing, and a file of zeros is
+// refused after its first bytes.
+//
+// While it opens, a reader may take what the structure justifies and 2 MB
+// more; a reader cut short there is refused. A compressed stream that runs
+// into 4 MB of zeros in a row (an unfinished download, a preallocated file)
+// ends there, and the reader refuses every read from then on, so the sound
+// is refused rather than loaded as silence.
+std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
+                                                                juce::AudioFormatManager& formats);
+} // namespace vell::brisanca
