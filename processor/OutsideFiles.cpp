@@ -61,22 +61,6 @@ bool isFolder (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
 }
 
-// Writes every byte, as many calls as that takes.
-bool writeAll (int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const auto n = ::write (fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= (size_t) n;
-    }
-    return true;
-}
-
 // The path a write to `file` lands on: the file itself, or where its link
 // (and the links that link leads through) ends, which may not exist yet.
 // Empty when the links go round in a circle.
@@ -135,6 +119,21 @@ OutsideFile::Status readAll (int fd, size_t expected, juce::int64 maxBytes, juce
     return OutsideFile::Status::read;
 }
 } // namespace
+
+bool writeAll (int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto n = ::write (fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= (size_t) n;
+    }
+    return true;
+}
 
 OutsideFile readOutsideFile (const juce::File& file, juce::int64 maxBytes)
 {

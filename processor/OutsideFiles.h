@@ -48,6 +48,10 @@ bool keepAside (const juce::File& file, const juce::String& word, juce::int64 ma
 bool clearForWriting (const juce::File& file, const juce::String& word, juce::int64 maxBytes,
                       const std::function<bool (const juce::MemoryBlock&)>& usable);
 
+// Writes every byte to the open descriptor, as many calls as that takes;
+// false at an error.
+bool writeAll (int fd, const char* data, size_t size);
+
 // Writes `size` bytes as the whole of `file` through a temporary file beside
 // it, which takes the file's place only once every byte is written: a full
 // disk or a failed write leaves the old file as it was and returns false.

@@ -1,5 +1,6 @@
 #include "shore/WholeCopy.h"
 
+#include "processor/OutsideFiles.h"
 #include "shore/OpenDescriptor.h"
 
 #include <algorithm>
@@ -13,21 +14,6 @@ namespace vell::brisanca
 namespace
 {
 constexpr size_t copyChunkBytes = 1 << 16;
-
-bool writeAll (int fd, const char* data, size_t n)
-{
-    while (n > 0)
-    {
-        const auto written = ::write (fd, data, n);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        n -= (size_t) written;
-    }
-    return true;
-}
 
 // Reads exactly `n` bytes; false at an error or an early end.
 bool readAll (int fd, char* data, size_t n)
@@ -51,7 +37,7 @@ bool copyBytes (int from, int to, off_t size)
     for (off_t left = size; left > 0;)
     {
         const auto n = (size_t) std::min<off_t> (left, (off_t) chunk.size());
-        if (! readAll (from, chunk.data(), n) || ! writeAll (to, chunk.data(), n))
+        if (! readAll (from, chunk.data(), n) || ! vell::writeAll (to, chunk.data(), n))
             return false;
         left -= (off_t) n;
     }
