@@ -38,9 +38,13 @@ public:
         if (depth > maxDepth)
             return Tree::bad;
 
+        // At a negative count of properties the framework ends this tree
+        // there, and its parent reads on from the next byte.
         const auto properties = count();
         if (! properties)
             return Tree::bad;
+        if (*properties < 0)
+            return Tree::whole;
         for (juce::int64 i = 0; i < *properties; ++i)
         {
             const auto name = string();
@@ -51,11 +55,15 @@ public:
         const auto children = count();
         if (! children)
             return Tree::bad;
+        // A child without a type ends only this tree's children: the
+        // framework goes on with its parent's next child.
         for (juce::int64 i = 0; i < *children; ++i)
         {
             const auto child = tree (depth + 1);
-            if (child != Tree::whole)
-                return child;
+            if (child == Tree::bad)
+                return Tree::bad;
+            if (child == Tree::none)
+                break;
         }
         return Tree::whole;
     }
@@ -100,6 +108,9 @@ private:
         for (int i = 0; i < bytes; ++i)
             magnitude |= (juce::uint32) next[i] << (8 * i);
         skip ((juce::uint64) bytes);
+        // The framework negates the int it read, which -2^31 cannot be.
+        if ((head & 0x80) != 0 && magnitude == 0x80000000u)
+            return std::nullopt;
         const auto number = (juce::int64) (juce::int32) magnitude; // read back as an int
         return (head & 0x80) != 0 ? -number : number;
     }
@@ -111,7 +122,7 @@ private:
         const auto n = compressedInt();
         if (! n || *n > (juce::int64) left)
             return std::nullopt;
-        return std::max<juce::int64> (*n, 0);
+        return n;
     }
 
     bool value (int depth)

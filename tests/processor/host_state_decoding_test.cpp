@@ -141,6 +141,27 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         { "text longer than the bytes", withOneProperty + byteRow ({ 1, 100, 5, 'a', 'b' }), false },
         { "a count of five bytes", zeroEnded ("T") + byteRow ({ 5, 1, 0, 0, 0, 0 }), false },
         { "a type without its end", { "JUCEPrivate", 11 }, false },
+
+        // The framework stops reading a tree at a child without a type, or at a
+        // negative count of properties, and reads on from there as the next
+        // sibling; a size it cannot negate is no size. The check reads on as
+        // it does, so nothing the framework reads after them goes unchecked.
+        { "a child without a type, then a sibling holding a list longer than its bytes",
+          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("A") + byteRow ({ 0, 1, 1, 0 }) + zeroEnded ("B")
+              + byteRow ({ 1, 1 }) + zeroEnded ("p") + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          false },
+        { "a negative count of properties, then a sibling holding a list longer than its bytes",
+          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("C") + byteRow ({ 0x81, 1, 1, 0, 0, 1, 1 }) + zeroEnded ("B")
+              + byteRow ({ 1, 1 }) + zeroEnded ("p") + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          false },
+        { "a value's size of -2^31, then a child holding a list longer than its bytes",
+          withOneProperty + byteRow ({ 0x84, 0, 0, 0, 0x80, 2, 1, 0 }) + zeroEnded ("B") + byteRow ({ 1, 1 }) + zeroEnded ("p")
+              + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          false },
+        { "a child without a type ends only its parent's children",
+          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("A") + byteRow ({ 0, 1, 1, 0 }) + zeroEnded ("B")
+              + byteRow ({ 0, 0 }),
+          true },
     };
 
     for (const auto& c : cases)
