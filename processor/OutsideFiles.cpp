@@ -202,8 +202,12 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size)
     const auto folder = target.substring (0, slash + 1);
     const auto name = target.substring (slash + 1);
 
+    // Only a file may be written over, and only one this program may write:
+    // a link to a device, a FIFO or a file made read-only keeps what it is.
     struct stat before {};
-    const bool replacing = ::stat (target.toRawUTF8(), &before) == 0 && S_ISREG (before.st_mode);
+    const bool replacing = ::stat (target.toRawUTF8(), &before) == 0;
+    if (replacing && (! S_ISREG (before.st_mode) || ::faccessat (AT_FDCWD, target.toRawUTF8(), W_OK, AT_EACCESS) != 0))
+        return false;
 
     juce::Random random;
     for (int attempt = 0; attempt < 100; ++attempt)

@@ -57,7 +57,9 @@ bool writeAll (int fd, const char* data, size_t size);
 // disk or a failed write leaves the old file as it was and returns false.
 // The temporary is hidden and ends in ".part", so no listing by extension
 // takes one a killed save left. A file written over keeps its permissions; a
-// link is written through, to a temporary beside the file it leads to.
+// link is written through, to a temporary beside the file it leads to. What
+// is not a file (a folder, a FIFO, a device), or a file this program may not
+// write, is never written over: the write returns false.
 bool writeWholeFile (const juce::File& file, const void* data, size_t size);
 
 // Whether `length` bytes the system gave are UTF-8 in its shortest form (no

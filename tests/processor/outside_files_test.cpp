@@ -253,6 +253,102 @@ TEST (OutsideFiles, AWholeWriteKeepsTheModeAndWritesThroughLinks)
     EXPECT_EQ (menu.files[0], file);
 }
 
+// Only a file the program may write is written over: a FIFO, a folder, a
+// file made read-only, or a link to one, stays what it was and the write says
+// it failed. When the tests run as root, who may write anything, the writes
+// are made by a child as the user nobody, in folders nobody owns.
+TEST (OutsideFiles, AWholeWriteReplacesOnlyAFileItMayWrite)
+{
+    const auto dir = freshFolder ("outside-write-refused");
+    const auto file = dir.getChildFile ("Mine.xml");
+    const auto target = dir.getChildFile ("kept/Target.xml");
+    const auto path = [] (const juce::File& f) { return f.getFullPathName().toStdString(); };
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    if (root)
+    {
+        ASSERT_EQ (::chmod (path (dir.getParentDirectory()).c_str(), 0711), 0) << "nobody passes through HOME";
+    }
+
+    const auto writes = [&]
+    {
+        if (! root)
+            return vell::writeWholeFile (file, "new", 3);
+        const auto child = ::fork();
+        if (child == 0)
+        {
+            ::alarm (20);
+            if (::setgid (nobody) != 0 || ::setuid (nobody) != 0)
+                ::_exit (2);
+            ::_exit (vell::writeWholeFile (file, "new", 3) ? 1 : 0);
+        }
+        int status = 0;
+        return ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 1;
+    };
+
+    enum class Before { fifo, linkToFifo, linkToFolder, readOnlyFile, linkToReadOnlyFile };
+    const struct
+    {
+        const char* what;
+        Before before;
+    } cases[] = {
+        { "a FIFO in its place", Before::fifo },
+        { "a link to a FIFO", Before::linkToFifo },
+        { "a link to a folder", Before::linkToFolder },
+        { "a file no one may write", Before::readOnlyFile },
+        { "a link to a file no one may write", Before::linkToReadOnlyFile },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dir.deleteRecursively();
+        ASSERT_TRUE (target.getParentDirectory().createDirectory());
+        const bool linked = c.before != Before::fifo && c.before != Before::readOnlyFile;
+        const auto holder = linked ? target : file;
+        switch (c.before)
+        {
+            case Before::fifo:
+            case Before::linkToFifo: ASSERT_EQ (::mkfifo (path (holder).c_str(), 0666), 0); break;
+            case Before::linkToFolder: ASSERT_TRUE (holder.createDirectory()); break;
+            case Before::readOnlyFile:
+            case Before::linkToReadOnlyFile:
+                ASSERT_TRUE (holder.replaceWithText ("old"));
+                ASSERT_EQ (::chmod (path (holder).c_str(), 0444), 0);
+                break;
+        }
+        if (linked)
+        {
+            ASSERT_EQ (::symlink ("kept/Target.xml", path (file).c_str()), 0);
+        }
+        for (const auto& f : { dir, target.getParentDirectory(), holder })
+        {
+            if (root)
+            {
+                ASSERT_EQ (::lchown (path (f).c_str(), nobody, nobody), 0);
+            }
+        }
+
+        struct stat was {};
+        ASSERT_EQ (::lstat (path (holder).c_str(), &was), 0);
+        EXPECT_FALSE (writes());
+
+        struct stat now {};
+        ASSERT_EQ (::lstat (path (holder).c_str(), &now), 0);
+        EXPECT_EQ (now.st_ino, was.st_ino) << "what was there is still there";
+        EXPECT_EQ (now.st_mode, was.st_mode);
+        if (S_ISREG (now.st_mode))
+        {
+            EXPECT_EQ (holder.loadFileAsString(), "old");
+        }
+
+        // No temporary is left in either folder.
+        int names = 0;
+        for (const auto& folder : { dir, target.getParentDirectory() })
+            vell::listFolder (folder, [&] (const vell::FolderEntry&) { ++names; return true; });
+        EXPECT_EQ (names, linked ? 3 : 2);
+    }
+}
+
 TEST (OutsideFiles, OnlyBytesThatSpellTheirTextBackBecomeText)
 {
     const struct
