@@ -108,8 +108,9 @@ private:
         for (int i = 0; i < bytes; ++i)
             magnitude |= (juce::uint32) next[i] << (8 * i);
         skip ((juce::uint64) bytes);
-        // The framework negates the int it read, which -2^31 cannot be.
-        if ((head & 0x80) != 0 && magnitude == 0x80000000u)
+        // -2^31 is no number of ours: the framework negates it, or counts a
+        // list down from it, past what an int holds.
+        if (magnitude == 0x80000000u)
             return std::nullopt;
         const auto number = (juce::int64) (juce::int32) magnitude; // read back as an int
         return (head & 0x80) != 0 ? -number : number;

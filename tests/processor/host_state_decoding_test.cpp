@@ -158,6 +158,7 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
           withOneProperty + byteRow ({ 0x84, 0, 0, 0, 0x80, 2, 1, 0 }) + zeroEnded ("B") + byteRow ({ 1, 1 }) + zeroEnded ("p")
               + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
           false },
+        { "a list of -2^31 items", withOneProperty + byteRow ({ 1, 6, 7, 4, 0, 0, 0, 0x80 }) + byteRow ({ 0 }), false },
         { "a child without a type ends only its parent's children",
           zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("A") + byteRow ({ 0, 1, 1, 0 }) + zeroEnded ("B")
               + byteRow ({ 0, 0 }),
@@ -167,7 +168,10 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (isBoundedBinaryTree (c.data.getData(), c.data.getSize(), vell::defaultMaxXmlDepth), c.read);
+        const bool checked = isBoundedBinaryTree (c.data.getData(), c.data.getSize(), vell::defaultMaxXmlDepth);
+        EXPECT_EQ (checked, c.read);
+        if (checked != c.read)
+            continue; // the framework would read what the check let through
 
         // The framework's reading, which the plug-ins' link sends through the check.
         const auto tree = juce::ValueTree::readFromData (c.data.getData(), c.data.getSize());
