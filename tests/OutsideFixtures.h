@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -291,6 +292,18 @@ inline bool keptBeside (const juce::File& file, const juce::String& word, const 
 }
 
 inline juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+// Bytes written out one by one, as a header or a binary form is laid down.
+inline juce::MemoryBlock bytesOf (std::initializer_list<int> bytes)
+{
+    juce::MemoryBlock block;
+    for (const int b : bytes)
+    {
+        const auto byte = (char) b;
+        block.append (&byte, 1);
+    }
+    return block;
+}
 } // namespace vell::testkit
 
 namespace vell::testkit

@@ -1,6 +1,7 @@
 // The root sound: making, analysing and loading sounds, finding stored paths
 // again, and refusing files that are not what they claim to be.
 #include "engine/RootSample.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace vell::brisanca;
+using vell::testkit::bytesOf;
 using vell::testkit::CountingStream;
 using vell::testkit::sparseFile;
 using vell::testkit::writeSoundFile;
@@ -81,17 +83,6 @@ juce::File writeRawWav (const juce::File& file, juce::uint32 rate, juce::uint32 
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
     return file;
-}
-
-juce::MemoryBlock bytesOf (std::initializer_list<int> bytes)
-{
-    juce::MemoryBlock block;
-    for (const auto b : bytes)
-    {
-        const auto byte = (char) b;
-        block.append (&byte, 1);
-    }
-    return block;
 }
 
 float largestMagnitude (const std::vector<float>& samples)

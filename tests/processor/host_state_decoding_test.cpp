@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace vell::brisanca;
+using vell::testkit::bytesOf;
 
 namespace
 {
@@ -28,17 +29,6 @@ juce::MemoryBlock binaryOf (const juce::ValueTree& tree)
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
     return out.getMemoryBlock();
-}
-
-juce::MemoryBlock byteRow (std::initializer_list<int> values)
-{
-    juce::MemoryBlock block;
-    for (const int v : values)
-    {
-        const auto byte = (char) v;
-        block.append (&byte, 1);
-    }
-    return block;
 }
 
 juce::MemoryBlock operator+ (juce::MemoryBlock a, const juce::MemoryBlock& b)
@@ -122,7 +112,7 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
     }
 
     // A type name, one property, then the counts and sizes as claimed.
-    const auto withOneProperty = zeroEnded ("T") + byteRow ({ 1, 1 }) + zeroEnded ("p");
+    const auto withOneProperty = zeroEnded ("T") + bytesOf ({ 1, 1 }) + zeroEnded ("p");
     const struct
     {
         const char* what;
@@ -133,13 +123,13 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         { "every kind of value", binaryOf (everyKind), true },
         { "no tree", {}, true },
         { "nested deeper than any tree of ours", binaryOf (deep), false },
-        { "2^31 - 1 children", zeroEnded ("T") + byteRow ({ 0, 4, 0xff, 0xff, 0xff, 0x7f }), false },
-        { "more children than bytes", zeroEnded ("T") + byteRow ({ 0, 1, 200 }) + zeroEnded ("C") + byteRow ({ 0, 0 }), false },
-        { "2^31 - 1 properties", zeroEnded ("T") + byteRow ({ 4, 0xff, 0xff, 0xff, 0x7f }), false },
-        { "bytes of 2^31 - 2", withOneProperty + byteRow ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2, 3 }) + byteRow ({ 0 }), false },
-        { "a list of 2^31 - 1", withOneProperty + byteRow ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) + byteRow ({ 0 }), false },
-        { "text longer than the bytes", withOneProperty + byteRow ({ 1, 100, 5, 'a', 'b' }), false },
-        { "a count of five bytes", zeroEnded ("T") + byteRow ({ 5, 1, 0, 0, 0, 0 }), false },
+        { "2^31 - 1 children", zeroEnded ("T") + bytesOf ({ 0, 4, 0xff, 0xff, 0xff, 0x7f }), false },
+        { "more children than bytes", zeroEnded ("T") + bytesOf ({ 0, 1, 200 }) + zeroEnded ("C") + bytesOf ({ 0, 0 }), false },
+        { "2^31 - 1 properties", zeroEnded ("T") + bytesOf ({ 4, 0xff, 0xff, 0xff, 0x7f }), false },
+        { "bytes of 2^31 - 2", withOneProperty + bytesOf ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2, 3 }) + bytesOf ({ 0 }), false },
+        { "a list of 2^31 - 1", withOneProperty + bytesOf ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) + bytesOf ({ 0 }), false },
+        { "text longer than the bytes", withOneProperty + bytesOf ({ 1, 100, 5, 'a', 'b' }), false },
+        { "a count of five bytes", zeroEnded ("T") + bytesOf ({ 5, 1, 0, 0, 0, 0 }), false },
         { "a type without its end", { "JUCEPrivate", 11 }, false },
 
         // The framework stops reading a tree at a child without a type, or at a
@@ -147,21 +137,21 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         // sibling; a size it cannot negate is no size. The check reads on as
         // it does, so nothing the framework reads after them goes unchecked.
         { "a child without a type, then a sibling holding a list longer than its bytes",
-          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("A") + byteRow ({ 0, 1, 1, 0 }) + zeroEnded ("B")
-              + byteRow ({ 1, 1 }) + zeroEnded ("p") + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          zeroEnded ("R") + bytesOf ({ 0, 1, 2 }) + zeroEnded ("A") + bytesOf ({ 0, 1, 1, 0 }) + zeroEnded ("B")
+              + bytesOf ({ 1, 1 }) + zeroEnded ("p") + bytesOf ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
           false },
         { "a negative count of properties, then a sibling holding a list longer than its bytes",
-          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("C") + byteRow ({ 0x81, 1, 1, 0, 0, 1, 1 }) + zeroEnded ("B")
-              + byteRow ({ 1, 1 }) + zeroEnded ("p") + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          zeroEnded ("R") + bytesOf ({ 0, 1, 2 }) + zeroEnded ("C") + bytesOf ({ 0x81, 1, 1, 0, 0, 1, 1 }) + zeroEnded ("B")
+              + bytesOf ({ 1, 1 }) + zeroEnded ("p") + bytesOf ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
           false },
         { "a value's size of -2^31, then a child holding a list longer than its bytes",
-          withOneProperty + byteRow ({ 0x84, 0, 0, 0, 0x80, 2, 1, 0 }) + zeroEnded ("B") + byteRow ({ 1, 1 }) + zeroEnded ("p")
-              + byteRow ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
+          withOneProperty + bytesOf ({ 0x84, 0, 0, 0, 0x80, 2, 1, 0 }) + zeroEnded ("B") + bytesOf ({ 1, 1 }) + zeroEnded ("p")
+              + bytesOf ({ 1, 6, 7, 3, 0xa0, 0x86, 0x01, 0 }),
           false },
-        { "a list of -2^31 items", withOneProperty + byteRow ({ 1, 6, 7, 4, 0, 0, 0, 0x80 }) + byteRow ({ 0 }), false },
+        { "a list of -2^31 items", withOneProperty + bytesOf ({ 1, 6, 7, 4, 0, 0, 0, 0x80 }) + bytesOf ({ 0 }), false },
         { "a child without a type ends only its parent's children",
-          zeroEnded ("R") + byteRow ({ 0, 1, 2 }) + zeroEnded ("A") + byteRow ({ 0, 1, 1, 0 }) + zeroEnded ("B")
-              + byteRow ({ 0, 0 }),
+          zeroEnded ("R") + bytesOf ({ 0, 1, 2 }) + zeroEnded ("A") + bytesOf ({ 0, 1, 1, 0 }) + zeroEnded ("B")
+              + bytesOf ({ 0, 0 }),
           true },
     };
 
