@@ -8,6 +8,8 @@
 
    Usage: lv2_scale_points BUNDLE_FOLDER PLUGIN_URI */
 
+#include "lilv_bundle.h"
+
 #include <lilv/lilv.h>
 
 #include <stdio.h>
@@ -24,15 +26,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    /* lilv takes a bundle's URI with its trailing slash. */
-    const size_t length = strlen (argv[1]);
-    char* folder = malloc (length + 2);
-    strcpy (folder, argv[1]);
-    if (length == 0 || folder[length - 1] != '/')
-        strcat (folder, "/");
-
     LilvWorld* world = lilv_world_new();
-    LilvNode* bundle = lilv_new_file_uri (world, NULL, folder);
+    LilvNode* bundle = bundleOfFolder (world, argv[1]);
     LilvNode* pluginUri = lilv_new_uri (world, argv[2]);
     LilvNode* writable = lilv_new_uri (world, "http://lv2plug.in/ns/ext/patch#writable");
     LilvNode* scalePoint = lilv_new_uri (world, LV2_CORE "scalePoint");
@@ -94,6 +89,5 @@ int main (int argc, char** argv)
     lilv_node_free (pluginUri);
     lilv_node_free (bundle);
     lilv_world_free (world);
-    free (folder);
     return status;
 }

@@ -9,6 +9,8 @@
    "seconds <restore and save> peak_kb <largest resident size>". A plug-in that
    takes the host down takes this program down with it. */
 
+#include "lilv_bundle.h"
+
 #include <lilv/lilv.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
@@ -108,13 +110,6 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    /* lilv takes a bundle's URI with its trailing slash. */
-    const size_t length = strlen (argv[1]);
-    char* folder = malloc (length + 2);
-    strcpy (folder, argv[1]);
-    if (length == 0 || folder[length - 1] != '/')
-        strcat (folder, "/");
-
     UriMap uris = { NULL, 0 };
     LV2_URID_Map map = { &uris, mapUri };
     LV2_URID_Unmap unmap = { &uris, unmapUri };
@@ -131,7 +126,7 @@ int main (int argc, char** argv)
     const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, NULL };
 
     LilvWorld* world = lilv_world_new();
-    LilvNode* bundle = lilv_new_file_uri (world, NULL, folder);
+    LilvNode* bundle = bundleOfFolder (world, argv[1]);
     LilvNode* pluginUri = lilv_new_uri (world, argv[2]);
     lilv_world_load_bundle (world, bundle);
     const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri);
@@ -201,7 +196,6 @@ int main (int argc, char** argv)
     free (saved.value);
     free (turtle);
     free (text);
-    free (folder);
     for (uint32_t i = 0; i < uris.count; ++i)
         free (uris.uris[i]);
     free (uris.uris);

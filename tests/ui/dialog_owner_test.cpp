@@ -37,6 +37,22 @@ unsigned long ownerWindowOf (juce::Component& window)
     return owner;
 }
 
+// The editor in a window of its own, as the standalone application holds it.
+struct EditorInItsWindow
+{
+    EditorRig rig;
+    juce::DocumentWindow window { "VELL BRISANCA", juce::Colours::black, juce::DocumentWindow::minimiseButton };
+
+    EditorInItsWindow()
+    {
+        window.setContentNonOwned (rig.editor.get(), true);
+        window.setVisible (true);
+    }
+    ~EditorInItsWindow() { window.clearContentComponent(); }
+
+    unsigned long ownerWindow() { return (unsigned long) window.getPeer()->getNativeHandle(); }
+};
+
 struct DialogKind
 {
     const char* name;
@@ -47,13 +63,10 @@ struct DialogKind
 
 TEST (DialogOwner, EveryDialogBelongsToTheEditorsWindow)
 {
-    // The editor in a window of its own, as the standalone application holds it.
-    EditorRig rig;
-    auto& e = *rig.editor;
-    juce::DocumentWindow window ("VELL BRISANCA", juce::Colours::black, juce::DocumentWindow::minimiseButton);
-    window.setContentNonOwned (&e, true);
-    window.setVisible (true);
-    const auto ownerWindow = (unsigned long) window.getPeer()->getNativeHandle();
+    EditorInItsWindow held;
+    auto& e = *held.rig.editor;
+    auto& window = held.window;
+    const auto ownerWindow = held.ownerWindow();
 
     const DialogKind dialogs[] {
         { "SAVE DIP TEMPLATE", false, [] (VellBrisancaEditor& ed) { showSaveDialog (ed, ed.processor, ed.dipTemplates, {}); } },
@@ -90,12 +103,10 @@ TEST (DialogOwner, EveryDialogBelongsToTheEditorsWindow)
 
 TEST (DialogOwner, AWindowTheFrameworkOpensByItselfIsTiedToTheEditorsWindow)
 {
-    EditorRig rig;
-    auto& e = *rig.editor;
-    juce::DocumentWindow window ("VELL BRISANCA", juce::Colours::black, juce::DocumentWindow::minimiseButton);
-    window.setContentNonOwned (&e, true);
-    window.setVisible (true);
-    const auto ownerWindow = (unsigned long) window.getPeer()->getNativeHandle();
+    EditorInItsWindow held;
+    auto& e = *held.rig.editor;
+    auto& window = held.window;
+    const auto ownerWindow = held.ownerWindow();
 
     // As the standalone's OPTIONS menu opens its audio settings: launched
     // with no window to belong to, and still loose when it shows.
