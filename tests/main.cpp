@@ -2,7 +2,8 @@
 // starts and removed after it ends (so no test ever reads or writes the real
 // user's Music folder or settings, nor what an earlier test left there), and
 // starts in the skin a new process starts in, whether the tests run one process
-// each or all in one; one framework initialiser serves the whole run.
+// each or all in one, and must end in the working folder it started in; one
+// framework initialiser serves the whole run.
 #include "ui/kit/Skin.h"
 
 #include <gtest/gtest.h>
