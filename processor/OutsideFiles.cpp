@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -118,6 +119,27 @@ OutsideFile::Status readAll (int fd, size_t expected, juce::int64 maxBytes, juce
     into.setSize (total);
     return OutsideFile::Status::read;
 }
+
+// The part of a file's name its temporary carries: the name itself, or as
+// many of its letters as leave the temporary's own name within what the file
+// system takes (a letter is never cut in two).
+juce::String nameForTemporary (const juce::String& name)
+{
+    constexpr size_t room = NAME_MAX - (1 + 1 + 8 + 5); // ".", ".", eight hex digits, ".part"
+    const auto* start = name.toRawUTF8();
+    if (std::strlen (start) <= room)
+        return name;
+
+    auto end = name.getCharPointer();
+    for (auto p = end; ! p.isEmpty();)
+    {
+        p.getAndAdvance();
+        if ((size_t) (p.getAddress() - start) > room)
+            break;
+        end = p;
+    }
+    return juce::String (name.getCharPointer(), end);
+}
 } // namespace
 
 bool writeAll (int fd, const char* data, size_t size)
@@ -200,7 +222,7 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size)
     // presets, maps or templates takes a temporary left by a killed save.
     const auto slash = target.lastIndexOfChar ('/');
     const auto folder = target.substring (0, slash + 1);
-    const auto name = target.substring (slash + 1);
+    const auto name = nameForTemporary (target.substring (slash + 1));
 
     // Only a file may be written over, and only one this program may write:
     // a link to a device, a FIFO or a file made read-only keeps what it is.

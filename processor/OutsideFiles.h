@@ -56,7 +56,8 @@ bool writeAll (int fd, const char* data, size_t size);
 // it, which takes the file's place only once every byte is written: a full
 // disk or a failed write leaves the old file as it was and returns false.
 // The temporary is hidden and ends in ".part", so no listing by extension
-// takes one a killed save left. A file written over keeps its permissions; a
+// takes one a killed save left; its name carries as much of the file's name
+// as keeps it within the longest name the system takes. A file written over keeps its permissions; a
 // link is written through, to a temporary beside the file it leads to. What
 // is not a file (a folder, a FIFO, a device), or a file this program may not
 // write, is never written over: the write returns false.

@@ -156,8 +156,11 @@ private:
 
     // One append of `bytes` to an attribute value that holds `valueBytes`:
     // the parser measures the value, copies it into a new block and adds to it.
+    // Appending nothing does none of that.
     void noteAppend (juce::uint64& valueBytes, juce::uint64 bytes)
     {
+        if (bytes == 0)
+            return;
         appendCost += 2 * valueBytes + bytes;
         valueBytes += bytes;
         if (appendCost > appendBudget)
@@ -234,7 +237,7 @@ private:
     void readQuotedString()
     {
         const auto quote = readNextChar();
-        juce::uint64 valueBytes = 0; // at most what the value has taken of the text so far
+        juce::uint64 valueBytes = 0; // what the value holds so far, in UTF-8
 
         while (! outOfData)
         {
@@ -246,9 +249,7 @@ private:
 
             if (c == '&')
             {
-                const auto entityStart = input;
-                readEntity (nullptr);
-                noteAppend (valueBytes, (juce::uint64) std::max<ptrdiff_t> (1, input.getAddress() - entityStart.getAddress()));
+                noteAppend (valueBytes, readEntity (nullptr));
                 if (stopped)
                     return;
             }
@@ -555,8 +556,10 @@ private:
     }
 
     // Steps over an entity. `expansion` (when given) receives what the parser
-    // would put in the text, as far as a markup check needs it.
-    void readEntity (juce::String* expansion)
+    // would put in the text, as far as a markup check needs it. Returns the
+    // bytes the parser adds to an attribute's value for it: a reference
+    // ("&#1076;") adds its letter's UTF-8, not the length it is spelled in.
+    juce::uint64 readEntity (juce::String* expansion)
     {
         auto add = [expansion] (const juce::String& s)
         {
@@ -570,29 +573,36 @@ private:
         {
             input += 4;
             add ("&");
+            return 1;
         }
         else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0)
         {
             input += 5;
             add ("\"");
+            return 1;
         }
         else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0)
         {
             input += 5;
             add ("'");
+            return 1;
         }
         else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0)
         {
             input += 3;
             add ("<");
+            return 1;
         }
         else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0)
         {
             input += 3;
             add (">");
+            return 1;
         }
         else if (*input == '#')
         {
+            // The number as the parser reads it, digit by digit.
+            juce::int64 charCode = 0;
             ++input;
 
             if (*input == 'x' || *input == 'X')
@@ -609,6 +619,7 @@ private:
                         setLastError (true);
                         break;
                     }
+                    charCode = (charCode << 4) | hexValue;
                     ++input;
                 }
 
@@ -617,7 +628,7 @@ private:
                 if (input.isEmpty())
                 {
                     refuse();
-                    return;
+                    return 0;
                 }
                 ++input;
             }
@@ -632,7 +643,7 @@ private:
                     if (firstChar == 0)
                     {
                         setLastError (true);
-                        return;
+                        return 0;
                     }
                     if (firstChar == ';')
                         break;
@@ -641,6 +652,7 @@ private:
                         setLastError (true);
                         break;
                     }
+                    charCode = charCode * 10 + ((int) firstChar - '0');
                     ++input;
                 }
 
@@ -650,10 +662,14 @@ private:
             {
                 setLastError (true);
                 add ("&");
-                return;
+                return 1;
             }
 
             add ("#"); // one character, never the start of markup
+
+            // The parser appends the code as one letter; a zero adds nothing.
+            const auto letter = (juce::juce_wchar) charCode;
+            return letter == 0 ? 0 : juce::CharPointer_UTF8::getBytesRequiredFor (letter);
         }
         else
         {
@@ -664,16 +680,16 @@ private:
             {
                 outOfData = true;
                 add ("&");
+                return 1;
             }
-            else
-            {
-                input = Ptr (closingSemiColon + 1);
-                // Without a DTD every other entity is unknown: the parser notes
-                // it, carries on and keeps the name as it stands.
-                setLastError (true);
-                if (expansion != nullptr)
-                    *expansion += juce::String (entityNameStart, Ptr (closingSemiColon));
-            }
+
+            input = Ptr (closingSemiColon + 1);
+            // Without a DTD every other entity is unknown: the parser notes
+            // it, carries on and keeps the name as it stands.
+            setLastError (true);
+            if (expansion != nullptr)
+                *expansion += juce::String (entityNameStart, Ptr (closingSemiColon));
+            return (juce::uint64) (closingSemiColon - entityNameStart.getAddress());
         }
     }
 

@@ -21,6 +21,22 @@ inline juce::File fixtureFolder (const juce::String& name)
     return folder;
 }
 
+// Makes `folder` the process's working folder for as long as it lives, then
+// returns to the one before: a fixture folder goes with the test's HOME, and a
+// process left in a folder that is gone starts no program.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder (const juce::File& folder) { EXPECT_TRUE (folder.setAsCurrentWorkingDirectory()); }
+    ~WorkingFolder() { EXPECT_TRUE (before.setAsCurrentWorkingDirectory()); }
+
+    WorkingFolder (const WorkingFolder&) = delete;
+    WorkingFolder& operator= (const WorkingFolder&) = delete;
+
+private:
+    const juce::File before = juce::File::getCurrentWorkingDirectory();
+};
+
 // Writes `buffer` as a WAV (32-bit float, so values round-trip exactly) or, for
 // a ".flac" file, a 24-bit FLAC file, or for an ".ogg" file an Ogg Vorbis file.
 inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)

@@ -12,6 +12,11 @@
 
 namespace vell::testkit
 {
+// Ampersands enough that one attribute value of nothing else costs the
+// parser more than the scan lets any text of its size cost: each is written
+// "&amp;", adds a byte to the value and has the whole value copied again.
+inline constexpr int costlyAmpersands = 8000;
+
 struct XmlCostShape
 {
     const char* name;

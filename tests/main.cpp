@@ -2,7 +2,8 @@
 // starts and removed after it ends (so no test ever reads or writes the real
 // user's Music folder or settings, nor what an earlier test left there), and
 // starts in the skin a new process starts in, whether the tests run one process
-// each or all in one; one framework initialiser serves the whole run.
+// each or all in one, and must end in the working folder it started in; one
+// framework initialiser serves the whole run.
 #include "ui/kit/Skin.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -63,6 +65,37 @@ private:
     std::string home;
     const vell::brisanca::Skin firstSkin = vell::brisanca::currentSkin();
 };
+
+// A test that leaves the process in another working folder fails, and the
+// next test starts where this one did: the folder it left may be one of its
+// fixtures, removed with its HOME, and a process whose working folder is gone
+// starts no program (a later test's child fails without a word of why).
+class SameWorkingFolder : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart (const ::testing::TestInfo&) override { before = current(); }
+
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        const auto after = current();
+        if (after == before)
+            return;
+        ADD_FAILURE() << "the test left the working folder at \"" << after << "\" (it began in \"" << before
+                      << "\"): change it only for as long as a WorkingFolder lives";
+        if (chdir (before.c_str()) != 0)
+            std::abort();
+    }
+
+private:
+    // The working folder's path; empty when it is gone.
+    static std::string current()
+    {
+        std::error_code gone;
+        return std::filesystem::current_path (gone).string();
+    }
+
+    std::string before;
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -73,6 +106,7 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new FreshStartPerTest());
+    ::testing::UnitTest::GetInstance()->listeners().Append (new SameWorkingFolder());
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     const int result = RUN_ALL_TESTS();
     removeHome (runHome);

@@ -223,34 +223,44 @@ TEST (OutsideFiles, AWholeWriteKeepsTheModeAndWritesThroughLinks)
     }
 
     // A save killed mid-write leaves its temporary, which no listing of
-    // presets takes for one: it is hidden and does not end in ".xml".
-    dir.deleteRecursively();
-    ASSERT_TRUE (dir.createDirectory());
-    ASSERT_TRUE (file.replaceWithText ("old"));
-    const std::vector<char> bytes (64 * 1024, 'x');
-    const auto child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
+    // presets takes for one: it is hidden and does not end in ".xml". However
+    // long the file's name, the temporary's is one the system takes (else the
+    // save would fail before its first byte) and a listing reads whole: a
+    // letter of the name is never cut in two.
+    const auto longName = "x" + juce::String::repeatedString (juce::String::charToString (0x1f600), 62) + ".xml";
+    for (const auto& name : { juce::String ("Mine.xml"), longName })
     {
-        ::alarm (20);
-        const rlimit small { 1024, 1024 };
-        ::setrlimit (RLIMIT_FSIZE, &small); // past it the system kills the writer
-        vell::writeWholeFile (file, bytes.data(), bytes.size());
-        ::_exit (0);
-    }
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ) << "the save was not killed mid-write";
+        SCOPED_TRACE (name);
+        dir.deleteRecursively();
+        ASSERT_TRUE (dir.createDirectory());
+        const auto saved = dir.getChildFile (name);
+        ASSERT_TRUE (vell::writeWholeFile (saved, "old", 3)); // the framework's own writes take a longer temporary
+        const std::vector<char> bytes (64 * 1024, 'x');
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+        if (child == 0)
+        {
+            ::alarm (20);
+            const rlimit small { 1024, 1024 };
+            ::setrlimit (RLIMIT_FSIZE, &small); // past it the system kills the writer
+            vell::writeWholeFile (saved, bytes.data(), bytes.size());
+            ::_exit (0);
+        }
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGXFSZ) << "the save was not killed mid-write";
 
-    juce::StringArray left;
-    vell::listFolder (dir, [&] (const vell::FolderEntry& e) { left.add (e.file.getFileName()); return true; });
-    ASSERT_EQ (left.size(), 2) << "the temporary is left";
-    left.removeString ("Mine.xml");
-    EXPECT_TRUE (left[0].startsWith (".") && ! left[0].endsWithIgnoreCase (".xml")) << left[0];
-    EXPECT_EQ (file.loadFileAsString(), "old");
-    const auto menu = vell::brisanca::ui::presetMenu ("INIT", dir);
-    ASSERT_EQ (menu.files.size(), 1);
-    EXPECT_EQ (menu.files[0], file);
+        juce::StringArray left;
+        const auto listing = vell::listFolder (dir, [&] (const vell::FolderEntry& e) { left.add (e.file.getFileName()); return true; });
+        EXPECT_EQ (listing.skippedNames, 0);
+        ASSERT_EQ (left.size(), 2) << "the temporary is left";
+        left.removeString (name);
+        EXPECT_TRUE (left[0].startsWith (".") && left[0].endsWith (".part") && ! left[0].endsWithIgnoreCase (".xml")) << left[0];
+        EXPECT_EQ (saved.loadFileAsString(), "old");
+        const auto menu = vell::brisanca::ui::presetMenu ("INIT", dir);
+        ASSERT_EQ (menu.files.size(), 1);
+        EXPECT_EQ (menu.files[0], saved);
+    }
 }
 
 // Only a file the program may write is written over: a FIFO, a folder, a

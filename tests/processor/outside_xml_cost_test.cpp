@@ -62,6 +62,10 @@ TEST (OutsideXmlCost, TheScanCountsWhatTheParserSpendsOnAttributeValues)
         { "a plain value", plainXml ("r", textBytes) },
         { "entities in text", "<r>" + juce::String::repeatedString ("x&lt;", textBytes / 5) + "</r>" },
         { "a path of accented letters", paddedRoot ("r", "/&#233;t&#233;", 4096) },
+        // A reference adds its letter to the value, two bytes here, not the
+        // seven it is spelled in.
+        { "twelve paths of 250 Cyrillic letters, each a reference",
+          paddedRoot ("r", "/" + juce::String::repeatedString ("&#1072;", 250), 12 * 1751 + 20) },
         { "many short values with entities",
           "<r>" + juce::String::repeatedString ("<v name=\"A &amp; B\" val=\"/a/b &amp; c.wav&#10;/d.wav\"/>", 20000) + "</r>" },
     };

@@ -10,6 +10,7 @@
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
+#include "tests/XmlCostShapes.h"
 #include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
         { "Cyrillic", 0x0430, 300, 600, true },
         { "Greek", 0x03b1, 400, 300, true },
         { "Japanese", 0x3042, 300, 1333, true },
-        { "ampersands, too costly to read", '&', 400, 300, false },
+        { "ampersands, too costly to read", '&', 3000, 100, false },
         { "Japanese, past the size a state is read to", 0x3042, 400, 4096, false },
     };
     for (const auto& c : cases)
@@ -317,7 +318,7 @@ TEST (ProcessorState, AStateWithTheMarksOfALongShoreTakeIsReadBack)
     // A path that alone is too costly to read: the state goes without the
     // sounds' paths, and the rest comes back.
     p.takeMarks.clear();
-    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', 3000, 1) + ".wav";
+    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', vell::testkit::costlyAmpersands, 1) + ".wav";
     ClockedProcessor restored;
     restoreState (restored, saveState (p));
     EXPECT_TRUE (restored.refusedHostStateLine().isEmpty());
@@ -761,7 +762,7 @@ TEST (ProcessorState, AMissingWallSoundIsRememberedAndWrittenBack)
     writeToneFile (folder.getChildFile ("Relative.wav"));
     const auto pipe = folder.getChildFile ("pipe.wav");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    folder.setAsCurrentWorkingDirectory();
+    const vell::testkit::WorkingFolder here (folder);
 
     for (const auto& path : juce::StringArray { folder.getChildFile ("Gone.wav").getFullPathName(), folder.getFullPathName(),
                                      pipe.getFullPathName(), juce::String ("Relative.wav") })

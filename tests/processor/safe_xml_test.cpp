@@ -2,6 +2,7 @@
 // that a file in the wrong shape (a FIFO, a folder, too large) never holds it.
 #include "processor/SafeXml.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/XmlCostShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,10 +110,9 @@ TEST (SafeXml, WhatIsWrittenReadsBackAsItWasWithLettersAsLetters)
     }
 
     // What the reader refuses, the writer calls unreadable: past the bound,
-    // nested too deep, or too costly (values of hundreds of ampersands).
+    // nested too deep, or too costly (a value of thousands of ampersands).
     juce::XmlElement costly ("R");
-    for (int i = 0; i < 300; ++i)
-        costly.createNewChildElement ("M")->setAttribute ("file", juce::String::repeatedString ("&", 400));
+    costly.createNewChildElement ("M")->setAttribute ("file", juce::String::repeatedString ("&", vell::testkit::costlyAmpersands));
     juce::XmlElement deep ("R");
     auto* inner = &deep;
     for (int i = 0; i < vell::defaultMaxXmlDepth; ++i)

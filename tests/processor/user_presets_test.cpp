@@ -2,11 +2,13 @@
 // one undo step) and what it never touches; files that are not presets of
 // this instrument change nothing.
 
+#include "processor/OutsideFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/ClockedProcessor.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/SmallDisk.h"
 #include "tests/StateFixtures.h"
+#include "tests/XmlCostShapes.h"
 #include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,64 @@ TEST (UserPresets, ASavedPresetOpensToTheSameValues)
     EXPECT_FALSE (disk.folder.getChildFile ("New.xml").exists());
 }
 
+TEST (UserPresets, ANameAsLongAsTheSystemTakesSavesAndOpens)
+{
+    // A file's name holds at most 255 bytes, ".xml" among them. The letters
+    // come after a few of ASCII, so that a name cut short anywhere would end
+    // inside a letter of more than one byte.
+    const auto folder = vell::testkit::fixtureFolder ("presets-long-names");
+    const auto nameOf = [] (juce::juce_wchar letter, int fileBytes)
+    {
+        const auto one = juce::String::charToString (letter);
+        const int letterBytes = (int) one.getNumBytesAsUTF8();
+        const int letters = (fileBytes - 4 - 3) / letterBytes;
+        return juce::String::repeatedString ("x", fileBytes - 4 - letters * letterBytes) + juce::String::repeatedString (one, letters);
+    };
+    const struct
+    {
+        juce::juce_wchar letter;
+        int fileBytes;
+        bool saved;
+    } cases[] = {
+        { 'a', 200, true }, { 'a', 240, true }, { 'a', 241, true }, { 'a', 255, true }, { 'a', 256, false },
+        { 0xe9, 241, true }, { 0xe9, 254, true }, { 0xe9, 255, true },
+        { 0x3042, 241, true }, { 0x3042, 253, true }, { 0x3042, 255, true },
+        { 0x1f600, 244, true }, { 0x1f600, 254, true }, { 0x1f600, 255, true }, { 0x1f600, 256, false },
+    };
+
+    ClockedProcessor p;
+    p.setValues (vell::testkit::nonDefaultValues(), false);
+    const auto saved = liveValues (p);
+    for (const auto& c : cases)
+    {
+        const auto name = nameOf (c.letter, c.fileBytes);
+        SCOPED_TRACE (juce::String (c.fileBytes) + " bytes: " + name);
+        const auto file = folder.getChildFile (name + ".xml");
+        ASSERT_EQ ((int) file.getFileName().getNumBytesAsUTF8(), c.fileBytes);
+
+        EXPECT_EQ (p.saveUserPreset (file), c.saved);
+        if (! c.saved)
+            continue;
+        ClockedProcessor q;
+        ASSERT_TRUE (q.loadUserPreset (file));
+        EXPECT_EQ (q.presetName, name);
+        const auto opened = liveValues (q);
+        for (size_t i = 0; i < opened.size(); ++i)
+            ASSERT_NEAR (opened[i], saved[i], 1.0e-5f * std::max (1.0f, std::abs (saved[i]))) << specs()[i].id;
+    }
+
+    // Each saved name is there once, and nothing else: no temporary stays.
+    juce::StringArray names;
+    vell::listFolder (folder, [&] (const vell::FolderEntry& e) { names.add (e.file.getFileName()); return true; });
+    juce::StringArray expected;
+    for (const auto& c : cases)
+        if (c.saved)
+            expected.addIfNotAlreadyThere (nameOf (c.letter, c.fileBytes) + ".xml");
+    names.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (names, expected);
+}
+
 TEST (UserPresets, FilesThatAreNotPresetsOfThisInstrumentChangeNothing)
 {
     const auto folder = vell::testkit::fixtureFolder ("presets-refused");
@@ -227,7 +287,7 @@ TEST (UserPresets, AMissingSoundIsReportedAndTheValuesStillLoad)
     {
         SCOPED_TRACE (path);
         status.clear();
-        folder.setAsCurrentWorkingDirectory(); // a relative path never reaches the file beside it
+        const vell::testkit::WorkingFolder here (folder); // a relative path never reaches the file beside it
         ASSERT_TRUE (p.loadUserPreset (writePreset (folder.getChildFile ("Lost.xml"),
                                                     "<VELL_BRISANCA root=\"" + path + "\">" + param (0, juce::String (value))
                                                         + "</VELL_BRISANCA>")));
@@ -263,7 +323,7 @@ TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
         { "Cyrillic", 0x0430, 300, 600, true },
         { "Greek", 0x03b1, 400, 300, true },
         { "Japanese", 0x3042, 300, 1333, true },
-        { "ampersands, too costly to read", '&', 400, 300, false },
+        { "ampersands, too costly to read", '&', 3000, 100, false },
         { "Japanese, past the size a preset is read to", 0x3042, 400, 4096, false },
     };
     for (const auto& c : cases)
@@ -291,7 +351,7 @@ TEST (UserPresets, APresetWithTheMarksOfALongShoreTakeLoadsBack)
     // A path that alone is too costly to read: OPEN would refuse the preset,
     // so the save says it couldn't, and nothing is written.
     p.takeMarks.clear();
-    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', 3000, 1) + ".wav";
+    p.missingRoot = "/home/user/" + vell::testkit::lettersFrom ('&', vell::testkit::costlyAmpersands, 1) + ".wav";
     const auto costly = folder.getChildFile ("Costly.xml");
     EXPECT_FALSE (p.saveUserPreset (costly));
     EXPECT_FALSE (costly.exists());

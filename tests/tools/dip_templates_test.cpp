@@ -4,6 +4,7 @@
 #include "tools/DipTemplates.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/StateFixtures.h"
+#include "tests/XmlCostShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST (DipTemplates, OnlyTemplatesTheReaderTakesBackAreSaved)
     // couldn't, and the file saved before stays.
     juce::MemoryBlock before;
     ASSERT_TRUE (userTemplateFile().loadFileAsData (before));
-    for (const auto& name : { juce::String::repeatedString ("&", 3000), juce::String::repeatedString ("A", 1 << 20) })
+    for (const auto& name : { juce::String::repeatedString ("&", vell::testkit::costlyAmpersands), juce::String::repeatedString ("A", 1 << 20) })
     {
         EXPECT_FALSE (saveUserDipTemplates ({ getFactoryDipTemplates()[0], captureDipTemplate (defaultValues(), name) }));
         juce::MemoryBlock after;

@@ -2,6 +2,8 @@
 // with its defaults at once and the user's bytes survive the next save.
 #include "tests/EditorTestKit.h"
 #include "tests/OutsideFixtures.h"
+#include "tests/StateFixtures.h"
+#include "tests/XmlCostShapes.h"
 #include "ui/editor/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +140,73 @@ TEST (SettingsFile, TheEditorOpensWithItsDefaultsOverAFileThatWouldCrashIt)
     vell::testkit::EditorRig rig;
     EXPECT_EQ (currentSkin(), Skin::space);
     EXPECT_TRUE (vell::testkit::keptBeside (file, "bad", attack));
+}
+
+TEST (SettingsFile, AFileEarlierBuildsWroteOpensWithItsValuesAndItsNewestSounds)
+{
+    // Written as builds before wrote it, by the framework's own properties
+    // file, which spells every letter beyond ASCII of a value as "&#1076;".
+    // The sounds' paths decide what of the recent list is kept; a file too
+    // costly without its list goes aside as any other.
+    const auto file = editorSettingsFile();
+    const struct
+    {
+        const char* what;
+        int letters;        // in each of the twelve paths
+        juce::String reset; // another value, which may be too costly alone
+        bool whole;         // all twelve sounds kept
+        bool aside;         // the file goes aside, the editor opens with its defaults
+    } cases[] = {
+        { "paths of 125 Cyrillic letters", 125, "PLAY", true, false },
+        { "paths of 250 Cyrillic letters", 250, "PLAY", true, false },
+        { "paths of 1000 Cyrillic letters", 1000, "PLAY", false, false },
+        { "another value too costly", 20, juce::String::repeatedString ("&", vell::testkit::costlyAmpersands), true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        clearKept();
+        file.deleteFile();
+        juce::StringArray recent;
+        for (int i = 0; i < ui::maxRecentSounds; ++i)
+            recent.add ("/home/user/Music/" + vell::testkit::lettersFrom (0x0430, c.letters) + "/" + juce::String (i) + ".wav");
+        {
+            juce::PropertiesFile older (VellBrisancaEditor::settingsOptions());
+            older.setValue ("skin", 1);
+            older.setValue ("recent", recent.joinIntoString ("\n"));
+            older.setValue ("random", "50|GRAIN FX");
+            older.setValue ("reset", c.reset);
+            ASSERT_TRUE (older.save());
+        }
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        ASSERT_TRUE (written.toString().contains ("&#1072;"));
+
+        auto settings = open();
+        if (c.aside)
+        {
+            EXPECT_TRUE (vell::testkit::keptBeside (file, "bad", written));
+            EXPECT_EQ (settings->getAllProperties().size(), 0);
+            continue;
+        }
+        EXPECT_TRUE (vell::testkit::keptGenerations (file, "bad").isEmpty()) << "nothing goes aside";
+        EXPECT_EQ (settings->getIntValue ("skin", -1), 1);
+        EXPECT_EQ (settings->getValue ("random"), "50|GRAIN FX");
+        EXPECT_EQ (settings->getValue ("reset"), c.reset);
+
+        // The newest sounds, in their order; the oldest give way.
+        const auto opened = juce::StringArray::fromLines (settings->getValue ("recent"));
+        ASSERT_FALSE (opened.isEmpty());
+        EXPECT_EQ (opened.size() == recent.size(), c.whole);
+        for (int i = 0; i < opened.size(); ++i)
+            EXPECT_EQ (opened[i], recent[i]);
+
+        // Saved again by the framework, the file opens as it is.
+        settings->setValue ("skin", juce::var (0));
+        ASSERT_TRUE (settings->save());
+        const auto again = open();
+        EXPECT_EQ (again->getIntValue ("skin", -1), 0);
+        EXPECT_EQ (juce::StringArray::fromLines (again->getValue ("recent")), opened);
+        EXPECT_TRUE (vell::testkit::keptGenerations (file, "bad").isEmpty());
+    }
 }

@@ -21,7 +21,6 @@ namespace
 {
 // How far a modulation mark must move (of the knob's travel) to be redrawn.
 constexpr double markStep = 0.002;
-constexpr int maxRecent = 12;
 
 // "recent" with `path` at the front once, blank lines gone, at most twelve.
 juce::String withRecent (const juce::String& stored, const juce::String& path)
@@ -30,7 +29,7 @@ juce::String withRecent (const juce::String& stored, const juce::String& path)
     lines.removeEmptyStrings (true);
     lines.removeString (path);
     lines.insert (0, path);
-    while (lines.size() > maxRecent)
+    while (lines.size() > ui::maxRecentSounds)
         lines.remove (lines.size() - 1);
     return lines.joinIntoString ("\n");
 }

@@ -5,6 +5,8 @@
 #include "processor/XmlScan.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace vell::brisanca::ui
 {
@@ -90,6 +92,39 @@ juce::MemoryBlock settingsFileBytes (juce::PropertySet& settings)
     return out.getMemoryBlock();
 }
 
+std::optional<juce::MemoryBlock> withNewestRecentSounds (const juce::MemoryBlock& bytes)
+{
+    // The framework writes the list as one attribute, its lines joined by a
+    // reference to the line break, and writes '"' in a value as "&quot;".
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    constexpr std::string_view opening = "<VALUE name=\"recent\" val=\"";
+    constexpr std::string_view lineBreak = "&#10;";
+    const auto at = text.find (opening);
+    if (at == std::string_view::npos || text.find (opening, at + 1) != std::string_view::npos)
+        return std::nullopt;
+    const auto from = at + opening.size();
+    const auto to = text.find ('"', from);
+    if (to == std::string_view::npos)
+        return std::nullopt;
+
+    // Where the value ends when it keeps its first (newest) 0, 1, 2, ... sounds.
+    std::vector<size_t> ends { from };
+    for (auto end = text.find (lineBreak, from); end < to && (int) ends.size() <= maxRecentSounds;
+         end = text.find (lineBreak, end + 1))
+        ends.push_back (end);
+    if ((int) ends.size() <= maxRecentSounds)
+        ends.push_back (to);
+
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end)
+    {
+        juce::MemoryBlock cut (text.data(), *end);
+        cut.append (text.data() + to, text.size() - to);
+        if (settingsFileUsable (cut))
+            return cut;
+    }
+    return std::nullopt;
+}
+
 bool setUsableSetting (juce::PropertySet& settings, const juce::String& key, const juce::var& value)
 {
     juce::PropertySet trial (settings);
@@ -109,7 +144,14 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile (const juce::PropertiesFi
                       || (read.wasRead() && (read.bytes.isEmpty() || settingsFileUsable (read.bytes)));
     const bool folder = file.isDirectory(); // the framework reads nothing from it and cannot save over it
 
-    if (fine || folder || vell::keepAside (file, "bad", maxSettingsFileBytes))
+    if (fine || folder)
+        return std::make_unique<juce::PropertiesFile> (options);
+
+    if (const auto newest = read.wasRead() ? withNewestRecentSounds (read.bytes) : std::nullopt)
+        if (vell::writeWholeFile (file, newest->getData(), newest->getSize()))
+            return std::make_unique<juce::PropertiesFile> (options);
+
+    if (vell::keepAside (file, "bad", maxSettingsFileBytes))
         return std::make_unique<juce::PropertiesFile> (options);
 
     return std::make_unique<juce::PropertiesFile> (juce::File(), options);
