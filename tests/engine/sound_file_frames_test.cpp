@@ -79,12 +79,16 @@ juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body, Order or
 
 // A WAV format chunk. `bits` is what the chunk says, `frameBytes` what the
 // byte rate and block size say (by default what the bits make), and
-// `bodyBytes` how much of the usual 16 it holds.
+// `bodyBytes` how much of its body it holds (16 bytes, or 40 for the
+// extensible format of most recorders).
+constexpr int extensible = 0xfffe;
+
 struct WaveFormat
 {
     int tag = 1, channels = 2, rate = 44100, bits = 16;
     juce::int64 frameBytes = -1, bytesPerSecond = -1;
-    size_t bodyBytes = 16;
+    size_t bodyBytes = std::numeric_limits<size_t>::max();
+    bool floating = false; // for the extensible format
 };
 
 juce::MemoryBlock formatChunk (const WaveFormat& f)
@@ -97,6 +101,17 @@ juce::MemoryBlock formatChunk (const WaveFormat& f)
     body.writeInt ((int) (f.bytesPerSecond >= 0 ? f.bytesPerSecond : frame * f.rate));
     body.writeShort ((short) frame);
     body.writeShort ((short) f.bits);
+
+    if (f.tag == extensible)
+    {
+        const juce::uint8 guidEnd[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+        body.writeShort (22);
+        body.writeShort ((short) f.bits);
+        body.writeInt ((1 << std::min (f.channels, 18)) - 1); // the speakers
+        body.writeInt (f.floating ? 3 : 1);
+        body.write (guidEnd, sizeof (guidEnd));
+    }
+
     return chunk ("fmt ", juce::MemoryBlock (body.getData(), std::min (f.bodyBytes, body.getDataSize())));
 }
 
@@ -215,6 +230,7 @@ TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
     const WaveFormat byteRate5768 { 1, 1400, 44100, 100, 5768 };
     const WaveFormat byteRate4 { 1, 2, 44100, 100, 4 };
     const WaveFormat shortFormat { 1, 2, 44100, 16, -1, -1, 14 };
+    const WaveFormat sixOf24 { extensible, 6, 48000, 24 }, eightOfFloat { extensible, 8, 96000, 32, -1, -1, 40, true };
     const WaveFormat trapping { 1, 2, -1, 100, 4, (juce::int64) 0x80000000 };
     const auto stereo16 = interleaved (2, 16, false, 300, 1, Order::little);
     const auto wavOf = [] (const WaveFormat& format, const juce::MemoryBlock& data)
@@ -244,6 +260,8 @@ TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
         { "WAV whose byte rate makes a frame of 5,768 bytes", wavOf (byteRate5768, zeros (5768)), false },
         { "WAV whose format chunk ends before its bits", wavOf (shortFormat, stereo16), true },
         { "WAV of rate -1 and -2^31 bytes a second", wavOf (trapping, stereo16), false },
+        { "WAV, extensible, 6 channels of 24 bits", wavOf (sixOf24, interleaved (6, 24, false, 300, 1, Order::little)), true },
+        { "WAV, extensible, 8 channels of float", wavOf (eightOfFloat, interleaved (8, 32, true, 300, 1, Order::little)), true },
         { "AIFF, 2 channels of 16 bits", aiff (2, 16), true },
         { "AIFF, 32 channels of 24 bits", aiff (32, 24), true },
         { "AIFF, 2,880 channels of 16 bits", aiff (2880, 16), true },
@@ -303,6 +321,7 @@ TEST (SoundFileFrames, AWavOfTwoDataChunksGivesTheLastAsTheFrameworkDid)
         juce::MemoryBlock bytes;
         std::vector<float> sound;
     } cases[] = {
+        { "one, and a list after it", riff ({ fmt, first, list }), rampSamples (1, 2, 300) },
         { "one after the other", riff ({ fmt, first, second }), rampSamples (2, 2, 400) },
         { "a list of odd length between them", riff ({ fmt, first, list, second }), rampSamples (2, 2, 400) },
         { "another format between them", riff ({ fmt, first, formatChunk (mono), secondMono }), rampSamples (2, 1, 400) },
