@@ -123,6 +123,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/note_name_test.cpp
     tests/engine/params_test.cpp
     tests/engine/root_sample_test.cpp
+    tests/engine/sound_file_frames_test.cpp
     tests/engine/sound_file_reader_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp

@@ -91,46 +91,116 @@ public:
     const juce::int64 size;
 };
 
+// The framework's WAV and AIFF readers read through a buffer of 480 x 3 x 4 =
+// 5,760 bytes, as many whole frames at a time as fit in it: a wider frame
+// reads as none at all, and the read never ends.
+constexpr juce::int64 widestFrame = 480 * 3 * 4;
+
+// Chunks the framework's WAV reader knows by name. Past them its walk goes on
+// by their lengths; a chunk of another name and no length ends it.
+bool isNamedByWaveReader (const juce::uint8* id)
+{
+    for (const auto* name : { "fmt ", "data", "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn" })
+        if (is (id, name))
+            return true;
+
+    return false;
+}
+
+// Whether the framework's WAV reader can read the frames of `layout`, whose
+// format chunk's body starts `at` bytes into what the reader is shown. The
+// reader takes the format's numbers one after another from there, on into
+// what follows when the chunk is short, and a number the stream ends inside
+// reads as 0. Its frame is the channels times the bits of a sample over 8 (a
+// count it reads as signed 16 bits and then takes unsigned), or, for a sample
+// of more than 64 bits, the bytes a second over the rate. A rate that is not
+// positive is refused by the reader anyway, and a division by -1 could trap.
+bool waveFramesFit (FileBytes& file, const Layout& layout, size_t at)
+{
+    juce::MemoryBlock shown (static_cast<const char*> (layout.head.getData()) + at, layout.head.getSize() - at);
+    const auto sound = (size_t) std::clamp<juce::int64> (layout.tailEnd - layout.tailStart, 0, 16);
+    const auto headBytes = shown.getSize();
+    shown.setSize (headBytes + sound);
+
+    if (! file.read (layout.tailStart, static_cast<char*> (shown.getData()) + headBytes, (juce::int64) sound))
+        return false;
+
+    const auto number = [&] (size_t offset, size_t size) -> juce::uint32
+    {
+        if (offset + size > shown.getSize())
+            return 0;
+
+        const auto* bytes = static_cast<const char*> (shown.getData()) + offset;
+        return size == 2 ? (juce::uint32) (juce::int32) (juce::int16) juce::ByteOrder::littleEndianShort (bytes)
+                         : juce::ByteOrder::littleEndianInt (bytes);
+    };
+
+    const auto channels = number (2, 2), bits = number (14, 2);
+    const auto rate = (juce::int32) number (4, 4), bytesPerSecond = (juce::int32) number (8, 4);
+
+    if (rate <= 0)
+        return false;
+
+    const auto frame = bits > 64 ? (juce::int64) (bytesPerSecond / rate) : (juce::int64) ((channels * bits) / 8);
+    return frame <= widestFrame;
+}
+
 // RIFF or RF64 WAVE: the format chunk (and RF64's size chunk) and the data
-// chunk, the chunks between them passed over by their sizes.
+// chunk, the chunks between them passed over by their sizes. The sound is the
+// last data chunk, as the framework's reader takes it: past the first, the
+// walk goes on as far as the reader's own would (the RIFF's declared size, the
+// end of the file, or a chunk it does not know that has no length), and each
+// data chunk found there replaces the one before, with the format chunk that
+// precedes it.
 std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
 {
     const bool rf64 = is (first, "RF64");
     juce::MemoryBlock sizes, format;
     juce::int64 at = 12, rf64DataBytes = 0;
+    juce::int64 riffEnd = 8 + (juce::int64) juce::ByteOrder::littleEndianInt (first + 4); // RF64's is in its size chunk
+    std::optional<Layout> sound;
 
-    for (int chunk = 0; chunk < mostChunks; ++chunk)
+    for (int chunk = 0; chunk < mostChunks && ! (sound.has_value() && at >= riffEnd); ++chunk)
     {
         juce::uint8 header[8];
 
         if (! file.read (at, header, 8))
-            return {};
+            break;
 
         const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
-        const auto body = at + 8, next = body + length + (length & 1);
+        const auto body = at + 8;
+        auto next = body + length + (length & 1);
 
         if (is (header, "data"))
         {
             if (format.getSize() < 10 || (rf64 && sizes.isEmpty()))
-                return {};
+                break;
 
             const auto dataBytes = std::clamp<juce::int64> (rf64 ? rf64DataBytes : length, 0, file.size - body);
             const auto end = std::min (file.size, body + dataBytes + (dataBytes & 1));
             const auto formatTag = juce::ByteOrder::littleEndianShort (static_cast<const char*> (format.getData()) + 8);
 
+            // An RF64 reader passes over every data chunk by the size chunk's length.
+            if (rf64 && rf64DataBytes > 0)
+                next = body + std::min (rf64DataBytes, file.size) + (rf64DataBytes & 1);
+
             // MPEG audio in a WAV wrapper is read by the MP3 reader.
             if (formatTag == 0x55 || formatTag == 0x50)
-                return Layout { Reader::mp3, {}, body, end };
-
-            juce::MemoryOutputStream head;
-            head.write (first, 4);
-            const auto riffBytes = std::min<juce::int64> (0xffffffff, 4 + (juce::int64) sizes.getSize()
-                                                                             + (juce::int64) format.getSize() + 8 + (end - body));
-            head.writeInt (rf64 ? -1 : (int) (juce::uint32) riffBytes);
-            head.write ("WAVE", 4);
-            head << sizes << format;
-            head.write (header, 8);
-            return Layout { Reader::wav, head.getMemoryBlock(), body, end };
+            {
+                sound = Layout { Reader::mp3, {}, body, end };
+            }
+            else
+            {
+                juce::MemoryOutputStream head;
+                head.write (first, 4);
+                const auto riffBytes = std::min<juce::int64> (0xffffffff, 4 + (juce::int64) sizes.getSize()
+                                                                                 + (juce::int64) format.getSize() + 8 + (end - body));
+                head.writeInt (rf64 ? -1 : (int) (juce::uint32) riffBytes);
+                head.write ("WAVE", 4);
+                head << sizes << format;
+                head.write (header, 8);
+                sound = Layout { Reader::wav, head.getMemoryBlock(), body, end };
+            }
         }
 
         const bool keep = (rf64 && chunk == 0 && is (header, "ds64")) || is (header, "fmt ");
@@ -138,27 +208,37 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
         if (keep)
         {
             if (length > mostFormatChunkBytes || (is (header, "ds64") && length < 28))
-                return {};
+                break;
 
             juce::MemoryBlock chunkBytes (8 + (size_t) (length + (length & 1)), true);
             std::memcpy (chunkBytes.getData(), header, 8);
 
             if (! file.read (body, static_cast<char*> (chunkBytes.getData()) + 8, length))
-                return {};
+                break;
 
             if (is (header, "ds64"))
-                rf64DataBytes = (juce::int64) juce::ByteOrder::littleEndianInt64 (static_cast<char*> (chunkBytes.getData()) + 16);
+            {
+                const auto* numbers = static_cast<const char*> (chunkBytes.getData()) + 8;
+                const auto riffBytes = juce::ByteOrder::littleEndianInt64 (numbers);
+                riffEnd = riffBytes > (juce::uint64) std::numeric_limits<juce::int64>::max() - 8
+                              ? std::numeric_limits<juce::int64>::max()
+                              : 8 + (juce::int64) riffBytes;
+                rf64DataBytes = (juce::int64) juce::ByteOrder::littleEndianInt64 (numbers + 8);
+            }
 
             (is (header, "ds64") ? sizes : format) = chunkBytes;
         }
 
-        if (next > file.size)
-            return {};
+        if (next > file.size || (sound.has_value() && length == 0 && ! isNamedByWaveReader (header)))
+            break;
 
         at = next;
     }
 
-    return {};
+    if (sound.has_value() && sound->reader == Reader::wav && ! waveFramesFit (file, *sound, 12 + sizes.getSize() + 8))
+        return {};
+
+    return sound;
 }
 
 // FORM AIFF or AIFC: the version and common chunks and the sound data chunk,
@@ -628,6 +708,15 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (guard.release(), true));
 
     if (reader == nullptr || watch->wasCutShort() || watch->ranIntoVoid())
+        return {};
+
+    // An AIFF reader's frame is its channels times its bits over 8, counted in
+    // 32 bits as the reader counts it: one wider than its buffer never reads,
+    // and one of no bytes divides by zero. (A WAV's frame is checked with its
+    // format chunk, as its reader may take it from the byte rate instead.)
+    const auto aiffFrame = (juce::int64) ((reader->numChannels * reader->bitsPerSample) >> 3);
+
+    if (layout->reader == Reader::aiff && (aiffFrame < 1 || aiffFrame > widestFrame))
         return {};
 
     watch->opened();

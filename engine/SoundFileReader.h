@@ -20,6 +20,10 @@ namespace vell::brisanca
 // they stop. So metadata of any size costs nothing, and a file of zeros is
 // refused after its first bytes.
 //
+// A WAV's sound is its last data chunk, as far as the framework's own walk of
+// its chunks goes, as that reader has always taken it. A WAV or AIFF whose
+// frame is wider than what that reader reads at a time is refused.
+//
 // While it opens, a reader may take what the structure justifies and 2 MB
 // more; a reader cut short there is refused. A compressed stream that runs
 // into 4 MB of zeros in a row (an unfinished download, a preallocated file)

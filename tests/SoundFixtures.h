@@ -72,6 +72,25 @@ inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffe
     return file;
 }
 
+// Every sample of the first `frames` frames `reader` gives, channel after
+// channel; empty when a read fails.
+inline std::vector<float> samplesOf (juce::AudioFormatReader& reader, juce::int64 frames)
+{
+    const auto channels = (int) reader.numChannels;
+    const auto count = (int) frames;
+    juce::AudioBuffer<float> buffer (channels, count);
+
+    if (! reader.read (buffer.getArrayOfWritePointers(), channels, 0, count))
+        return {};
+
+    std::vector<float> samples;
+
+    for (int c = 0; c < channels; ++c)
+        samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + count);
+
+    return samples;
+}
+
 // Counts the bytes a reader takes from a file.
 class CountingStream final : public juce::InputStream
 {

@@ -152,19 +152,7 @@ std::vector<float> samplesOf (const juce::File& file)
     if (opened.reader == nullptr)
         return {};
 
-    const auto channels = (int) opened.reader->numChannels;
-    const auto frames = (int) std::min<juce::int64> (opened.frames, 1 << 20);
-    juce::AudioBuffer<float> buffer (channels, frames);
-
-    if (! opened.reader->read (buffer.getArrayOfWritePointers(), channels, 0, frames))
-        return {};
-
-    std::vector<float> samples;
-
-    for (int c = 0; c < channels; ++c)
-        samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + frames);
-
-    return samples;
+    return vell::testkit::samplesOf (*opened.reader, std::min<juce::int64> (opened.frames, 1 << 20));
 }
 
 // A RIFF file's chunk named `id`, header included, or an empty block.

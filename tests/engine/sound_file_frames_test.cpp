@@ -1,0 +1,341 @@
+// The frames of a WAV or AIFF: every width the framework's readers read loads
+// with the samples they give, a wider one is refused rather than read forever,
+// a damaged format that would trap the reader is refused, and a WAV of two
+// data chunks gives the last one, as the framework's reader always took it.
+// Each file is laid down here number by number and loaded in a child process
+// with a time limit, so a hang or a crash fails its case, not the run.
+#include "engine/RootSample.h"
+#include "tests/OutsideFixtures.h"
+#include "tests/SoundFixtures.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+using namespace vell::brisanca;
+using vell::testkit::ChildEnd;
+using vell::testkit::inChild;
+
+namespace
+{
+enum class Order
+{
+    little, // WAV
+    big     // AIFF
+};
+
+// Sample `i` of channel `c` of signal `seed`: a different ramp on every
+// channel, within -0.5 .. 0.5, exact in every sample format written here.
+float testSample (int seed, int c, int i)
+{
+    return (float) ((i * (3 + seed) + c * 7 + seed * 11) % 128 - 64) / 128.0f;
+}
+
+// `frames` frames of `channels` channels of signal `seed`, interleaved as
+// integers of `bits` bits or, when `floating`, as 32-bit floats.
+juce::MemoryBlock interleaved (int channels, int bits, bool floating, int frames, int seed, Order order)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto x = testSample (seed, c, i);
+            const auto value = floating ? (juce::int64) std::bit_cast<juce::uint32> (x)
+                                        : (juce::int64) std::lround (x * (double) ((juce::int64) 1 << (bits - 1)));
+
+            for (int b = 0; b < bits / 8; ++b)
+            {
+                const int shift = order == Order::little ? 8 * b : bits - 8 - 8 * b;
+                out.writeByte ((char) ((value >> shift) & 0xff));
+            }
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+// A chunk: its name, its length (or `claimed`), its bytes and a pad byte.
+juce::MemoryBlock chunk (const char* id, const juce::MemoryBlock& body, Order order = Order::little,
+                         std::optional<juce::uint32> claimed = {})
+{
+    juce::MemoryOutputStream out;
+    out.write (id, 4);
+    const auto length = claimed.value_or ((juce::uint32) body.getSize());
+    order == Order::little ? out.writeInt ((int) length) : out.writeIntBigEndian ((int) length);
+    out << body;
+
+    if ((body.getSize() & 1) != 0)
+        out.writeByte (0);
+
+    return out.getMemoryBlock();
+}
+
+// A WAV format chunk. `bits` is what the chunk says, `frameBytes` what the
+// byte rate and block size say (by default what the bits make), and
+// `bodyBytes` how much of its body it holds (16 bytes, or 40 for the
+// extensible format of most recorders).
+constexpr int extensible = 0xfffe;
+
+struct WaveFormat
+{
+    int tag = 1, channels = 2, rate = 44100, bits = 16;
+    juce::int64 frameBytes = -1, bytesPerSecond = -1;
+    size_t bodyBytes = std::numeric_limits<size_t>::max();
+    bool floating = false; // for the extensible format
+};
+
+juce::MemoryBlock formatChunk (const WaveFormat& f)
+{
+    const auto frame = f.frameBytes >= 0 ? f.frameBytes : (juce::int64) f.channels * f.bits / 8;
+    juce::MemoryOutputStream body;
+    body.writeShort ((short) f.tag);
+    body.writeShort ((short) f.channels);
+    body.writeInt (f.rate);
+    body.writeInt ((int) (f.bytesPerSecond >= 0 ? f.bytesPerSecond : frame * f.rate));
+    body.writeShort ((short) frame);
+    body.writeShort ((short) f.bits);
+
+    if (f.tag == extensible)
+    {
+        const juce::uint8 guidEnd[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+        body.writeShort (22);
+        body.writeShort ((short) f.bits);
+        body.writeInt ((1 << std::min (f.channels, 18)) - 1); // the speakers
+        body.writeInt (f.floating ? 3 : 1);
+        body.write (guidEnd, sizeof (guidEnd));
+    }
+
+    return chunk ("fmt ", juce::MemoryBlock (body.getData(), std::min (f.bodyBytes, body.getDataSize())));
+}
+
+// A RIFF WAVE of `chunks`, its size counting `counted` of them (all by default).
+juce::MemoryBlock riff (const std::vector<juce::MemoryBlock>& chunks, size_t counted = std::numeric_limits<size_t>::max())
+{
+    juce::MemoryOutputStream body;
+
+    for (size_t i = 0; i < chunks.size(); ++i)
+        body << chunks[i];
+
+    size_t size = 4;
+
+    for (size_t i = 0; i < std::min (counted, chunks.size()); ++i)
+        size += chunks[i].getSize();
+
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) size);
+    out.write ("WAVE", 4);
+    out << body.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
+// A WAV of `frames` frames of signal 1.
+juce::MemoryBlock wav (int channels, int bits, bool floating, int frames = 300)
+{
+    const WaveFormat format { floating ? 3 : 1, channels, 44100, bits };
+    return riff ({ formatChunk (format), chunk ("data", interleaved (channels, bits, floating, frames, 1, Order::little)) });
+}
+
+// An AIFF of `frames` frames of signal 1 whose common chunk says `channels`
+// and `bits`, the sound written with `soundChannels`; a version chunk of
+// `version` stands after the common chunk when given.
+juce::MemoryBlock aiff (int channels, int bits, int frames = 300, std::optional<int> soundChannels = {},
+                        std::optional<juce::uint32> version = {})
+{
+    juce::MemoryOutputStream common;
+    common.writeShortBigEndian ((short) channels);
+    common.writeIntBigEndian (frames);
+    common.writeShortBigEndian ((short) bits);
+    const juce::uint8 rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    common.write (rate44100, sizeof (rate44100));
+
+    juce::MemoryOutputStream sound;
+    sound.writeIntBigEndian (0); // offset
+    sound.writeIntBigEndian (0); // block size
+    sound << interleaved (soundChannels.value_or (channels), std::max (8, bits), false, frames, 1, Order::big);
+
+    juce::MemoryOutputStream body;
+    body.write ("AIFF", 4);
+    body << chunk ("COMM", common.getMemoryBlock(), Order::big);
+
+    if (version.has_value())
+    {
+        juce::MemoryOutputStream number;
+        number.writeIntBigEndian ((int) *version);
+        body << chunk ("FVER", number.getMemoryBlock(), Order::big);
+    }
+
+    body << chunk ("SSND", sound.getMemoryBlock(), Order::big);
+
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) body.getDataSize());
+    out << body.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
+juce::File writeBytes (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    const auto file = folder.getChildFile (name);
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
+// What the framework's own reader gives for the whole file, as every build
+// before files were walked loaded it; empty when it reads nothing.
+std::vector<float> frameworkSamples (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    return reader != nullptr ? vell::testkit::samplesOf (*reader, reader->lengthInSamples) : std::vector<float> {};
+}
+
+// What the instrument's opening of the file gives; empty when it refuses it.
+std::vector<float> openedSamples (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto opened = openSoundFile (file, formats);
+    return opened.reader != nullptr ? vell::testkit::samplesOf (*opened.reader, opened.frames) : std::vector<float> {};
+}
+
+// Signal `seed`'s first `frames` frames of `channels` channels, channel after channel.
+std::vector<float> rampSamples (int seed, int channels, int frames)
+{
+    std::vector<float> samples;
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            samples.push_back (testSample (seed, c, i));
+
+    return samples;
+}
+} // namespace
+
+TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
+{
+    const auto folder = vell::testkit::fixtureFolder ("frames");
+
+    // The framework reads a frame of up to 5,760 bytes. A sample that claims
+    // more than 64 bits takes its frame from the byte rate instead (a format
+    // chunk of 14 bytes gets its bits from the "da" of the data chunk after it).
+    const WaveFormat byteRate5768 { 1, 1400, 44100, 100, 5768 };
+    const WaveFormat byteRate4 { 1, 2, 44100, 100, 4 };
+    const WaveFormat shortFormat { 1, 2, 44100, 16, -1, -1, 14 };
+    const WaveFormat sixOf24 { extensible, 6, 48000, 24 }, eightOfFloat { extensible, 8, 96000, 32, -1, -1, 40, true };
+    const WaveFormat trapping { 1, 2, -1, 100, 4, (juce::int64) 0x80000000 };
+    const auto stereo16 = interleaved (2, 16, false, 300, 1, Order::little);
+    const auto wavOf = [] (const WaveFormat& format, const juce::MemoryBlock& data)
+    {
+        return riff ({ formatChunk (format), chunk ("data", data) });
+    };
+    const auto zeros = [] (int frameBytes) { return juce::MemoryBlock ((size_t) (300 * frameBytes), true); };
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool loads;
+    } cases[] = {
+        { "WAV, 1 channel of 16 bits", wav (1, 16, false), true },
+        { "WAV, 2 channels of 24 bits", wav (2, 24, false), true },
+        { "WAV, 6 channels of float", wav (6, 32, true), true },
+        { "WAV, 8 channels of 32 bits", wav (8, 32, false), true },
+        { "WAV, 32 channels of 16 bits", wav (32, 16, false), true },
+        { "WAV, 1,440 channels of float: 5,760 bytes a frame", wav (1440, 32, true), true },
+        { "WAV, 2,880 channels of 16 bits", wav (2880, 16, false), true },
+        { "WAV, 1,441 channels of float", wav (1441, 32, true), false },
+        { "WAV, 2,000 channels of float", wav (2000, 32, true), false },
+        { "WAV, 2,881 channels of 16 bits", wav (2881, 16, false), false },
+        { "WAV, 65,535 channels, a count the reader takes as -1", wavOf ({ 1, 65535, 44100, 8 }, zeros (1)), false },
+        { "WAV whose byte rate makes a frame of 4 bytes", wavOf (byteRate4, stereo16), true },
+        { "WAV whose byte rate makes a frame of 5,768 bytes", wavOf (byteRate5768, zeros (5768)), false },
+        { "WAV whose format chunk ends before its bits", wavOf (shortFormat, stereo16), true },
+        { "WAV of rate -1 and -2^31 bytes a second", wavOf (trapping, stereo16), false },
+        { "WAV, extensible, 6 channels of 24 bits", wavOf (sixOf24, interleaved (6, 24, false, 300, 1, Order::little)), true },
+        { "WAV, extensible, 8 channels of float", wavOf (eightOfFloat, interleaved (8, 32, true, 300, 1, Order::little)), true },
+        { "AIFF, 2 channels of 16 bits", aiff (2, 16), true },
+        { "AIFF, 32 channels of 24 bits", aiff (32, 24), true },
+        { "AIFF, 2,880 channels of 16 bits", aiff (2880, 16), true },
+        { "AIFF, 2,881 channels of 16 bits", aiff (2881, 16), false },
+        { "AIFF, 1,921 channels of 24 bits", aiff (1921, 24), false },
+        { "AIFF, 65,535 channels", aiff (65535, 8, 300, 1), false },
+        // Its version chunk ends the reader's walk before the sound, with a
+        // frame of no bytes: the first read divided by zero.
+        { "AIFF of 4-bit samples and an unknown version", aiff (1, 4, 300, 1, 1u), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (folder, juce::String (c.name).startsWith ("AIFF") ? "sound.aiff" : "sound.wav", c.bytes);
+        const auto loads = [&]
+        {
+            const auto samples = openedSamples (file);
+            return loadRoot (file) != nullptr && ! samples.empty() && samples == frameworkSamples (file);
+        };
+        const auto refused = [&] { return loadRoot (file) == nullptr && openedSamples (file).empty(); };
+        EXPECT_EQ (c.loads ? inChild (loads) : inChild (refused), ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileFrames, AWavOfTwoDataChunksGivesTheLastAsTheFrameworkDid)
+{
+    const auto folder = vell::testkit::fixtureFolder ("two-data");
+    const WaveFormat stereo { 3, 2, 44100, 32 }, mono { 3, 1, 44100, 32 };
+    const auto fmt = formatChunk (stereo);
+    const auto first = chunk ("data", interleaved (2, 32, true, 300, 1, Order::little));
+    const auto second = chunk ("data", interleaved (2, 32, true, 400, 2, Order::little));
+    const auto secondMono = chunk ("data", interleaved (1, 32, true, 400, 2, Order::little));
+    const auto list = chunk ("LIST", juce::MemoryBlock ("INFOx", 5)); // odd: a pad byte follows
+    const auto empty = chunk ("JUNK", {});
+
+    // RF64: its size chunk gives the RIFF's size and every data chunk's length.
+    const auto rf64 = [&]
+    {
+        juce::MemoryOutputStream sizes;
+        sizes.writeInt64 ((juce::int64) (4 + 36 + fmt.getSize() + first.getSize() + 8 + 2400));
+        sizes.writeInt64 (2400);
+        sizes.writeInt64 (300);
+        sizes.writeInt (0);
+        const auto data = [] (int seed)
+        {
+            return chunk ("data", interleaved (2, 32, true, 300, seed, Order::little), Order::little, 0xffffffffu);
+        };
+        auto bytes = riff ({ chunk ("ds64", sizes.getMemoryBlock()), fmt, data (1), data (2) });
+        bytes.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+        return bytes;
+    }();
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        std::vector<float> sound;
+    } cases[] = {
+        { "one, and a list after it", riff ({ fmt, first, list }), rampSamples (1, 2, 300) },
+        { "one after the other", riff ({ fmt, first, second }), rampSamples (2, 2, 400) },
+        { "a list of odd length between them", riff ({ fmt, first, list, second }), rampSamples (2, 2, 400) },
+        { "another format between them", riff ({ fmt, first, formatChunk (mono), secondMono }), rampSamples (2, 1, 400) },
+        { "the second past the RIFF's size", riff ({ fmt, first, second }, 2), rampSamples (1, 2, 300) },
+        { "an empty chunk of an unknown name between them", riff ({ fmt, first, empty, second }), rampSamples (1, 2, 300) },
+        { "RF64", rf64, rampSamples (2, 2, 300) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (folder, "two.wav", c.bytes);
+        EXPECT_EQ (inChild ([&] { return frameworkSamples (file) == c.sound; }), ChildEnd::returnedTrue) << "the fixture";
+        const auto loads = [&] { return openedSamples (file) == c.sound && loadRoot (file) != nullptr; };
+        EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
+    }
+}
