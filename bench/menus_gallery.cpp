@@ -353,6 +353,12 @@ int main (int argc, char** argv)
     writeThanks (folder);
     writeMenus (folder);
     writeEditor (folder);
+    // User presets named in letters the embedded faces lack, for the preset menu.
+    const auto userPresets = VellBrisancaProcessor::getUserPresetFolder();
+    userPresets.createDirectory();
+    for (const char* name : { "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac.xml",
+                              "\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11.xml" })
+        userPresets.getChildFile (juce::String::fromUTF8 (name)).replaceWithText ("<x/>");
     const int failures = writeOpenMenus (folder) + writeOpenDialogs (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return failures == 0 ? 0 : 1;
