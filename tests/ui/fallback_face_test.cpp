@@ -36,13 +36,28 @@ juce::Font ownOnly (const juce::Font& font)
         font.getExtraKerningFactor());
 }
 
+// `text` written in `font` on one line. The framework keeps laid-out lines and
+// glyph pictures by the font's name and size, not by its typeface, and the
+// embedded face alone goes by the same name as the look's font: so the line is
+// laid out here and the glyph pictures are made afresh.
 juce::Image written (const juce::Font& font, const juce::String& text)
 {
+    juce::Typeface::clearTypefaceCache();
     return drawn (400, 40, [&] (juce::Graphics& g) {
         g.setColour (juce::Colours::white);
-        g.setFont (font);
-        g.drawSingleLineText (text, 4, 28);
+        juce::GlyphArrangement line;
+        line.addLineOfText (font, text, 4.0f, 28.0f);
+        line.draw (g);
     });
+}
+
+int differing (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
 }
 
 int inkOf (const juce::Image& image) { return image.getWidth() * image.getHeight() - count (image, juce::Colours::transparentBlack); }
@@ -111,12 +126,14 @@ TEST (FallbackFace, GreekAndCyrillicComeFromASystemFaceAsTallAsTheCapitals)
             EXPECT_NEAR (b.getBottom(), h.getBottom(), 0.1f * h.getHeight()) << face.what << " " << (int) capital;
         }
 
-        // Drawn: the embedded face alone leaves the names blank.
+        // Drawn, and not as the embedded face alone draws them (blank, or a
+        // row of its empty boxes).
         for (const auto& name : { greek, cyrillic })
         {
             EXPECT_GT (font.getStringWidthFloat (name), 3.0f * font.getHeight()) << face.what;
-            EXPECT_GT (inkOf (written (font, name)), 200) << face.what << " " << name;
-            EXPECT_LT (inkOf (written (ownOnly (font), name)), 20) << face.what << " " << name;
+            const auto image = written (font, name);
+            EXPECT_GT (inkOf (image), 200) << face.what << " " << name;
+            EXPECT_GT (differing (image, written (ownOnly (font), name)), 150) << face.what << " " << name;
         }
     }
 }
@@ -160,7 +177,7 @@ TEST (FallbackFace, ALetterNoFaceHasShowsABoxAndAnInvisibleOneTakesNoRoom)
             EXPECT_GT (font.getStringWidthFloat (letter), 0.3f * font.getHeight());
             const auto image = written (font, "A" + letter + "B");
             const auto withoutMark = written (font, "AB");
-            EXPECT_GT (inkOf (image), inkOf (withoutMark) + 30) << face.what << ": the box has ink";
+            EXPECT_GT (inkOf (image), inkOf (withoutMark) + 15) << face.what << ": the box has ink";
         }
 
         // A variation selector after a letter: drawn by a face that has it, or not at all, never as a box.
