@@ -208,3 +208,33 @@ TEST (FallbackFace, MeasuringAgainAllocatesNothing)
                0);
     EXPECT_EQ (width, firstWidth);
 }
+
+TEST (FallbackFace, MenusDialogsAndTextFieldsOfTheLookDrawEveryLetter)
+{
+    LookAndFeel look;
+    juce::AlertWindow dialog ("SAVE", "name it", juce::MessageBoxIconType::NoIcon);
+    dialog.setLookAndFeel (&look);
+    dialog.addTextEditor ("name", greek + " " + cyrillic);
+    auto* field = dialog.getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+
+    const std::pair<const char*, juce::Font> fonts[] {
+        { "popup menu", look.getPopupMenuFont() },
+        { "dialog title", look.getAlertWindowTitleFont() },
+        { "dialog message", look.getAlertWindowMessageFont() },
+        { "dialog", look.getAlertWindowFont() },
+        { "dialog field", field->getFont() },
+        { "plain font of the look", juce::Font (look.getTypefaceForFont (juce::Font (14.0f))) },
+    };
+    for (const auto& [what, font] : fonts)
+        EXPECT_NE (dynamic_cast<FaceWithFallback*> (font.getTypefacePtr().get()), nullptr) << what;
+
+    // The field shows the name: ink along it, as far as its width.
+    field->setBounds (0, 0, 300, 24);
+    const auto named = drawn (*field);
+    field->setText ({});
+    const auto empty = drawn (*field);
+    const auto width = field->getFont().getStringWidthFloat (greek + " " + cyrillic);
+    EXPECT_GT (columnsChanged (named, empty, { 0, 0, 300, 24 }), 0.5f * width);
+    dialog.setLookAndFeel (nullptr);
+}
