@@ -184,7 +184,9 @@ TEST (FallbackFace, ALetterNoFaceHasShowsABoxAndAnInvisibleOneTakesNoRoom)
         const juce::juce_wchar selector = 0xfe0f;
         EXPECT_NE (fallback.howDrawn (selector), FaceWithFallback::Drawn::asMark);
         if (fallback.howDrawn (selector) == FaceWithFallback::Drawn::notAtAll)
+        {
             EXPECT_EQ (font.getStringWidthFloat ("A" + juce::String::charToString (selector)), font.getStringWidthFloat ("A"));
+        }
     }
 }
 

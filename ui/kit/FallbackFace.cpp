@@ -184,14 +184,19 @@ int FaceWithFallback::standFor (juce::juce_wchar c)
         if ((int) stands.size() + 1 >= markSlot)
             return 0;
 
-        juce::MemoryBlock data;
-        if (! juce::File (file).loadFileAsData (data) || data.isEmpty())
+        if (unusable.contains (file))
             continue;
+
+        juce::MemoryBlock data;
         auto stand = std::make_unique<Stand>();
         stand->file = file;
-        stand->face = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        if (juce::File (file).loadFileAsData (data) && ! data.isEmpty())
+            stand->face = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
         if (stand->face == nullptr || stand->face->getName().isEmpty())
+        {
+            unusable.add (file); // unreadable, or not a face the framework reads
             continue;
+        }
         const auto theirs = candidates->hasCapitalH (i) ? capitalHeight (*stand->face) : 0.0f;
         if (theirs > 0.0f && ownCapitals > 0.0f)
             stand->scale = ownCapitals / theirs;

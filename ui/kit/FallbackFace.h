@@ -92,6 +92,7 @@ private:
     juce::CriticalSection lock;
     std::unique_ptr<Candidates> candidates; // the system's faces, nearest first; found on first need
     std::vector<std::unique_ptr<Stand>> stands; // the system faces loaded so far
+    juce::StringArray unusable;                 // files of faces that would not load
     std::unordered_map<juce::juce_wchar, Foreign> foreigners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceWithFallback)
