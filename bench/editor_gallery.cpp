@@ -10,6 +10,7 @@
 #include "bench/GalleryFiles.h"
 #include "bench/ShownEditor.h"
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/editor/VellBrisancaEditor.h"
 #include "ui/kit/Chip.h"
@@ -34,12 +35,12 @@ void setPlain (VellBrisancaProcessor& p, int index, float value)
 
 // A 2-second tone in the wall, laid as a loaded file is (with its analyses),
 // so the wall has a shape and the WARP note has something to say.
-void laySound (VellBrisancaProcessor& p)
+void laySound (VellBrisancaProcessor& p, const juce::String& name = "rain on tin")
 {
     juce::AudioBuffer<float> tone (1, 88200);
     for (int i = 0; i < tone.getNumSamples(); ++i)
         tone.setSample (0, i, 0.3f * std::sin (0.03f * (float) i) * (1.0f - 0.4f * std::sin (0.0001f * (float) i)));
-    p.root = makeRoot (tone, tone.getNumSamples(), 44100.0, "rain on tin", {});
+    p.root = makeRoot (tone, tone.getNumSamples(), 44100.0, name, {});
 }
 
 // One state of the editor to paint, set up on a fresh editor.
@@ -64,6 +65,23 @@ const View views[] {
           ui::readout() = { "SIZE   140 ms", 0.62f, e.clock(), &p };
       } },
     { "long-name", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.presetName = "Lantern Procession"; } },
+    // Names in letters the embedded faces lack: the system's faces draw them.
+    { "names-greek",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          p.presetName = juce::String::fromUTF8 ("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac");
+          const auto sound = juce::String::fromUTF8 ("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xcf\x8c\xcf\x82 "
+                                                     "\xce\xae\xcf\x87\xce\xbf\xcf\x82");
+          laySound (p, sound);
+          e.setStatus ("SOUND  |  " + inCapitals (sound));
+      } },
+    { "names-cyrillic",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          p.presetName = juce::String::fromUTF8 ("\xd0\x97\xd0\xb8\xd0\xbc\xd0\xbd\xd0\xb8\xd0\xb9 \xd1\x81\xd0\xb0\xd0\xb4");
+          const auto sound = juce::String::fromUTF8 ("11 \xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11 "
+                                                     "\xe2\x80\x94 \xd1\x82\xd0\xb8\xd1\x85\xd0\xbe");
+          laySound (p, sound);
+          e.setStatus ("SOUND  |  " + inCapitals (sound) + juce::String::fromUTF8 ("  |  \xe2\x99\xab \xea\xaf\x8d"));
+      } },
     { "readout-unit",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) { ui::readout() = { "RELEASE   1250 MS", 0.4f, e.clock(), &p }; } },
     { "midi-learn", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.midiMap->learnTarget.store (P::attack); } },

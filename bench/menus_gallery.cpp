@@ -353,6 +353,15 @@ int main (int argc, char** argv)
     writeThanks (folder);
     writeMenus (folder);
     writeEditor (folder);
+    {
+        // Wind templates named in letters the embedded faces lack, for the TEMPLATES menu.
+        VellBrisancaProcessor named;
+        std::vector<DipTemplate> mine;
+        for (const char* name : { "\xce\x91\xce\xb3\xcf\x81\xce\xb9\xce\xbf\xcf\x82 \xce\xac\xce\xbd\xce\xb5\xce\xbc\xce\xbf\xcf\x82",
+                                  "\xd0\xa1\xd0\xb5\xd0\xb2\xd0\xb5\xd1\x80\xd0\xbd\xd1\x8b\xd0\xb9 \xd0\xb2\xd0\xb5\xd1\x82\xd0\xb5\xd1\x80 11",
+                                  "\xe5\x8c\x97\xe9\xa2\xa8 \xea\xaf\x8d" })
+            saveTemplateNamed (juce::String::fromUTF8 (name), named, mine, [] (const juce::String&) {});
+    }
     const int failures = writeOpenMenus (folder) + writeOpenDialogs (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return failures == 0 ? 0 : 1;

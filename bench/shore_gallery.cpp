@@ -90,6 +90,24 @@ const MapScene mapScenes[] {
           layShore (p, folder, sceneStones (60, folder));
           vell::bench::huellaScene (p, 9);
       } },
+    // A folder and sounds named in letters the embedded faces lack: the
+    // footer and the hovered stone's label draw them from the system's faces.
+    { "names",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          const auto greek = folder.getChildFile (juce::String::fromUTF8 (
+              "\xce\x89\xcf\x87\xce\xbf\xce\xb9 \xcf\x84\xce\xbf\xcf\x85 \xce\xb2\xce\xbf\xcf\x85\xce\xbd\xce\xbf\xcf\x8d"));
+          greek.createDirectory();
+          auto stones = sceneStones (60, greek);
+          for (int i = 0; i < stones.size(); ++i)
+              stones.getReference (i).path =
+                  greek.getChildFile (juce::String::fromUTF8 ("\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 ")
+                                      + juce::String (i + 1) + ".wav")
+                      .getFullPathName();
+          layShore (p, greek, stones);
+          map.timerCallback();
+          map.hover = stoneNear (p, 1.0f, 0.6f);
+      } },
     { "gather",
       [] (auto& p, auto& map, const auto& folder)
       {

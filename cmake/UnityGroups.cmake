@@ -246,6 +246,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/editor_menus_test.cpp
     tests/ui/editor_panels_test.cpp
     tests/ui/editor_repaint_test.cpp
+    tests/ui/fallback_face_test.cpp
     tests/ui/fit_text_test.cpp
     tests/ui/fx_out_pages_test.cpp
     tests/ui/grain_page_test.cpp
@@ -257,8 +258,8 @@ set(VELL_UNITY_GROUPS
     tests/ui/load_menu_test.cpp
     tests/ui/look_drawing_test.cpp
     tests/ui/menu_look_test.cpp
-    tests/ui/midi_learn_test.cpp
   "tests-ui-3"
+    tests/ui/midi_learn_test.cpp
     tests/ui/midi_links_menu_test.cpp
     tests/ui/play_page_test.cpp
     tests/ui/player_maths_test.cpp
@@ -274,9 +275,9 @@ set(VELL_UNITY_GROUPS
     tests/ui/small_buttons_test.cpp
     tests/ui/standalone_look_test.cpp
     tests/ui/thanks_page_test.cpp
-    tests/ui/wall_figures_test.cpp
   "tests-ui-4"
     tests/ui/midi_menu_test.cpp
+    tests/ui/wall_figures_test.cpp
     tests/ui/wall_light_test.cpp
     tests/ui/wall_maths_test.cpp
     tests/ui/wall_step_test.cpp
@@ -351,6 +352,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/ChooserFolders.cpp
     ui/kit/ControlGeometry.cpp
     ui/kit/DialogOwner.cpp
+    ui/kit/FallbackFace.cpp
     ui/kit/FitText.cpp
     ui/kit/Free.cpp
     ui/kit/IconKey.cpp
@@ -360,10 +362,10 @@ set(VELL_UNITY_GROUPS
     ui/kit/LookAndFeel.cpp
     ui/kit/MidiMenu.cpp
     ui/kit/Page.cpp
-    ui/kit/Pill.cpp
   "ui-kit-2"
     ui/kit/DipRow.cpp
     ui/kit/LearnableButton.cpp
+    ui/kit/Pill.cpp
     ui/kit/PlayerPage.cpp
     ui/kit/Readout.cpp
     ui/kit/Section.cpp

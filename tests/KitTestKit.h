@@ -82,6 +82,21 @@ inline bool blank (const juce::Image& image, juce::Rectangle<int> area = {})
     return true;
 }
 
+// How many columns of `area` hold a pixel that differs between `image` and
+// `before`: how far along a line new ink runs.
+inline int columnsChanged (const juce::Image& image, const juce::Image& before, juce::Rectangle<int> area)
+{
+    int columns = 0;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (! near (image.getPixelAt (x, y), before.getPixelAt (x, y), 8))
+            {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
 // A mouse event at `position` on `component`.
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
                                  int clicks = 1)

@@ -76,7 +76,14 @@ TEST (Capitals, NamesAreWrittenInTheCapitalsTheFacesDraw)
         { "c\xc5\x93ur", "C\xc5\x92UR" },                                          // œ
         { "d\xc4\xb1\xc5\x9f", "DI\xc5\x9f" },                                     // ı; ş is not drawn
         { "\xc3\xbf \xc3\xb7 \xc2\xb5", "\xc3\xbf \xc3\xb7 \xc2\xb5" },           // ÿ, ÷ and µ stay
-        { "\xce\xb1\xce\xb2 \xd0\xb4\xd0\xb0", "\xce\xb1\xce\xb2 \xd0\xb4\xd0\xb0" }, // Greek and Cyrillic: not drawn
+        { "\xce\xb1\xce\xb2 \xd0\xb4\xd0\xb0", "\xce\x91\xce\x92 \xd0\x94\xd0\x90" }, // αβ да
+        // Ελληνικός ήχος, Άρης ΐ: Greek capitals without accents, final sigma a sigma
+        { "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xcf\x8c\xcf\x82 \xce\xae\xcf\x87\xce\xbf\xcf\x82",
+          "\xce\x95\xce\x9b\xce\x9b\xce\x97\xce\x9d\xce\x99\xce\x9a\xce\x9f\xce\xa3 \xce\x97\xce\xa7\xce\x9f\xce\xa3" },
+        { "\xce\x86\xcf\x81\xce\xb7\xcf\x82 \xce\x90", "\xce\x91\xce\xa1\xce\x97\xce\xa3 \xce\xaa" },
+        // Звук ёж ґ ӏ
+        { "\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd1\x91\xd0\xb6 \xd2\x91 \xd3\x8f",
+          "\xd0\x97\xd0\x92\xd0\xa3\xd0\x9a \xd0\x81\xd0\x96 \xd2\x90 \xd3\x80" },
         { "ALREADY 12", "ALREADY 12" },
         { "", "" },
     };
@@ -103,4 +110,24 @@ TEST (Capitals, EverySmallLetterOfTheFacesHasItsCapital)
     }
     freelocale (unicode);
     EXPECT_GE (letters, 26 + 30 + 2);
+}
+
+TEST (Capitals, GreekAndCyrillicLettersHaveTheCapitalsOfTheCharacterTables)
+{
+    // The capitals a UTF-8 C library knows; accented Greek capitals lose their accents.
+    auto* unicode = newlocale (LC_CTYPE_MASK, "C.UTF-8", (locale_t) 0);
+    ASSERT_NE (unicode, (locale_t) 0);
+    int letters = 0;
+    for (juce::juce_wchar c = 0x370; c < 0x530; ++c)
+    {
+        const auto upper = (juce::juce_wchar) towupper_l ((wint_t) c, unicode);
+        const bool accented = (c >= 0x386 && c <= 0x390) || c == 0x3b0 || (c >= 0x3ac && c <= 0x3af) || (c >= 0x3ca && c <= 0x3ce);
+        const bool known = (c >= 0x3b1 && c <= 0x3c9) || c >= 0x400;
+        if (accented || ! known)
+            continue;
+        letters += upper != c ? 1 : 0;
+        EXPECT_EQ (inCapitals (juce::String::charToString (c)), juce::String::charToString (upper)) << std::hex << (int) c;
+    }
+    freelocale (unicode);
+    EXPECT_GE (letters, 24 + 48 + 90);
 }

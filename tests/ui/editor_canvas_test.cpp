@@ -207,3 +207,23 @@ TEST (EditorCanvas, EveryFactoryNameFitsThePresetDisplayWhole)
     }
     EXPECT_GT (smaller, 20) << "many names are too long for the display's own size";
 }
+
+TEST (EditorCanvas, ThePresetDisplayDrawsNamesInEveryAlphabet)
+{
+    const ReadoutScope keep;
+    ui::readout() = {};
+    EditorRig rig;
+    auto& e = *rig.editor;
+    rig.processor.presetName = {};
+    const auto empty = paintedCanvas (e);
+    const float room = (float) geometry::presetDisplay.getWidth() - 20.0f;
+    for (const auto* name : { "Brisanca 7", "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",
+                              "\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11" })
+    {
+        rig.processor.presetName = juce::String::fromUTF8 (name);
+        const auto shown = ui::presetShown ({}, rig.processor.presetName, rig.now).text;
+        const auto font = ui::fittedFont (shown, room, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest);
+        const auto width = std::min (font.getStringWidthFloat (shown), room);
+        EXPECT_GT (columnsChanged (paintedCanvas (e), empty, presetArea), 0.5f * width) << "ink along the whole name: " << shown;
+    }
+}

@@ -4,6 +4,7 @@
 #include "ui/views/WallLabels.h"
 
 #include "engine/BrisancaEngine.h"
+#include "engine/Capitals.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,20 @@ TEST (WallLabels, DropOverlayTintsTheViewMint)
     const auto inside = image.getPixelAt (10, 10);
     EXPECT_GT (inside.getGreen(), inside.getRed());
     EXPECT_LT (inside.getGreen(), 40);
+}
+
+TEST (WallLabels, TheNameLineDrawsNamesInEveryAlphabet)
+{
+    const int W = 578, H = 414;
+    const juce::Rectangle<int> nameLine (14, 10, W - 28, 16);
+    const auto facts = soundFacts (132300, 44100.0, 0.5f);
+    const auto empty = drawn (W, H, [&] (juce::Graphics& g) { drawTopLines (g, (float) W, (float) H, {}, facts); });
+    for (const auto* name : { "11 stone number 11", "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xcf\x8c\xcf\x82 \xce\xae\xcf\x87\xce\xbf\xcf\x82",
+                              "11 \xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11" })
+    {
+        const auto text = juce::String::fromUTF8 (name);
+        const auto image = drawn (W, H, [&] (juce::Graphics& g) { drawTopLines (g, (float) W, (float) H, text, facts); });
+        const auto width = LookAndFeel::heading (11.0f).getStringWidthFloat (inCapitals (text));
+        EXPECT_GT (vell::testkit::columnsChanged (image, empty, nameLine), 0.5f * width) << "ink along the whole name: " << text;
+    }
 }

@@ -1,6 +1,7 @@
 #include "ui/kit/LookAndFeel.h"
 
 #include "engine/Capitals.h"
+#include "ui/kit/FallbackFace.h"
 
 #include <BinaryData.h>
 
@@ -12,18 +13,21 @@ namespace vell::brisanca
 namespace
 {
 // Both faces are made once per process, on first use, and kept until exit, so
-// `font` and `heading` draw in them whether or not a look-and-feel exists.
+// `font` and `heading` draw in them whether or not a look-and-feel exists. A
+// letter a face lacks is drawn from a face of the system: a bold condensed one
+// beside the body face, a bold one beside the wide heading face.
 juce::Typeface::Ptr bodyTypeface()
 {
-    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (
-        BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize);
+    static const juce::Typeface::Ptr face = new FaceWithFallback (
+        BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize,
+        { "DejaVu Sans", true, true });
     return face;
 }
 
 juce::Typeface::Ptr syncopate()
 {
-    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (
-        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize);
+    static const juce::Typeface::Ptr face = new FaceWithFallback (
+        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false });
     return face;
 }
 

@@ -1,0 +1,100 @@
+#pragma once
+
+// A typeface that draws each letter its own (embedded) face has from that face,
+// exactly as the face alone would (same glyphs, advances and kerning), and each
+// other letter from a face of the system that has it, scaled so its capitals
+// stand as tall as the own face's. A letter no face of the system has shows as
+// a hollow box; an invisible format character (a joiner, a variation selector)
+// no face has takes no room and draws nothing.
+//
+// The framework's text drawing has no fallback of its own: a typeface made
+// from font data draws its .notdef glyph, empty in the two embedded faces, for
+// every letter it lacks.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vell::brisanca
+{
+class FaceWithFallback : public juce::Typeface
+{
+public:
+    // What the system face that stands in should look like, nearest first
+    // among the faces the system has.
+    struct Likeness
+    {
+        const char* family;
+        bool bold;
+        bool condensed;
+    };
+
+    // `fontData` stays valid for the life of the typeface (embedded data).
+    FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness);
+    ~FaceWithFallback() override;
+
+    enum class Drawn
+    {
+        byOwnFace,
+        bySystemFace,
+        asMark,
+        notAtAll
+    };
+
+    // How `c` is drawn; the first ask for a letter beyond the own face looks
+    // through the system's faces once, later asks are answered from memory.
+    Drawn howDrawn (juce::juce_wchar c);
+
+    // The family name of the system face that draws `c`, or empty when the own
+    // face draws it or none does.
+    juce::String systemFaceOf (juce::juce_wchar c);
+
+    // The own face, as the framework makes it from the data.
+    juce::Typeface& ownFace() const { return *own; }
+
+    float getAscent() const override;
+    float getDescent() const override;
+    float getHeightToPointsFactor() const override;
+    float getStringWidth (const juce::String& text) override;
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
+    bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override;
+    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
+                                          float fontHeight) override;
+    bool isHinted() const override;
+
+private:
+    struct Stand;
+    struct Candidates;
+
+    // A letter beyond the own face, as it is drawn: which stand-in (its index
+    // + 1, or one of the two special values) and its advance in the own face's
+    // units.
+    struct Foreign
+    {
+        int slot = 0;
+        float advance = 0.0f;
+    };
+
+    bool ownHas (juce::juce_wchar c) const noexcept;
+    Foreign foreign (juce::juce_wchar c);
+    Foreign lookUp (juce::juce_wchar c);
+    int standFor (juce::juce_wchar c);
+
+    juce::Typeface::Ptr own;
+    Likeness likeness;
+    float ownCapitals = 0.0f;
+    std::vector<juce::juce_wchar> ownLetters; // beyond Latin-1, sorted
+    juce::Path mark;
+    float markAdvance = 0.0f;
+
+    juce::CriticalSection lock;
+    std::unique_ptr<Candidates> candidates; // the system's faces, nearest first; found on first need
+    std::vector<std::unique_ptr<Stand>> stands; // the system faces loaded so far
+    juce::StringArray unusable;                 // files of faces that would not load
+    std::unordered_map<juce::juce_wchar, Foreign> foreigners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceWithFallback)
+};
+} // namespace vell::brisanca
