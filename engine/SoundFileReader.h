@@ -17,11 +17,14 @@ namespace vell::brisanca
 // shown only what it needs to find the sound: a WAV or AIFF reader the format
 // chunks and the sound's chunk, a FLAC reader the stream info and the frames,
 // an MP3 reader what follows the tags, an Ogg reader the pages up to where
-// they stop. So metadata of any size costs nothing, and a file of zeros is
-// refused after its first bytes.
+// they stop, and of a chain of Ogg streams the streams before the first whose
+// channel count or rate differs from the first's. So metadata of any size
+// costs nothing, and a file of zeros is refused after its first bytes.
 //
-// While it opens, a reader may take what the structure justifies and 2 MB
-// more; a reader cut short there is refused. A compressed stream that runs
+// While it opens, a reader may take what the structure justifies (for a chain
+// of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut
+// short there is refused, and one that keeps reading where nothing comes runs
+// out as well. A compressed stream that runs
 // into 4 MB of zeros in a row (an unfinished download, a preallocated file)
 // ends there, and the reader refuses every read from then on, so the sound
 // is refused rather than loaded as silence.

@@ -4,8 +4,8 @@
 // in the repository: XML that nests deep by the framework parser's own rules
 // while looking shallow to a naive count, a mutator that bends real files at
 // random (seeded, so every run tries the same inputs), FIFOs in the place of
-// files, names that are not UTF-8, and a bound on the CPU time one call may
-// take.
+// files, names that are not UTF-8, a bound on the CPU time one call may take,
+// and a child process for a call that may hang or crash.
 
 #include "tests/Waiting.h"
 
@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,9 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <ostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -250,6 +254,56 @@ bool returnsByItself (const juce::File& folder, Call&& call)
     done = true;
     watchdog.join();
     return ! late;
+}
+
+// How a call made in a child process ended: it returned true or false, it
+// crashed, or it was still running when its time ran out.
+enum class ChildEnd
+{
+    returnedTrue,
+    returnedFalse,
+    crashed,
+    hung
+};
+
+inline std::ostream& operator<< (std::ostream& out, ChildEnd end)
+{
+    const char* const names[] = { "returned true", "returned false", "crashed", "hung" };
+    return out << names[(int) end];
+}
+
+// Runs `call` in a child process (a fork of this one) that the system ends
+// once `seconds` have passed, so a reader that hangs or crashes on a hostile
+// file fails one case instead of stopping the run. The call must only return
+// its answer: what it checks with the test framework stays in the child.
+template <typename Call>
+ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds)
+{
+    std::fflush (nullptr);
+    const auto child = ::fork();
+
+    if (child < 0)
+    {
+        ADD_FAILURE() << "no child process";
+        return ChildEnd::crashed;
+    }
+
+    if (child == 0)
+    {
+        std::signal (SIGALRM, SIG_DFL);
+        ::alarm (seconds);
+        ::_exit (call() ? 0 : 1);
+    }
+
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+
+    if (WIFEXITED (status))
+        return WEXITSTATUS (status) == 0 ? ChildEnd::returnedTrue : ChildEnd::returnedFalse;
+
+    return WIFSIGNALED (status) && WTERMSIG (status) == SIGALRM ? ChildEnd::hung : ChildEnd::crashed;
 }
 
 inline bool isFifo (const juce::File& file)

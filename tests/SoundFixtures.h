@@ -13,6 +13,26 @@
 
 namespace vell::testkit
 {
+// Runs one of the command-line tools scripts/install-deps.sh installs.
+inline bool tool (const juce::StringArray& command)
+{
+    juce::ChildProcess child;
+
+    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << command[0] << " is missing: scripts/install-deps.sh installs it";
+        return false;
+    }
+
+    const auto output = child.readAllProcessOutput();
+    const bool finished = child.waitForProcessToFinish (60000) && child.getExitCode() == 0;
+
+    if (! finished)
+        ADD_FAILURE() << command.joinIntoString (" ") << ": " << output;
+
+    return finished;
+}
+
 // A fresh folder under HOME (which the test main makes and removes).
 inline juce::File fixtureFolder (const juce::String& name)
 {
@@ -54,6 +74,25 @@ inline juce::File writeSoundFile (const juce::File& file, const juce::AudioBuffe
     stream.release();
     EXPECT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
     return file;
+}
+
+// Every sample of the first `frames` frames `reader` gives, channel after
+// channel; empty when a read fails.
+inline std::vector<float> samplesOf (juce::AudioFormatReader& reader, juce::int64 frames)
+{
+    const auto channels = (int) reader.numChannels;
+    const auto count = (int) frames;
+    juce::AudioBuffer<float> buffer (channels, count);
+
+    if (! reader.read (buffer.getArrayOfWritePointers(), channels, 0, count))
+        return {};
+
+    std::vector<float> samples;
+
+    for (int c = 0; c < channels; ++c)
+        samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + count);
+
+    return samples;
 }
 
 // Counts the bytes a reader takes from a file.
