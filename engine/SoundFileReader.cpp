@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
 namespace vell::brisanca
 {
 namespace
@@ -807,3 +810,28 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     return std::make_unique<GuardedReader> (std::move (reader), *watch);
 }
 } // namespace vell::brisanca
+
+// The framework's Ogg reader takes its channel count and rate from a chained
+// stream's first link and copies that many channels from whatever link
+// libvorbisfile decodes. The link sends its decoding here (CMakeLists.txt).
+// The file's layout already shows the reader no link of another kind; where
+// libvorbisfile finds one all the same (in pages the walk could not tell from
+// others), the sound ends there: the reader takes it for the end of the
+// stream and gives silence from then on.
+extern "C" long __real_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link);
+
+extern "C" long __wrap_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link)
+{
+    const long got = __real_ov_read_float (file, channels, samples, link);
+
+    if (got > 0 && file->seekable && file->links > 1)
+    {
+        const auto* first = ov_info (file, 0);
+        const auto* now = ov_info (file, -1);
+
+        if (first == nullptr || now == nullptr || now->channels != first->channels || now->rate != first->rate)
+            return 0;
+    }
+
+    return got;
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -145,4 +146,38 @@ TEST (SoundFileChains, AChainOpensWithEveryLinkAndAChangeOfKindEndsIt)
             return same && loadRoot (c.chain) != nullptr;
         }), ChildEnd::returnedTrue);
     }
+
+    // The same stereo and mono links with a page header after them that
+    // claims the first link's serial number but fails its checksum: the
+    // decoder passes over it and finds the mono link, where a look at the
+    // last page's header alone takes the file for one stream. It loads the
+    // stereo link's sound, then silence, or is refused; it never crashes.
+    const auto disguised = joined (file ("disguised.ogg"), { stereo[0], links.mono });
+    juce::MemoryBlock firstPage;
+    ASSERT_TRUE (stereo[0].loadFileAsData (firstPage));
+    {
+        auto out = disguised.createOutputStream();
+        ASSERT_NE (out, nullptr);
+        out->write (firstPage.getData(), 27);
+        ASSERT_TRUE (out->writeRepeatedByte (0, 1));
+    }
+    EXPECT_EQ (inChild ([&]
+    {
+        const auto expected = frameworkSound (stereo[0]), got = openedSound (disguised);
+        const auto frames = expected.samples.size() / 2;
+
+        if (got.channels == 0)
+            return true;
+
+        if (got.channels != 2 || got.samples.size() < 2 * frames)
+            return false;
+
+        for (size_t i = 0; i < frames; ++i)
+            if (got.samples[i] != expected.samples[i] || got.samples[got.samples.size() / 2 + i] != expected.samples[frames + i])
+                return false;
+
+        const auto tail = got.samples.size() / 2 - frames;
+        return std::all_of (got.samples.begin() + (std::ptrdiff_t) frames, got.samples.begin() + (std::ptrdiff_t) (frames + tail),
+                            [] (float x) { return x == 0.0f; });
+    }), ChildEnd::returnedTrue);
 }
