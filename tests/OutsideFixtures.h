@@ -26,8 +26,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <initializer_list>
-#include <string>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -296,8 +296,15 @@ ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds
     }
 
     int status = 0;
-    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    auto waited = ::waitpid (child, &status, 0);
+
+    while (waited < 0 && errno == EINTR)
+        waited = ::waitpid (child, &status, 0);
+
+    if (waited != child)
     {
+        ADD_FAILURE() << "the child process was lost";
+        return ChildEnd::crashed;
     }
 
     if (WIFEXITED (status))
