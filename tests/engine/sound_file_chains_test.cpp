@@ -147,23 +147,28 @@ TEST (SoundFileChains, AChainOpensWithEveryLinkAndAChangeOfKindEndsIt)
         }), ChildEnd::returnedTrue);
     }
 
-    // The same stereo and mono links with a page header after them that
-    // claims the first link's serial number but fails its checksum: the
-    // decoder passes over it and finds the mono link, where a look at the
-    // last page's header alone takes the file for one stream. It loads the
-    // stereo link's sound, then silence, or is refused; it never crashes.
-    const auto disguised = joined (file ("disguised.ogg"), { stereo[0], links.mono });
+    // Links followed by a page header that claims the first link's serial
+    // number but fails its checksum: the decoder passes over it and finds the
+    // later links, where a look at the last page's header alone takes the
+    // file for one stream.
     juce::MemoryBlock firstPage;
     ASSERT_TRUE (stereo[0].loadFileAsData (firstPage));
+    const auto disguised = [&] (const char* name, const std::vector<juce::File>& parts)
     {
-        auto out = disguised.createOutputStream();
-        ASSERT_NE (out, nullptr);
+        const auto chain = joined (file (name), parts);
+        auto out = chain.createOutputStream();
+        EXPECT_NE (out, nullptr);
         out->write (firstPage.getData(), 27);
-        ASSERT_TRUE (out->writeRepeatedByte (0, 1));
-    }
+        out->writeByte (0);
+        return chain;
+    };
+
+    // A mono link so disguised loads the stereo link's sound, then silence,
+    // or is refused; it never crashes.
+    const auto mixed = disguised ("disguised mixed.ogg", { stereo[0], links.mono });
     EXPECT_EQ (inChild ([&]
     {
-        const auto expected = frameworkSound (stereo[0]), got = openedSound (disguised);
+        const auto expected = frameworkSound (stereo[0]), got = openedSound (mixed);
         const auto frames = expected.samples.size() / 2;
 
         if (got.channels == 0)
@@ -179,5 +184,11 @@ TEST (SoundFileChains, AChainOpensWithEveryLinkAndAChangeOfKindEndsIt)
         const auto tail = got.samples.size() / 2 - frames;
         return std::all_of (got.samples.begin() + (std::ptrdiff_t) frames, got.samples.begin() + (std::ptrdiff_t) (frames + tail),
                             [] (float x) { return x == 0.0f; });
-    }), ChildEnd::returnedTrue);
+    }), ChildEnd::returnedTrue) << "the disguised mono link";
+
+    // 60 links so disguised need more than one stream may take while its
+    // reader opens: the reader is stopped there and the file refused, where a
+    // reader starved of bytes once looked for pages forever.
+    const auto sixty = disguised ("disguised 60.ogg", first (60));
+    EXPECT_EQ (inChild ([&] { return openedSound (sixty).channels == 0; }), ChildEnd::returnedTrue) << "the disguised chain";
 }
