@@ -18,7 +18,8 @@ namespace vell::brisanca
 // chunks and the sound's chunk, a FLAC reader the stream info and the frames,
 // an MP3 reader what follows the tags, an Ogg reader the pages up to where
 // they stop, and of a chain of Ogg streams the streams before the first whose
-// channel count or rate differs from the first's. So metadata of any size
+// channel count or rate differs from the first's (where the decoder meets
+// such a stream all the same, the sound ends there). So metadata of any size
 // costs nothing, and a file of zeros is refused after its first bytes.
 //
 // While it opens, a reader may take what the structure justifies (for a chain
