@@ -123,6 +123,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/note_name_test.cpp
     tests/engine/params_test.cpp
     tests/engine/root_sample_test.cpp
+    tests/engine/sound_file_chains_test.cpp
     tests/engine/sound_file_frames_test.cpp
     tests/engine/sound_file_reader_test.cpp
   "tests-engine-brisancaengine-1"
@@ -196,6 +197,7 @@ set(VELL_UNITY_GROUPS
     tests/processor/processor_wall_test.cpp
   "tests-shore-1"
     tests/shore/owned_files_test.cpp
+    tests/shore/shore_hard_files_test.cpp
     tests/shore/shore_listen_test.cpp
     tests/shore/shore_map_geometry_test.cpp
     tests/shore/shore_model_test.cpp

@@ -1,9 +1,14 @@
 #include "engine/SoundFileReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 namespace vell::brisanca
 {
@@ -12,8 +17,9 @@ namespace
 // Chunks or metadata blocks walked before a file's sound; real files hold a few.
 constexpr int mostChunks = 1024;
 
-// Ogg pages walked while looking for the end of a stream's headers and pages.
-constexpr int mostOggPages = 1 << 16;
+// Ogg pages walked while looking for the end of a stream's headers and pages,
+// or through a chain of streams: a gigabyte of a real stream's pages.
+constexpr int mostOggPages = 1 << 18;
 
 // What a reader may take while it opens beyond the header bytes the file's
 // structure justifies: its own reading ahead, an MP3 reader's search for its
@@ -446,43 +452,194 @@ juce::int64 nextOggPage (FileBytes& file, juce::int64 at)
     return file.find (at, searchBytes, "OggS");
 }
 
+// An Ogg page's header: where the page lies, its flags, granule position and
+// serial number, and the first bytes of its first packet.
+struct OggPage
+{
+    juce::int64 start = 0, end = 0;
+    bool firstOfStream = false;
+    juce::int64 granule = 0;
+    juce::uint32 serial = 0;
+
+    // The Vorbis identification header the page begins with, as libvorbisfile
+    // takes it: a whole first packet of a stream's first page that continues
+    // no packet, starting "\x01vorbis"; 0 channels when there is none.
+    int channels = 0;
+    juce::uint32 rate = 0;
+};
+
+// The page at or after `at`, or nothing where the pages stop.
+std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at)
+{
+    const auto start = nextOggPage (file, at);
+    juce::uint8 header[27 + 255];
+
+    if (start < 0 || ! file.read (start, header, 27) || ! file.read (start + 27, header + 27, header[26]))
+        return {};
+
+    OggPage page;
+    page.start = start;
+    page.firstOfStream = (header[5] & 2) != 0;
+    page.granule = (juce::int64) juce::ByteOrder::littleEndianInt64 (header + 6);
+    page.serial = juce::ByteOrder::littleEndianInt (header + 14);
+
+    juce::int64 body = 0, firstPacket = -1;
+
+    for (int segment = 0; segment < header[26]; ++segment)
+    {
+        body += header[27 + segment];
+
+        if (firstPacket < 0 && header[27 + segment] < 255)
+            firstPacket = body;
+    }
+
+    page.end = std::min (file.size, start + 27 + header[26] + body);
+    juce::uint8 identification[16];
+    const auto bodyStart = start + 27 + header[26];
+
+    if (page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= (juce::int64) sizeof (identification)
+        && file.read (bodyStart, identification, sizeof (identification)) && identification[0] == 1
+        && is (identification + 1, "vorbis"))
+    {
+        page.channels = identification[11];
+        page.rate = juce::ByteOrder::littleEndianInt (identification + 12);
+    }
+
+    return page;
+}
+
+// The serial number of the file's last page (looked for in its last 64 KB),
+// or nothing when the file does not end in pages.
+std::optional<juce::uint32> lastOggSerial (FileBytes& file)
+{
+    const auto count = (int) std::min<juce::int64> (file.size, searchBytes);
+    juce::HeapBlock<juce::uint8> bytes ((size_t) count);
+
+    if (! file.read (file.size - count, bytes, count))
+        return {};
+
+    for (int i = count - 27; i >= 0; --i)
+        if (is (bytes + i, "OggS") && bytes[i + 4] == 0)
+            return juce::ByteOrder::littleEndianInt (bytes + i + 14);
+
+    return {};
+}
+
+// What libvorbisfile reads, at most, to find where one link of a chained
+// stream ends and the next begins: a bisection over the file, each step
+// reading on from where it lands to the next page, then the last 64 KB before
+// the next link for this one's last page, and the next link's first pages.
+juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
+{
+    int steps = 2;
+
+    for (auto span = fileSize / searchBytes; span > 0; span >>= 1)
+        ++steps;
+
+    return 4 * (juce::int64) searchBytes + steps * (largestPage + 4096);
+}
+
 // Ogg: the pages up to where they stop (a stream followed by zeros ends
-// there), and the reader may take its header pages while it opens: those
-// before the first page holding sound, or before a gap in the pages.
+// there). The reader may take, while it opens, every link's header pages
+// (those before its first page holding sound) and what finding each link
+// costs it.
+//
+// A file whose last page belongs to its first link is one stream, as
+// libvorbisfile also takes it: the walk stops at the first page holding
+// sound. Otherwise the file is a chain of streams, and every page is walked:
+// the reader is shown only the links before the first whose Vorbis stream has
+// another channel count or rate than the first link's (the framework's reader
+// takes both from the first link and would read every later link as if it had
+// them), and before a gap in the pages.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
-    const auto lastBytes = std::min<juce::int64> (file.size, searchBytes);
-    const bool endsInPages = file.find (file.size - lastBytes, (int) lastBytes, "OggS") >= 0;
-    juce::int64 at = 0, headersEnd = -1;
-    bool walkedToTheEnd = false;
-
-    for (int page = 0; page < mostOggPages && ! (endsInPages && headersEnd >= 0); ++page)
+    struct Link
     {
-        const auto start = nextOggPage (file, at);
-        juce::uint8 header[27 + 255];
+        juce::int64 start = 0;
+        int channels = 0;
+        juce::uint32 rate = 0;
+    };
 
-        if (start < 0 || ! file.read (start, header, 27) || ! file.read (start + 27, header + 27, header[26]))
+    const auto lastSerial = lastOggSerial (file);
+    std::vector<juce::uint32> firstSerials; // of the streams that begin the file
+    Link first, current;
+    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0;
+    int links = 0;
+    bool inGroup = false, inHeaders = false, oneStream = false;
+
+    // Whether the link now ending is of another kind than the first.
+    const auto changes = [&] { return links > 1 && first.channels > 0 && (current.channels != first.channels || current.rate != first.rate); };
+
+    for (int count = 0; count < mostOggPages; ++count)
+    {
+        const auto page = readOggPage (file, at);
+
+        if (! page.has_value())
         {
-            walkedToTheEnd = true;
+            end = at;
             break;
         }
 
-        juce::int64 body = 0;
+        // A link begins with the first pages of its streams, one after another.
+        if (page->firstOfStream)
+        {
+            if (! inGroup)
+            {
+                if (inHeaders)
+                    headerBytes += page->start - current.start;
 
-        for (int segment = 0; segment < header[26]; ++segment)
-            body += header[27 + segment];
+                ++links;
+                current = { page->start };
+                inGroup = inHeaders = true;
+            }
+
+            if (links == 1)
+                firstSerials.push_back (page->serial);
+
+            if (current.channels == 0 && page->channels > 0)
+                current = { current.start, page->channels, page->rate };
+        }
+        else if (inGroup)
+        {
+            inGroup = false;
+
+            if (links == 1)
+                first = current;
+            else if (changes())
+                break;
+        }
 
         // The first page holding sound has a positive granule position.
-        if (headersEnd < 0 && (juce::int64) juce::ByteOrder::littleEndianInt64 (header + 6) > 0)
-            headersEnd = start;
+        if (inHeaders && page->granule > 0)
+        {
+            headerBytes += page->start - current.start;
+            inHeaders = false;
+            oneStream = links == 1 && lastSerial.has_value()
+                        && std::find (firstSerials.begin(), firstSerials.end(), *lastSerial) != firstSerials.end();
 
-        at = std::min (file.size, start + 27 + header[26] + body);
+            if (oneStream)
+                break;
+        }
+
+        largestPage = std::max (largestPage, page->end - page->start);
+        at = page->end;
     }
 
-    // Headers never lie beyond where the pages stop.
-    const auto end = endsInPages || ! walkedToTheEnd ? file.size : at;
-    Layout layout { Reader::ogg, {}, 0, end };
-    layout.openingBytes = (headersEnd >= 0 ? headersEnd : at) + openingSlack;
+    // A link of another kind, and what follows it, is not shown.
+    if (changes())
+    {
+        end = current.start;
+        --links;
+    }
+    else if (inHeaders)
+    {
+        headerBytes += (end >= 0 ? end : at) - current.start;
+    }
+
+    // Headers never lie beyond where the pages stop, nor does a link the walk
+    // has not seen.
+    Layout layout { Reader::ogg, {}, 0, oneStream ? file.size : (end >= 0 ? end : at) };
+    layout.openingBytes = openingSlack + headerBytes + std::max (0, links - 1) * oggLinkCost (file.size, largestPage);
     return layout;
 }
 
@@ -595,6 +752,13 @@ private:
 
 // Gives a reader at most `openingBytes` until it has opened, and ends a
 // compressed stream where it runs into a void of zeros.
+//
+// A read refused past either gives nothing and sets errno, as a failing disk
+// would: libvorbisfile takes that for a read error and gives up at once,
+// where an end of stream would have it look on (seeking back for a page,
+// again and again). While the reader opens, a read that gives nothing also
+// costs a little of what it may take, so a reader that keeps asking where
+// nothing more comes uses it up and is refused.
 class GuardStream final : public juce::InputStream
 {
 public:
@@ -620,8 +784,11 @@ public:
 
     int read (void* destBuffer, int maxBytesToRead) override
     {
-        if (ranIntoVoid() || maxBytesToRead <= 0)
+        if (maxBytesToRead <= 0)
             return 0;
+
+        if (ranIntoVoid())
+            return refused();
 
         const auto allowed = (int) std::min<juce::int64> (maxBytesToRead, bound - taken);
 
@@ -629,10 +796,10 @@ public:
             cutShort = true;
 
         if (allowed <= 0)
-            return 0;
+            return refused();
 
         const int got = std::max (0, source->read (destBuffer, allowed));
-        taken += got;
+        taken += got > 0 ? got : emptyReadCost;
 
         if (! watchZeros)
             return got;
@@ -651,6 +818,15 @@ public:
     }
 
 private:
+    // What a read that gives nothing costs while the reader opens.
+    static constexpr juce::int64 emptyReadCost = 4096;
+
+    int refused()
+    {
+        errno = EIO;
+        return 0;
+    }
+
     std::unique_ptr<juce::InputStream> source;
     juce::int64 bound, taken = 0, zeros = 0;
     const bool watchZeros;
@@ -723,3 +899,28 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     return std::make_unique<GuardedReader> (std::move (reader), *watch);
 }
 } // namespace vell::brisanca
+
+// The framework's Ogg reader takes its channel count and rate from a chained
+// stream's first link and copies that many channels from whatever link
+// libvorbisfile decodes. The link sends its decoding here (CMakeLists.txt).
+// The file's layout already shows the reader no link of another kind; where
+// libvorbisfile finds one all the same (in pages the walk could not tell from
+// others), the sound ends there: the reader takes it for the end of the
+// stream and gives silence from then on.
+extern "C" long __real_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link);
+
+extern "C" long __wrap_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link)
+{
+    const long got = __real_ov_read_float (file, channels, samples, link);
+
+    if (got > 0 && file->seekable && file->links > 1)
+    {
+        const auto* first = ov_info (file, 0);
+        const auto* now = ov_info (file, -1);
+
+        if (first == nullptr || now == nullptr || now->channels != first->channels || now->rate != first->rate)
+            return 0;
+    }
+
+    return got;
+}

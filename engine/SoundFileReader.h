@@ -17,15 +17,19 @@ namespace vell::brisanca
 // shown only what it needs to find the sound: a WAV or AIFF reader the format
 // chunks and the sound's chunk, a FLAC reader the stream info and the frames,
 // an MP3 reader what follows the tags, an Ogg reader the pages up to where
-// they stop. So metadata of any size costs nothing, and a file of zeros is
-// refused after its first bytes.
+// they stop, and of a chain of Ogg streams the streams before the first whose
+// channel count or rate differs from the first's (where the decoder meets
+// such a stream all the same, the sound ends there). So metadata of any size
+// costs nothing, and a file of zeros is refused after its first bytes.
 //
 // A WAV's sound is its last data chunk, as far as the framework's own walk of
 // its chunks goes, as that reader has always taken it. A WAV or AIFF whose
 // frame is wider than what that reader reads at a time is refused.
 //
-// While it opens, a reader may take what the structure justifies and 2 MB
-// more; a reader cut short there is refused. A compressed stream that runs
+// While it opens, a reader may take what the structure justifies (for a chain
+// of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut
+// short there is refused, and one that keeps reading where nothing comes runs
+// out as well. A compressed stream that runs
 // into 4 MB of zeros in a row (an unfinished download, a preallocated file)
 // ends there, and the reader refuses every read from then on, so the sound
 // is refused rather than loaded as silence.

@@ -13,6 +13,26 @@
 
 namespace vell::testkit
 {
+// Runs one of the command-line tools scripts/install-deps.sh installs.
+inline bool tool (const juce::StringArray& command)
+{
+    juce::ChildProcess child;
+
+    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << command[0] << " is missing: scripts/install-deps.sh installs it";
+        return false;
+    }
+
+    const auto output = child.readAllProcessOutput();
+    const bool finished = child.waitForProcessToFinish (60000) && child.getExitCode() == 0;
+
+    if (! finished)
+        ADD_FAILURE() << command.joinIntoString (" ") << ": " << output;
+
+    return finished;
+}
+
 // A fresh folder under HOME (which the test main makes and removes).
 inline juce::File fixtureFolder (const juce::String& name)
 {

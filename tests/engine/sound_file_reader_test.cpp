@@ -17,30 +17,11 @@
 using namespace vell::brisanca;
 using vell::testkit::CountingStream;
 using vell::testkit::fixtureFolder;
+using vell::testkit::tool;
 
 namespace
 {
 constexpr juce::int64 megabyte = 1 << 20;
-
-// Runs one of the command-line tools scripts/install-deps.sh installs.
-bool tool (const juce::StringArray& command)
-{
-    juce::ChildProcess child;
-
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        ADD_FAILURE() << command[0] << " is missing: scripts/install-deps.sh installs it";
-        return false;
-    }
-
-    const auto output = child.readAllProcessOutput();
-    const bool finished = child.waitForProcessToFinish (60000) && child.getExitCode() == 0;
-
-    if (! finished)
-        ADD_FAILURE() << command.joinIntoString (" ") << ": " << output;
-
-    return finished;
-}
 
 juce::MemoryBlock contentOf (const juce::File& file)
 {
