@@ -363,22 +363,27 @@ void saveStatesInTheStandalone()
         // menu opens under the pointer, which then leaves it, so that only
         // the keys light its items.
         hands.click (left + 38, top + 15);
-        int menuLeft = 0, menuTop = 0;
-        ASSERT_TRUE (waitUntil ([&] { return hands.findWindow ("menu", menuLeft, menuTop); })) << "no OPTIONS menu";
+        ASSERT_TRUE (waitUntil ([&] {
+            int menuLeft = 0, menuTop = 0;
+            return hands.findWindow ("menu", menuLeft, menuTop);
+        })) << "no OPTIONS menu";
         hands.moveTo (left + 600, top + 400);
         for (int i = 0; i < round.ups; ++i)
             hands.press (RealInput::upKey);
         hands.press (RealInput::returnKey);
         ASSERT_TRUE (waitUntil ([&] { return hands.hasFocus (round.window); })) << "no " << round.window << " window";
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // the user reads the window
         hands.type (round.typed);
         hands.press (RealInput::returnKey);
+        // Saved under the name typed, or under the name offered.
         if (round.saves)
         {
-            ASSERT_TRUE (waitUntil ([&] { return home.getChildFile (round.typed).existsAsFile(); })) << "nothing saved";
+            ASSERT_TRUE (waitUntil ([&] { return home.getChildFile (round.typed).exists() || home.getChildFile ("Documents").exists(); }))
+                << "nothing saved";
+            ASSERT_TRUE (home.getChildFile (round.typed).existsAsFile()) << "saved under the name offered, Documents";
         }
     }
-    EXPECT_FALSE (home.getChildFile ("Documents").exists()) << "saved under the name offered";
+    EXPECT_FALSE (home.getChildFile ("Documents").exists());
     EXPECT_EQ (presetNameIn (home.getChildFile ("mystate")), "INIT");
     EXPECT_EQ (presetNameIn (home.getChildFile ("loaded")), "FROM A FILE") << "the state typed was loaded";
 }
