@@ -194,7 +194,8 @@ juce::Component* openFromMenu (RealInput& hands, juce::Component& button, const 
     return opened && pumpUntil ([&] { return focused (dialog); }) ? dialog : nullptr;
 }
 
-// The second runs. The editor in a window of its own, as the standalone holds it.
+// The second runs, on the managed display. The editor in a window of its own,
+// as the standalone holds it.
 struct EditorUnderTheManager
 {
     EditorUnderTheManager()
