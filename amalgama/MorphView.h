@@ -110,7 +110,6 @@ public:
     static void collectSparks (juce::Array<Spark>& sparks, const GrainEvent* events, int count);
 
     std::function<void (const juce::String&)> onStatus;
-    juce::PropertiesFile* settings = nullptr; // where the slots' chooser keeps its folder; the editor's
 
 protected:
     // Hands the hybrid's file to the system's drag and drop.

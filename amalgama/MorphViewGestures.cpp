@@ -5,7 +5,7 @@
 #include "engine/BrisancaEngine.h"
 #include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
-#include "ui/kit/ChooserFolders.h"
+#include "ui/kit/ChooserStarts.h"
 #include "ui/kit/ShowDialog.h"
 
 #include <algorithm>
@@ -254,8 +254,7 @@ void MorphView::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void MorphView::loadInto (int slot)
 {
-    const auto folder = chooserFolder (settings, "amalgama", juce::File::getSpecialLocation (juce::File::userMusicDirectory));
-    chooser = std::make_unique<juce::FileChooser> ("Sound " + letterOf (slot), folder, chooserPatterns);
+    chooser = std::make_unique<juce::FileChooser> ("Sound " + letterOf (slot), morphSlotChooserStart(), chooserPatterns);
     launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
                    [view = juce::Component::SafePointer<MorphView> (this), slot] (const juce::FileChooser& c)
                    {
@@ -269,7 +268,6 @@ void MorphView::chooserReturned (int slot, const juce::File& file)
     if (file == juce::File())
         return;
 
-    keepChooserFolder (settings, "amalgama", file);
     if (processor.loadMorphSlot (slot, file))
         post (letterOf (slot) + "  |  " + inCapitals (file.getFileNameWithoutExtension()));
     else

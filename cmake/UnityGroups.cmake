@@ -230,7 +230,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/anima_kit_test.cpp
     tests/ui/audio_in_menu_test.cpp
     tests/ui/chip_pill_test.cpp
-    tests/ui/chooser_folders_test.cpp
+    tests/ui/chooser_starts_test.cpp
     tests/ui/chord_strip_test.cpp
     tests/ui/device_notes_test.cpp
     tests/ui/dialog_look_test.cpp
@@ -351,7 +351,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/ButtonDrawing.cpp
     ui/kit/ButtonRow.cpp
     ui/kit/Chip.cpp
-    ui/kit/ChooserFolders.cpp
+    ui/kit/ChooserStarts.cpp
     ui/kit/ControlGeometry.cpp
     ui/kit/DialogOwner.cpp
     ui/kit/FallbackFace.cpp

@@ -11,6 +11,7 @@
 #include "shore/TakeFiles.h"
 #include "shore/Trash.h"
 #include "shore/TypeChips.h"
+#include "ui/kit/ChooserStarts.h"
 #include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -330,12 +331,9 @@ void SonicMap::typeChipClicked (int type)
 
 void SonicMap::chooseFolder()
 {
-    auto start = processor.shore.folder;
-    if (! start.isDirectory())
-        start = Shore::factoryFolder().isDirectory() ? Shore::factoryFolder()
-                                                     : juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-
-    chooser = std::make_unique<juce::FileChooser> ("A folder of sounds for the shore", start, juce::String());
+    chooser = std::make_unique<juce::FileChooser> ("A folder of sounds for the shore",
+                                                   ui::shoreChooserStart (processor.shore.folder, Shore::factoryFolder()),
+                                                   juce::String());
     ui::launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                        *this, [view = juce::Component::SafePointer<SonicMap> (this)] (const juce::FileChooser& c)
                        {

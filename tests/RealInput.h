@@ -34,6 +34,14 @@ public:
     void press (int key);
     // A left click at (x, y) on the screen.
     void click (int x, int y);
+    // The pointer moved to (x, y), no button held.
+    void moveTo (int x, int y);
+
+    // What a user sees of the windows of any program on the display: whether
+    // a window titled `title` shows, with its top left on the screen, and
+    // whether it has the keyboard focus.
+    bool findWindow (const char* title, int& left, int& top);
+    bool hasFocus (const char* title);
 
 private:
     void* display = nullptr;

@@ -7,4 +7,6 @@ set_tests_properties(
   EditorKeys.AKeyLetGoWhileAMenuIsOpenStopsItsNote
   DialogLook.TypingRightAfterADialogOpensReplacesItsName
   DialogUnderWindowManager.TheNameTypedIsTheNameSaved
+  DialogUnderWindowManager.ThePresetChoosersOpenInThePresetFolderAndSaveTheNameTyped
+  DialogUnderWindowManager.TheStandalonesStateChoosersSaveAndLoadTheNameTyped
   PROPERTIES RUN_SERIAL TRUE)

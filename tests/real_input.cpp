@@ -1,6 +1,7 @@
 #include "tests/RealInput.h"
 
-#include <X11/Xlib.h>
+#include "tests/XWindows.h"
+
 #include <X11/extensions/XTest.h>
 
 namespace vell::testkit
@@ -60,5 +61,27 @@ void RealInput::click (int left, int top)
     XTestFakeButtonEvent (x (display), 1, True, CurrentTime);
     XTestFakeButtonEvent (x (display), 1, False, CurrentTime);
     XSync (x (display), False);
+}
+
+void RealInput::moveTo (int left, int top)
+{
+    XTestFakeMotionEvent (x (display), -1, left, top, CurrentTime);
+    XSync (x (display), False);
+}
+
+bool RealInput::findWindow (const char* title, int& left, int& top)
+{
+    const auto root = DefaultRootWindow (x (display));
+    const auto window = findWindowNamed (x (display), root, title);
+    ::Window child = 0;
+    return window != 0 && XTranslateCoordinates (x (display), window, root, 0, 0, &left, &top, &child) != 0;
+}
+
+bool RealInput::hasFocus (const char* title)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (x (display), &focus, &revert);
+    return focus != 0 && focus == findWindowNamed (x (display), DefaultRootWindow (x (display)), title);
 }
 } // namespace vell::testkit

@@ -2,14 +2,13 @@
 // it, and the standalone app's start and shutdown under the test display.
 #include "engine/BrisancaParams.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "tests/StandaloneApp.h"
 #include "tests/Waiting.h"
+#include "tests/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <csignal>
 #include <map>
 #include <spawn.h>
@@ -22,40 +21,6 @@ extern char** environ;
 namespace
 {
 const char* const lv2Uri = JucePlugin_LV2URI;
-
-juce::File buildFolder()
-{
-    if (const auto* fromEnv = std::getenv ("VELL_BUILD_DIR"); fromEnv != nullptr && *fromEnv != 0)
-        return juce::File (juce::String (fromEnv));
-    return juce::File (VELL_BUILD_DIR);
-}
-
-// The plug-in artefacts of the build's configuration (Release unless the
-// build folder was configured otherwise).
-juce::File artefacts()
-{
-    const auto base = buildFolder().getChildFile ("VellBrisanca_artefacts");
-    for (const char* config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel" })
-        if (base.getChildFile (config).isDirectory())
-            return base.getChildFile (config);
-    return base.getChildFile ("Release");
-}
-
-// The built standalone app, and why a test cannot start it here (empty when it can).
-juce::File standaloneApp()
-{
-    return artefacts().getChildFile ("Standalone/VELL BRISANCA");
-}
-
-juce::String whyStandaloneCannotRun (const juce::File& app)
-{
-    const char* display = std::getenv ("DISPLAY");
-    if (display == nullptr || *display == 0)
-        return "no DISPLAY: the standalone app needs the test run's X server";
-    if (! app.existsAsFile())
-        return "standalone app not built: " + app.getFullPathName();
-    return {};
-}
 
 // Counts the audio ports of one direction in lv2info's port listing.
 int countAudioPorts (const juce::String& info, const juce::String& direction)
@@ -77,63 +42,6 @@ int countAudioPorts (const juce::String& info, const juce::String& direction)
     }
     finish();
     return count;
-}
-
-// The process that made a window, from the property the framework sets; 0 when unknown.
-pid_t processOfWindow (::Display* display, ::Window window)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                            &type, &format, &count, &remaining, &data) == Success && data != nullptr)
-    {
-        if (format == 32 && count == 1)
-            pid = (pid_t) *reinterpret_cast<unsigned long*> (data);
-        XFree (data);
-    }
-    return pid;
-}
-
-// The first window under `window` whose title is `name` (and, unless `owner`
-// is 0, made by that process), or 0.
-::Window findWindowNamed (::Display* display, ::Window window, const char* name, pid_t owner = 0)
-{
-    // The framework writes the title as UTF-8, which XFetchName does not return.
-    XTextProperty title {};
-    if (XGetWMName (display, window, &title) != 0 && title.value != nullptr)
-    {
-        const bool match = juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems) == name;
-        XFree (title.value);
-        if (match && (owner == 0 || processOfWindow (display, window) == owner))
-            return window;
-    }
-
-    ::Window rootReturn, parentReturn;
-    ::Window* children = nullptr;
-    unsigned int numChildren = 0;
-    ::Window found = 0;
-    if (XQueryTree (display, window, &rootReturn, &parentReturn, &children, &numChildren) != 0)
-    {
-        for (unsigned int i = 0; i < numChildren && found == 0; ++i)
-            found = findWindowNamed (display, children[i], name, owner);
-        if (children != nullptr)
-            XFree (children);
-    }
-    return found;
-}
-
-// The standalone app's own settings file, where it keeps the processor state between runs.
-std::unique_ptr<juce::PropertiesFile> standaloneSettings()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "VELL BRISANCA";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.folderName = "~/.config";
-    return std::make_unique<juce::PropertiesFile> (options);
 }
 
 // Starts the app, waits for its window and closes it as a user would (the
@@ -160,7 +68,7 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
     vell::testkit::waitUntil ([&]
     {
         endedByItself = waitpid (pid, &status, WNOHANG) != 0;
-        window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
+        window = vell::testkit::findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); // other tests may run the app too
         return endedByItself || window != 0;
     }, vell::testkit::hangWatchdogSeconds, 50);
     if (endedByItself)
@@ -196,7 +104,7 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
         {
             if (std::chrono::steady_clock::now() >= nextClose)
             {
-                if (const auto shown = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid))
+                if (const auto shown = vell::testkit::findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid))
                     window = shown;
                 sendClose();
                 nextClose += std::chrono::seconds (1);
@@ -220,7 +128,7 @@ void runStandaloneAndClose (const juce::File& app, const char* display)
 
 TEST (ProcessorPlugin, Lv2BundleLoadsInAnIndependentHost)
 {
-    const auto lv2Folder = artefacts().getChildFile ("LV2");
+    const auto lv2Folder = vell::testkit::builtArtefacts().getChildFile ("LV2");
     const auto bundle = lv2Folder.getChildFile ("VELL BRISANCA.lv2");
     ASSERT_TRUE (bundle.getChildFile ("dsp.ttl").existsAsFile()) << bundle.getFullPathName();
 
@@ -264,8 +172,8 @@ TEST (ProcessorPlugin, Lv2BundleLoadsInAnIndependentHost)
 // select the entry's label. Read with the system's lilv, as such a host reads it.
 TEST (ProcessorPlugin, Lv2ScalePointsSelectTheirEntries)
 {
-    const auto bundle = artefacts().getChildFile ("LV2/VELL BRISANCA.lv2");
-    const auto reader = buildFolder().getChildFile ("tests/vell_lv2_scale_points");
+    const auto bundle = vell::testkit::builtArtefacts().getChildFile ("LV2/VELL BRISANCA.lv2");
+    const auto reader = vell::testkit::testBuildFolder().getChildFile ("tests/vell_lv2_scale_points");
     ASSERT_TRUE (reader.existsAsFile()) << reader.getFullPathName();
 
     juce::ChildProcess child;
@@ -314,8 +222,8 @@ TEST (ProcessorPlugin, Lv2ScalePointsSelectTheirEntries)
 
 TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
 {
-    const auto app = standaloneApp();
-    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+    const auto app = vell::testkit::standaloneApp();
+    if (const auto why = vell::testkit::whyStandaloneCannotRun (app); why.isNotEmpty())
         GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
 
@@ -334,7 +242,7 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
     {
         endedByItself = waitpid (pid, &status, WNOHANG) != 0;
         if (x != nullptr) // the window may first appear before it takes its size
-            if (const auto window = findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); window != 0)
+            if (const auto window = vell::testkit::findWindowNamed (x, DefaultRootWindow (x), "VELL BRISANCA", pid); window != 0)
             {
                 windowSeen = true;
                 XWindowAttributes attributes {};
@@ -370,8 +278,8 @@ TEST (ProcessorPlugin, StandaloneOpensItsWindowAndEndsOnSigterm)
 
 TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
 {
-    const auto app = standaloneApp();
-    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+    const auto app = vell::testkit::standaloneApp();
+    if (const auto why = vell::testkit::whyStandaloneCannotRun (app); why.isNotEmpty())
         GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
 
@@ -391,7 +299,7 @@ TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
             *juce::parseXML ("<VELL_BRISANCA presetName=\"ACROSS RUNS\"><PARAM id=\"" + id + "\" value=\""
                              + juce::String (changed) + "\"/></VELL_BRISANCA>"),
             state);
-        auto settings = standaloneSettings();
+        auto settings = vell::testkit::standaloneSettings();
         settings->setValue ("filterState", state.toBase64Encoding());
         ASSERT_TRUE (settings->save());
     }
@@ -404,7 +312,7 @@ TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
             return;
 
         juce::MemoryBlock saved;
-        ASSERT_TRUE (saved.fromBase64Encoding (standaloneSettings()->getValue ("filterState")));
+        ASSERT_TRUE (saved.fromBase64Encoding (vell::testkit::standaloneSettings()->getValue ("filterState")));
         const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
         ASSERT_NE (xml, nullptr);
         const auto tree = juce::ValueTree::fromXml (*xml);
@@ -420,8 +328,8 @@ TEST (ProcessorPlugin, StandaloneKeepsItsStateAcrossARestart)
 
 TEST (ProcessorPlugin, StandaloneKeepsItsWindowSizeInsideTheScreen)
 {
-    const auto app = standaloneApp();
-    if (const auto why = whyStandaloneCannotRun (app); why.isNotEmpty())
+    const auto app = vell::testkit::standaloneApp();
+    if (const auto why = vell::testkit::whyStandaloneCannotRun (app); why.isNotEmpty())
         GTEST_SKIP() << why;
     const char* display = std::getenv ("DISPLAY");
 
@@ -432,7 +340,7 @@ TEST (ProcessorPlugin, StandaloneKeepsItsWindowSizeInsideTheScreen)
     {
         SCOPED_TRACE ("kept " + std::to_string (kept));
         {
-            auto settings = standaloneSettings();
+            auto settings = vell::testkit::standaloneSettings();
             settings->setValue ("editorWidth", kept);
             settings->setValue ("windowX", screen.getX() + 20);
             settings->setValue ("windowY", screen.getY() + 20);
@@ -442,7 +350,7 @@ TEST (ProcessorPlugin, StandaloneKeepsItsWindowSizeInsideTheScreen)
         if (HasFatalFailure())
             return;
 
-        const auto settings = standaloneSettings();
+        const auto settings = vell::testkit::standaloneSettings();
         const int width = settings->getIntValue ("editorWidth");
         if (kept <= screen.getWidth() - 8)
             EXPECT_EQ (width, kept);

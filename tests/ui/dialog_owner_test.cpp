@@ -3,6 +3,8 @@
 // window is transient for the editor's.
 
 #include "tests/EditorTestKit.h"
+#include "tests/MenuOutline.h"
+#include "tests/Waiting.h"
 #include "tools/DipTools.h"
 #include "ui/kit/DialogOwner.h"
 
@@ -136,4 +138,55 @@ TEST (DialogOwner, AWindowTheFrameworkOpensByItselfIsTiedToTheEditorsWindow)
         pumpMessages();
     }
     window.clearContentComponent();
+}
+
+TEST (DialogOwner, ALooseWindowsNameFieldTakesTheKeyboardOnceAndLeavesItWhereTheUserPutsIt)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own file chooser is used here";
+    EditorInItsWindow held;
+    auto& e = *held.rig.editor;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents");
+
+    // As the standalone's OPTIONS menu opens its state choosers: the
+    // framework's chooser, launched with no window to belong to. In the second
+    // round the user has moved into its list of files before the editor's
+    // tick finds it.
+    for (const bool userMovedFirst : { false, true })
+    {
+        SCOPED_TRACE (userMovedFirst ? "moved before" : "moved after");
+        juce::FileChooser chooser ("Save current state", documents, {});
+        chooser.launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::FileChooser&) {});
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr);
+        auto* field = findIn<juce::TextEditor> (*box, [] (juce::TextEditor& t) { return t.isShowing() && ! t.isReadOnly(); });
+        auto* files = findIn<juce::FileListComponent> (*box, [] (juce::FileListComponent&) { return true; });
+        ASSERT_NE (field, nullptr);
+        ASSERT_NE (files, nullptr);
+        ASSERT_EQ (field->getText(), "Documents");
+        ASSERT_TRUE (pumpUntil ([&] { return box->getPeer()->isFocused(); }));
+        EXPECT_FALSE (field->hasKeyboardFocus (false));
+
+        if (userMovedFirst)
+        {
+            files->grabKeyboardFocus();
+            ui::keepLooseWindowsWithOwner (e);
+            EXPECT_TRUE (files->hasKeyboardFocus (true));
+        }
+        else
+        {
+            ui::keepLooseWindowsWithOwner (e);
+            ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }));
+            EXPECT_EQ (field->getHighlightedText(), "Documents") << "typing replaces the name";
+            // The user clicks into the list: the next ticks leave the keyboard there.
+            files->grabKeyboardFocus();
+            ui::keepLooseWindowsWithOwner (e);
+            pumpMessages();
+            ui::keepLooseWindowsWithOwner (e);
+        }
+        EXPECT_TRUE (files->hasKeyboardFocus (true));
+        EXPECT_FALSE (field->hasKeyboardFocus (false));
+        box->exitModalState (0);
+        pumpMessages();
+    }
 }

@@ -1,24 +1,30 @@
-// A name typed into the SAVE DIP TEMPLATE window is the name saved under a
-// window manager too. There a new window gets the system's focus only when
-// the manager gives it, some time after it is mapped, so the dialog cannot
-// take the keyboard as it opens. The test runs itself once more on an X
-// display of its own with openbox managing it; there it opens the dialog from
-// the TEMPLATES menu as a user does, by a click on SAVE CURRENT... and by the
-// arrow keys, types a name once the dialog has the focus and presses Return.
+// A name typed into a window of the program is the name saved under a window
+// manager too. There a new window gets the system's focus only when the
+// manager gives it, some time after it is mapped, so a dialog cannot take the
+// keyboard as it opens. Each test runs itself once more on an X display of
+// its own with openbox managing it, and there opens its windows as a user
+// does, with real clicks and keys: the SAVE DIP TEMPLATE window from the
+// TEMPLATES menu, the preset choosers from the preset menu (which open in the
+// preset folder whatever folder a preset went into before), and the state
+// choosers of the standalone app's own OPTIONS menu.
 
 #include "tests/EditorTestKit.h"
 #include "tests/MenuOutline.h"
 #include "tests/RealInput.h"
+#include "tests/StandaloneApp.h"
 #include "tests/Waiting.h"
 #include "tools/DipTools.h"
+#include "ui/editor/PresetMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // The calls of the X library read here, declared as the library does.
@@ -150,30 +156,70 @@ int displayNumber (int fd)
     return read && ! text.empty() ? std::atoi (text.c_str()) : -1;
 }
 
-// The second run: the editor in a window of its own, as the standalone holds it.
+// The first item titled `text` of the menu open now, or null.
+juce::Component* menuItem (const juce::String& text)
+{
+    auto* menu = openMenuWindow();
+    return menu == nullptr ? nullptr : findIn<juce::Component> (*menu, [&] (juce::Component& c) {
+        auto* item = c.getAccessibilityHandler();
+        return &c != menu && item != nullptr && item->getTitle() == text;
+    });
+}
+
+bool focused (juce::Component* c) { return c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused(); }
+
+// Opens the menu of `button` with a click and picks `item` by clicking it. A
+// click the menu takes for the end of the one that opened it (it passes over
+// any in its first quarter second) does nothing: the user clicks again, each
+// half second while the menu stays open. The window then open, once it has
+// the system's focus as the manager gives it; null when none came.
+juce::Component* openFromMenu (RealInput& hands, juce::Component& button, const juce::String& item, const juce::String& window)
+{
+    const auto at = button.getScreenBounds().getCentre();
+    hands.click (at.x, at.y);
+    juce::Component* dialog = nullptr;
+    auto nextClick = std::chrono::steady_clock::now();
+    const bool opened = pumpUntil ([&] {
+        dialog = juce::Component::getCurrentlyModalComponent();
+        if (dialog != nullptr && dialog->getName() == window)
+            return true;
+        if (auto* shown = menuItem (item); shown != nullptr && std::chrono::steady_clock::now() >= nextClick)
+        {
+            const auto centre = shown->getScreenBounds().getCentre();
+            hands.click (centre.x, centre.y);
+            nextClick += std::chrono::milliseconds (500);
+        }
+        return false;
+    });
+    return opened && pumpUntil ([&] { return focused (dialog); }) ? dialog : nullptr;
+}
+
+// The second runs, on the managed display. The editor in a window of its own,
+// as the standalone holds it.
+struct EditorUnderTheManager
+{
+    EditorUnderTheManager()
+    {
+        window.setContentNonOwned (rig.editor.get(), true);
+        window.setTopLeftPosition (40, 40);
+        window.setVisible (true);
+    }
+    ~EditorUnderTheManager() { window.clearContentComponent(); }
+
+    EditorRig rig;
+    juce::DocumentWindow window { "VELL BRISANCA", juce::Colours::black,
+                                  juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton };
+};
+
 void typeNamesUnderTheManager()
 {
     RealInput hands;
     ASSERT_TRUE (hands.opened());
-    EditorRig rig;
-    auto& e = *rig.editor;
-    juce::DocumentWindow window ("VELL BRISANCA", juce::Colours::black,
-                                 juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton);
-    window.setContentNonOwned (&e, true);
-    window.setTopLeftPosition (40, 40);
-    window.setVisible (true);
+    EditorUnderTheManager held;
+    auto& e = *held.rig.editor;
     e.showPage (VellBrisancaEditor::PageId::dips);
     auto* templates = findIn<juce::Button> (e, [] (juce::Button& b) { return b.getButtonText() == "TEMPLATES"; });
     ASSERT_NE (templates, nullptr);
-
-    const auto focused = [] (juce::Component* c) { return c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused(); };
-    const auto menuItem = [] (const juce::String& text) -> juce::Component* {
-        auto* menu = openMenuWindow();
-        return menu == nullptr ? nullptr : findIn<juce::Component> (*menu, [&] (juce::Component& c) {
-            auto* item = c.getAccessibilityHandler();
-            return &c != menu && item != nullptr && item->getTitle() == text;
-        });
-    };
 
     // Each way three times, in turns. By keys, Up twice from the foot of the
     // menu passes DELETE (there once a template is, as the first round saves
@@ -185,37 +231,28 @@ void typeNamesUnderTheManager()
         SCOPED_TRACE (juce::String (byKeys ? "picked by keys: " : "clicked: ") + names[round]);
         ASSERT_TRUE (pumpUntil ([&] { return templates->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr; }));
 
-        const auto button = templates->getScreenBounds().getCentre();
-        hands.click (button.x, button.y);
-        ASSERT_TRUE (pumpUntil ([&] { return menuItem ("SAVE CURRENT...") != nullptr; })) << "no TEMPLATES menu";
+        juce::Component* dialog = nullptr;
         if (byKeys)
         {
+            const auto button = templates->getScreenBounds().getCentre();
+            hands.click (button.x, button.y);
+            ASSERT_TRUE (pumpUntil ([&] { return menuItem ("SAVE CURRENT...") != nullptr; })) << "no TEMPLATES menu";
             // The keys reach the window that has the focus, which the click gave it.
-            ASSERT_TRUE (pumpUntil ([&] { return focused (&window); }));
+            ASSERT_TRUE (pumpUntil ([&] { return focused (&held.window); }));
             hands.press (RealInput::upKey);
             hands.press (RealInput::upKey);
             hands.press (RealInput::returnKey);
+            ASSERT_TRUE (pumpUntil ([&] {
+                dialog = juce::Component::getCurrentlyModalComponent();
+                return dialog != nullptr && dialog->getName() == "SAVE DIP TEMPLATE" && focused (dialog);
+            })) << "no SAVE DIP TEMPLATE window";
         }
-
-        // A click the menu takes for the end of the one that opened it (it
-        // passes over any in its first quarter second) does nothing: the
-        // user clicks again, each half second while the menu stays open.
-        juce::Component* dialog = nullptr;
-        auto nextClick = std::chrono::steady_clock::now();
-        ASSERT_TRUE (pumpUntil ([&] {
-            dialog = juce::Component::getCurrentlyModalComponent();
-            if (dialog != nullptr && dialog->getName() == "SAVE DIP TEMPLATE")
-                return true;
-            if (auto* item = menuItem ("SAVE CURRENT..."); ! byKeys && item != nullptr && std::chrono::steady_clock::now() >= nextClick)
-            {
-                const auto at = item->getScreenBounds().getCentre();
-                hands.click (at.x, at.y);
-                nextClick += std::chrono::milliseconds (500);
-            }
-            return false;
-        })) << "no SAVE DIP TEMPLATE window";
+        else
+        {
+            dialog = openFromMenu (hands, *templates, "SAVE CURRENT...", "SAVE DIP TEMPLATE");
+            ASSERT_NE (dialog, nullptr) << "no SAVE DIP TEMPLATE window";
+        }
         // The user types once the window shows with the focus, as the manager gives it.
-        ASSERT_TRUE (pumpUntil ([&] { return focused (dialog); }));
         hands.type (names[round]);
         hands.press (RealInput::returnKey);
 
@@ -224,15 +261,138 @@ void typeNamesUnderTheManager()
         })) << "nothing saved";
         EXPECT_EQ (e.dipTemplates.back().name, juce::String (names[round]).toUpperCase());
     }
-    window.clearContentComponent();
 }
-} // namespace
 
-TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
+// SAVE PRESET... into a folder of the user's (a name holding a slash takes the
+// chooser into it), then SAVE PRESET... and OPEN PRESET... again: each opens in
+// the preset folder with the current preset's name, and what they save shows
+// in MY PRESETS.
+void savePresetsUnderTheManager()
 {
-    if (std::getenv (underManager) != nullptr)
-        return typeNamesUnderTheManager();
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        return; // the system's own chooser, which is not the framework's to drive
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    EditorUnderTheManager held;
+    auto& e = *held.rig.editor;
+    const auto presetFolder = VellBrisancaProcessor::getUserPresetFolder();
 
+    struct Round
+    {
+        const char* item;
+        const char* window;
+        const char* typed; // nothing: the name offered is kept
+        int returns;       // a folder typed into the name is entered with the first
+        const char* written;
+        const char* status;
+    };
+    const Round rounds[] {
+        { "SAVE PRESET...", "Save a VELL BRISANCA preset", "sub/first", 2, "sub/first.xml", "SAVED  |  FIRST" },
+        { "SAVE PRESET...", "Save a VELL BRISANCA preset", "second", 1, "second.xml", "SAVED  |  SECOND" },
+        { "OPEN PRESET...", "Open a VELL BRISANCA preset", nullptr, 1, "second.xml", "PRESET  |  SECOND" },
+    };
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE (round.item + juce::String (" ") + (round.typed != nullptr ? round.typed : ""));
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        e.status.clear();
+        auto* dialog = openFromMenu (hands, e.presetDisplay, round.item, round.window);
+        ASSERT_NE (dialog, nullptr) << "no " << round.window << " window";
+        auto* browser = findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), presetFolder);
+        EXPECT_EQ (browser->getSelectedFile (0), presetFolder.getChildFile (e.processor.presetName + ".xml"));
+
+        if (round.typed != nullptr)
+            hands.type (round.typed);
+        for (int i = 0; i < round.returns; ++i)
+        {
+            // The folder typed is entered before the name is taken.
+            ASSERT_TRUE (pumpUntil ([&] { return i == 0 || browser->getRoot() == presetFolder.getChildFile ("sub"); }));
+            hands.press (RealInput::returnKey);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return e.status.isNotEmpty(); })) << "nothing done";
+        EXPECT_EQ (e.status, round.status);
+        EXPECT_TRUE (presetFolder.getChildFile (round.written).existsAsFile());
+    }
+    EXPECT_TRUE (ui::presetMenu (e.processor.presetName, presetFolder).files.contains (presetFolder.getChildFile ("second.xml")));
+}
+
+// The standalone app's OPTIONS > Save current state... and Load a saved
+// state..., picked by keys from the menu its Options button opens, where the
+// name offered is the last state file's, or Documents. A user reads the window
+// a moment before typing into it.
+void saveStatesInTheStandalone()
+{
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    {
+        VellBrisancaProcessor written;
+        written.presetName = "FROM A FILE";
+        juce::MemoryBlock state;
+        written.getStateInformation (state);
+        ASSERT_TRUE (home.getChildFile ("otherstate").replaceWithData (state.getData(), state.getSize()));
+    }
+    const auto presetNameIn = [] (const juce::File& file) {
+        juce::MemoryBlock state;
+        file.loadFileAsData (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        return xml == nullptr ? juce::String ("(no state)") : xml->getStringAttribute ("presetName");
+    };
+
+    Started app ({ standaloneApp().getFullPathName().toStdString() }, {});
+    int left = 0, top = 0;
+    const auto mainWindowFocused = [&] { return hands.findWindow ("VELL BRISANCA", left, top) && hands.hasFocus ("VELL BRISANCA"); };
+    struct Round
+    {
+        // Up from the foot of the menu (Reset to default state, Load a saved
+        // state..., Save current state...), whether the first item, under the
+        // pointer as the menu opens, is lit or none is.
+        int ups;
+        const char* window;
+        const char* typed;
+        bool saves;
+    };
+    const Round rounds[] { { 3, "Save current state", "mystate", true }, { 2, "Load a saved state", "otherstate", false },
+                           { 3, "Save current state", "loaded", true } };
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE (juce::String (round.window) + ": " + round.typed);
+        ASSERT_TRUE (waitUntil ([&] { return mainWindowFocused() || ! app.running(); }) && app.running()) << "no app window";
+        // The Options button sits at the left of the window's title bar; the
+        // menu opens under the pointer, which then leaves it, so that only
+        // the keys light its items.
+        hands.click (left + 38, top + 15);
+        ASSERT_TRUE (waitUntil ([&] {
+            int menuLeft = 0, menuTop = 0;
+            return hands.findWindow ("menu", menuLeft, menuTop);
+        })) << "no OPTIONS menu";
+        hands.moveTo (left + 600, top + 400);
+        for (int i = 0; i < round.ups; ++i)
+            hands.press (RealInput::upKey);
+        hands.press (RealInput::returnKey);
+        ASSERT_TRUE (waitUntil ([&] { return hands.hasFocus (round.window); })) << "no " << round.window << " window";
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // the user reads the window
+        hands.type (round.typed);
+        hands.press (RealInput::returnKey);
+        // Saved under the name typed, or under the name offered.
+        if (round.saves)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return home.getChildFile (round.typed).exists() || home.getChildFile ("Documents").exists(); }))
+                << "nothing saved";
+            ASSERT_TRUE (home.getChildFile (round.typed).existsAsFile()) << "saved under the name offered, Documents";
+        }
+    }
+    EXPECT_FALSE (home.getChildFile ("Documents").exists());
+    EXPECT_EQ (presetNameIn (home.getChildFile ("mystate")), "INIT");
+    EXPECT_EQ (presetNameIn (home.getChildFile ("loaded")), "FROM A FILE") << "the state typed was loaded";
+}
+
+// Runs the test once more on a display of its own under openbox; the run's
+// output is the failure's message.
+void runUnderTheManager()
+{
     const auto xvfb = onPath ("Xvfb");
     const auto openbox = onPath ("openbox");
     ASSERT_FALSE (xvfb.empty()) << "Xvfb is missing: scripts/install-deps.sh installs it";
@@ -276,4 +436,28 @@ TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
     manager.stop();
     server.stop();
     EXPECT_EQ (exitCode, 0) << log.loadFileAsString();
+}
+} // namespace
+
+TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
+{
+    if (std::getenv (underManager) != nullptr)
+        return typeNamesUnderTheManager();
+    runUnderTheManager();
+}
+
+TEST (DialogUnderWindowManager, ThePresetChoosersOpenInThePresetFolderAndSaveTheNameTyped)
+{
+    if (std::getenv (underManager) != nullptr)
+        return savePresetsUnderTheManager();
+    runUnderTheManager();
+}
+
+TEST (DialogUnderWindowManager, TheStandalonesStateChoosersSaveAndLoadTheNameTyped)
+{
+    if (std::getenv (underManager) != nullptr)
+        return saveStatesInTheStandalone();
+    if (const auto why = whyStandaloneCannotRun (standaloneApp()); why.isNotEmpty())
+        GTEST_SKIP() << why;
+    runUnderTheManager();
 }

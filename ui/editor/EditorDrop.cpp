@@ -3,7 +3,7 @@
 
 #include "engine/Capitals.h"
 #include "ui/editor/VellBrisancaEditor.h"
-#include "ui/kit/ChooserFolders.h"
+#include "ui/kit/ChooserStarts.h"
 #include "ui/kit/ShowDialog.h"
 
 namespace
@@ -56,9 +56,7 @@ void VellBrisancaEditor::filesDropped (const juce::StringArray& files, int, int)
 
 void VellBrisancaEditor::openRootChooser()
 {
-    chooser = std::make_unique<juce::FileChooser> ("Lay a sound into the wall",
-                                                   ui::chooserFolder (settings.get(), "wall",
-                                                                      juce::File::getSpecialLocation (juce::File::userMusicDirectory)),
+    chooser = std::make_unique<juce::FileChooser> ("Lay a sound into the wall", ui::wallChooserStart(),
                                                    "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3;*.m4a;*.caf");
     ui::launchChooser (*chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this,
                        [safe = juce::Component::SafePointer<VellBrisancaEditor> (this)] (const juce::FileChooser& fc) {
@@ -71,7 +69,6 @@ void VellBrisancaEditor::rootChosen (const juce::File& file)
 {
     if (! file.existsAsFile())
         return;
-    ui::keepChooserFolder (settings.get(), "wall", file);
     filesDropped (juce::StringArray { file.getFullPathName() }, 0, 0);
 }
 

@@ -10,7 +10,7 @@
 #include "ui/editor/PresetMenu.h"
 #include "ui/editor/StandalonePorts.h"
 #include "ui/editor/VellBrisancaEditor.h"
-#include "ui/kit/ChooserFolders.h"
+#include "ui/kit/ChooserStarts.h"
 #include "ui/kit/ShowDialog.h"
 #include "ui/kit/ShowMenu.h"
 
@@ -79,12 +79,9 @@ void VellBrisancaEditor::presetMenuChosen (int id, const juce::Array<juce::File>
         const bool saving = id == ui::PresetMenuItem::save;
         const auto presetFolder = VellBrisancaProcessor::getUserPresetFolder();
         presetFolder.createDirectory();
-        const auto folder = ui::chooserFolder (settings.get(), "presets", presetFolder);
-
-        // The stored preset name comes with host state: only a legal file name is offered.
         chooser = std::make_unique<juce::FileChooser> (
             saving ? "Save a VELL BRISANCA preset" : "Open a VELL BRISANCA preset",
-            folder.getChildFile (juce::File::createLegalFileName (processor.presetName + ".xml")), "*.xml");
+            ui::presetChooserStart (processor.presetName, presetFolder), "*.xml");
         // A system dialog asks about the file chosen in its own look; the
         // framework's is not let ask: the save asks once, after the dialog.
         const int mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -105,7 +102,6 @@ void VellBrisancaEditor::presetSaveChosen (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
-    ui::keepChooserFolder (settings.get(), "presets", chosen);
 
     auto save = [safe = SafeEditor (this), chosen] {
         if (safe != nullptr)
@@ -128,7 +124,6 @@ void VellBrisancaEditor::presetOpenChosen (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
-    ui::keepChooserFolder (settings.get(), "presets", chosen);
     openPresetFile (processor, chosen, [this] (const juce::String& text) { setStatus (text); });
 }
 

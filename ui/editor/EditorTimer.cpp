@@ -110,7 +110,8 @@ void VellBrisancaEditor::timerCallback()
     }
 
     // The windows the standalone's own OPTIONS menu opens (its audio
-    // settings) belong to the editor's window, as those the editor opens do.
+    // settings, its state choosers) belong to the editor's window, and the
+    // name field of a chooser takes the keyboard, as in those the editor opens.
     if (ui::runsStandalone())
         ui::keepLooseWindowsWithOwner (*this);
 }

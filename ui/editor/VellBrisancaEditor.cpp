@@ -130,7 +130,6 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
         setStatus (refused); // refused before this editor opened
     sonicMap.onStatus = [this] (const juce::String& text) { setStatus (text); };
     morphView.onStatus = [this] (const juce::String& text) { setStatus (text); };
-    morphView.settings = settings.get();
     wall.onOpen = [this] { openRootChooser(); };
     wall.onBrowse = [this] { showLeft (LeftView::shore); };
     wall.onTake = [this] { onTakeYourVoice(); };

@@ -1,5 +1,7 @@
 #include "ui/kit/DialogOwner.h"
 
+#include "ui/kit/ShowDialog.h"
+
 #if JUCE_LINUX || JUCE_BSD
 #include <dlfcn.h>
 #endif
@@ -37,6 +39,22 @@ namespace
 {
     // The window each window was last tied through, kept on the window.
     const juce::Identifier tiedWindow { "vellTiedWindow" };
+    // The window whose text field was last given the keyboard, kept on the window.
+    const juce::Identifier fieldFocused { "vellFieldFocused" };
+
+    // The keyboard goes to the first text field of a window found loose, once
+    // for each window it shows in: unless the user has already moved it to
+    // another part of the window, it stays where the user then puts it.
+    void focusFieldOnce (juce::Component& window, const juce::String& handle)
+    {
+        auto& properties = window.getProperties();
+        if (properties[fieldFocused].toString() == handle)
+            return;
+        properties.set (fieldFocused, handle);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || focused == &window || ! window.isParentOf (focused))
+            focusFirstField (window);
+    }
 } // namespace
 
 void keepWithOwner (juce::Component& dialog, juce::Component& owner)
@@ -72,8 +90,10 @@ void keepLooseWindowsWithOwner (juce::Component& owner)
         if (window == nullptr || window == ownerWindow || ! window->isVisible() || window->getPeer() == nullptr)
             continue;
         const auto handle = juce::String::toHexString ((juce::pointer_sized_int) window->getPeer()->getNativeHandle());
-        if (window->getProperties()[tiedWindow].toString() != handle)
-            keepWithOwner (*window, owner);
+        if (window->getProperties()[tiedWindow].toString() == handle)
+            continue; // tied already, by the instrument when it opened it or by an earlier pass
+        keepWithOwner (*window, owner);
+        focusFieldOnce (*window, handle);
     }
 }
 } // namespace vell::brisanca::ui

@@ -17,6 +17,10 @@ void keepWithOwner (juce::Component& dialog, juce::Component& owner);
 // The same for each window of this program on the desktop that does not
 // belong to a window yet: the framework's own windows that the instrument
 // does not open itself (the standalone's OPTIONS menu opens its audio
-// settings). A window is tied once; one made anew is tied again.
+// settings and its state choosers). A window is tied once; one made anew is
+// tied again. The first text field of such a window takes the keyboard as the
+// instrument's own dialogs do (see focusFirstField), once for each window, so
+// that the name typed is the name the window takes: the user who then moves
+// to another part of it keeps the keyboard there.
 void keepLooseWindowsWithOwner (juce::Component& owner);
 } // namespace vell::brisanca::ui

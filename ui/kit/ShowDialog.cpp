@@ -18,32 +18,29 @@ namespace
         }
         return nullptr;
     }
-
-    // The first text field of a dialog that was just shown takes the keyboard,
-    // its text selected so that typing replaces it. The keyboard can only be
-    // taken once the dialog's window has the system's focus: at once on a bare
-    // display, but under a window manager only when the manager gives it, after
-    // the window is mapped. The window then hands the keyboard to the first of
-    // its children in their focus order, where the framework puts the dialog's
-    // buttons first: the field is put in their rank, and above them it comes
-    // first. A field that keeps Escape to itself (the file chooser's) cancels
-    // the dialog with it.
-    void focusFirstField (juce::Component& dialog)
-    {
-        auto* field = firstField (dialog);
-        if (field == nullptr)
-            return;
-        dialog.setWantsKeyboardFocus (false);
-        field->setExplicitFocusOrder (1);
-        field->grabKeyboardFocus();
-        field->selectAll();
-        if (field->onEscapeKey == nullptr)
-            field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component> (&dialog)] {
-                if (safe != nullptr && safe->isCurrentlyModal())
-                    safe->exitModalState (0);
-            };
-    }
 } // namespace
+
+// The keyboard can only be taken once the dialog's window has the system's
+// focus: at once on a bare display, but under a window manager only when the
+// manager gives it, after the window is mapped. The window then hands the
+// keyboard to the first of its children in their focus order, where the
+// framework puts the dialog's buttons first: the field is put in their rank,
+// and above them it comes first.
+void focusFirstField (juce::Component& dialog)
+{
+    auto* field = firstField (dialog);
+    if (field == nullptr)
+        return;
+    dialog.setWantsKeyboardFocus (false);
+    field->setExplicitFocusOrder (1);
+    field->grabKeyboardFocus();
+    field->selectAll();
+    if (field->onEscapeKey == nullptr)
+        field->onEscapeKey = [safe = juce::Component::SafePointer<juce::Component> (&dialog)] {
+            if (safe != nullptr && safe->isCurrentlyModal())
+                safe->exitModalState (0);
+        };
+}
 
 std::unique_ptr<juce::AlertWindow> makeDialog (const juce::String& title, const juce::String& message,
                                                juce::Component& owner)

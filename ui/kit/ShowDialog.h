@@ -30,6 +30,12 @@ void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (
 void askYesNo (juce::Component& owner, const juce::String& title, const juce::String& message, const juce::String& yes,
                const juce::String& no, std::function<void (bool)> answer);
 
+// The first text field of `dialog`, just shown, takes the keyboard (now or
+// when its window gets the system's focus), its text selected so that typing
+// replaces it. A field that keeps Escape to itself (the file chooser's)
+// cancels the dialog with it. Nothing when the dialog has no field.
+void focusFirstField (juce::Component& dialog);
+
 // Launches `chooser` with `flags`; a dialog the framework draws itself takes
 // the look of `owner`, and its file name field the keyboard.
 void launchChooser (juce::FileChooser& chooser, int flags, juce::Component& owner,
