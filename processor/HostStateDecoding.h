@@ -9,6 +9,8 @@
 
 #include "processor/StateTree.h"
 
+#include <string_view>
+
 namespace vell::brisanca
 {
 // The most bytes a host state of ours takes: the magic number and the length,
@@ -31,6 +33,18 @@ StateTextFault checkStateText (juce::StringRef text);
 juce::MemoryBlock bytesOfFaultyStateText (StateTextFault fault);
 // The fault bytes made by bytesOfFaultyStateText name; none for any other bytes.
 StateTextFault faultOfStateText (const void* data, size_t size);
+
+// The framework's VST3 chunk ends in its private data (the bypass), eight
+// bytes with the data's size, and this name; eight zero bytes come before the
+// data. Its restore steps back from the end by the size the chunk claims,
+// unchecked, and hands the instrument what lies before.
+constexpr std::string_view vst3PrivateDataName = "JUCEPrivateData";
+
+// Mends a VST3 chunk whose private data claims more bytes than lie before its
+// size: the claim becomes 0, so that the framework reads no private data (the
+// bypass stays as it is) and hands the instrument the bytes before it; a chunk
+// too short even for that loses its end. True when the chunk was changed.
+bool mendVst3PrivateDataClaim (juce::MemoryBlock& chunk);
 
 // True when bytes hold a tree in the framework's binary form
 // (ValueTree::writeToStream) in which every count and size fits the bytes that
