@@ -3,6 +3,8 @@
 #include "processor/HostStateDecoding.h"
 
 #include <atomic>
+#include <cstring>
+#include <optional>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra")
 #include <pluginterfaces/base/ibstream.h>

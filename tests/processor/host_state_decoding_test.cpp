@@ -215,6 +215,53 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         isBoundedBinaryTree (whole.getData(), length, vell::defaultMaxXmlDepth);
 }
 
+// The framework's VST3 restore steps back from the chunk's end by the size its
+// private data claims, and then past the eight zero bytes before the data: a
+// claim that would take it before the chunk's start becomes 0, so that it
+// reads no private data; a chunk too short to step back even that far loses
+// its size and name. Every other chunk stays as it is.
+TEST (HostStateDecoding, AVst3ChunkKeepsOnlyAPrivateDataSizeThatFits)
+{
+    const auto chunk = [] (size_t before, juce::uint64 claim, const char* name = "JUCEPrivateData")
+    {
+        juce::MemoryOutputStream out;
+        for (size_t i = 0; i < before; ++i)
+            out.writeByte ((char) (i * 7 + 1));
+        out.writeInt64 ((juce::int64) claim);
+        out << name;
+        return out.getMemoryBlock();
+    };
+    // 100 bytes before the size: the instrument's state, the zero bytes and the data.
+    const auto size = (juce::uint64) chunk (100, 0).getSize();
+
+    const auto seven = chunk (7, 0);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+        juce::MemoryBlock mended;
+    } cases[] = {
+        { "a claim of 20", chunk (100, 20), chunk (100, 20) },
+        { "a claim of everything before the zero bytes", chunk (100, 92), chunk (100, 92) },
+        { "a claim reaching into the zero bytes' place", chunk (100, 93), chunk (100, 0) },
+        { "a claim of the chunk's size - 22", chunk (100, size - 22), chunk (100, 0) },
+        { "a claim of 2^32 + 5", chunk (100, 0x100000005ull), chunk (100, 0) },
+        { "a claim of 2^64 - 1", chunk (100, ~0ull), chunk (100, 0) },
+        { "another name", chunk (100, ~0ull, "JUCEPrivateDatA"), chunk (100, ~0ull, "JUCEPrivateDatA") },
+        { "eight bytes before a claim of 0", chunk (8, 0), chunk (8, 0) },
+        { "seven bytes before a claim of 0", seven, { seven.getData(), 7 } },
+        { "nothing before a claim of 0", chunk (0, 0), {} },
+        { "shorter than a size and the name", { "JUCEPrivateData", 15 }, { "JUCEPrivateData", 15 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto mended = c.chunk;
+        EXPECT_EQ (mendVst3PrivateDataClaim (mended), ! vell::testkit::sameBytes (c.chunk, c.mended));
+        EXPECT_TRUE (vell::testkit::sameBytes (mended, c.mended));
+    }
+}
+
 namespace
 {
 constexpr const char* hostedUri = "https://halvicor.invalid/vell-brisanca";
