@@ -113,7 +113,8 @@ std::optional<juce::MemoryBlock> wholeStream (IBStream& stream)
 }
 
 // Forwards every call to the framework's component. Its references are the
-// component's: it lives as long as the processor, which the component owns.
+// component's: it belongs to the processor, which the framework deletes only
+// after the component.
 class GuardedComponent final : public Vst::IComponent
 {
 public:
