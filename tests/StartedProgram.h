@@ -16,6 +16,15 @@ extern char** environ;
 
 namespace vell::testkit
 {
+// The test program's own file, wherever a test has moved the working folder
+// since it started (the framework names it relative to that folder).
+inline std::string thisProgram()
+{
+    std::vector<char> path (4096);
+    const auto length = ::readlink ("/proc/self/exe", path.data(), path.size() - 1);
+    return length > 0 ? std::string (path.data(), (size_t) length) : std::string();
+}
+
 // A program this test started: ended (asked, then made to) when the test is
 // done with it, and at the latest when the test's process ends.
 class Started
@@ -23,7 +32,8 @@ class Started
 public:
     // Runs `argv` with this process's environment and `extra` (NAME=value
     // lines, which win); its output goes to `output` unless that is -1, and the
-    // descriptor `keep` stays open in it.
+    // descriptor `keep` stays open in it. It starts in this process's working
+    // folder, or in / when that folder is gone.
     Started (const std::vector<std::string>& argv, const std::vector<std::string>& extra, int output = -1, int keep = -1)
     {
         std::vector<std::string> environment;
@@ -57,6 +67,10 @@ public:
             for (int fd = 3; fd < 1024; ++fd)
                 if (fd != keep)
                     close (fd);
+            // A test may have left the working folder it made and removed.
+            char here[4096];
+            if (getcwd (here, sizeof (here)) == nullptr && chdir ("/") != 0)
+                _exit (126);
             execve (args[0], args.data(), envs.data());
             _exit (127);
         }

@@ -427,7 +427,7 @@ TEST (PluginHosting, Vst3ChunkWhosePrivateDataSizeDoesNotFitRestoresWithoutIt)
             const auto log = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("chunk-" + size + ".log");
             const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ASSERT_GE (output, 0);
-            vell::testkit::Started child ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
+            vell::testkit::Started child ({ vell::testkit::thisProgram(),
                                             std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
                                           { std::string (chunkSizeRun) + "=" + size }, output);
             close (output);

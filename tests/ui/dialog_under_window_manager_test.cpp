@@ -182,7 +182,7 @@ TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
     const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE (output, 0);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    Started run ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
+    Started run ({ vell::testkit::thisProgram(),
                    std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
                  { "DISPLAY=" + display, std::string (underManager) + "=1" }, output);
     close (output);
