@@ -5,7 +5,9 @@
 // restore reads its own private data (the bypass) from the end of the chunk.
 // Both size what they allocate from numbers the state claims. The link passes
 // --wrap for the two functions they call (CMakeLists.txt), so the claims are
-// checked here first.
+// checked here first. The VST3 restore also steps back from the chunk's end by
+// the private data's size, unchecked, where no wrap sees the chunk whole: the
+// component the host holds mends that size first (Vst3ComponentGuard.h).
 
 #include "processor/StateTree.h"
 

@@ -288,8 +288,10 @@ public:
     std::array<std::atomic<float>*, numParams> rawValues {};
     std::array<float, numParams> snapshot {};
 
-    // Engine, keyboard and audio work buffers.
+    // What the VST3's host holds as the component (see queryIAudioProcessor).
     std::unique_ptr<vell::brisanca::Vst3ComponentGuard> vst3Guard;
+
+    // Engine, keyboard and audio work buffers.
     std::unique_ptr<vell::brisanca::BrisancaEngine> engineStorage; // behind a pointer, so its header stays with its users
     vell::brisanca::BrisancaEngine& engine;
     juce::MidiKeyboardState keyboardState;
