@@ -74,6 +74,7 @@ set(VELL_UNITY_GROUPS
     processor/StateTree.cpp
     processor/TempoAnalysis.cpp
     processor/UserPresets.cpp
+    processor/Vst3ComponentGuard.cpp
     processor/XmlScan.cpp
   "processor-brisancaengine-1"
     processor/TimeEffects.cpp

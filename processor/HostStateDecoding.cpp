@@ -185,6 +185,31 @@ StateTextFault faultOfStateText (const void* data, size_t size)
                : StateTextFault::none;
 }
 
+bool mendVst3PrivateDataClaim (juce::MemoryBlock& chunk)
+{
+    // The framework compares the chunk's last bytes as a text with the name:
+    // the bytes themselves, as a text ends at a zero byte.
+    constexpr auto nameSize = vst3PrivateDataName.size();
+    constexpr auto tail = 8 + nameSize; // the size, then the name
+    const auto size = chunk.getSize();
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    if (size < tail || std::memcmp (bytes + size - nameSize, vst3PrivateDataName.data(), nameSize) != 0)
+        return false;
+
+    // It reads the data back from before the size, then the eight zero bytes
+    // before the data: all of it must lie within the chunk.
+    auto* claim = static_cast<char*> (chunk.getData()) + size - tail;
+    const auto claimed = (juce::uint64) juce::ByteOrder::littleEndianInt64 (claim);
+    if (size >= tail + 8 && claimed <= size - tail - 8)
+        return false;
+
+    if (size >= tail + 8)
+        std::memset (claim, 0, 8);
+    else
+        chunk.setSize (size - tail); // fewer than eight bytes, which cannot end in the name
+    return true;
+}
+
 bool isBoundedBinaryTree (const void* data, size_t size, int maxDepth)
 {
     if (data == nullptr)

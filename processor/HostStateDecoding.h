@@ -5,9 +5,13 @@
 // restore reads its own private data (the bypass) from the end of the chunk.
 // Both size what they allocate from numbers the state claims. The link passes
 // --wrap for the two functions they call (CMakeLists.txt), so the claims are
-// checked here first.
+// checked here first. The VST3 restore also steps back from the chunk's end by
+// the private data's size, unchecked, where no wrap sees the chunk whole: the
+// component the host holds mends that size first (Vst3ComponentGuard.h).
 
 #include "processor/StateTree.h"
+
+#include <string_view>
 
 namespace vell::brisanca
 {
@@ -31,6 +35,18 @@ StateTextFault checkStateText (juce::StringRef text);
 juce::MemoryBlock bytesOfFaultyStateText (StateTextFault fault);
 // The fault bytes made by bytesOfFaultyStateText name; none for any other bytes.
 StateTextFault faultOfStateText (const void* data, size_t size);
+
+// The framework's VST3 chunk ends in its private data (the bypass), eight
+// bytes with the data's size, and this name; eight zero bytes come before the
+// data. Its restore steps back from the end by the size the chunk claims,
+// unchecked, and hands the instrument what lies before.
+constexpr std::string_view vst3PrivateDataName = "JUCEPrivateData";
+
+// Mends a VST3 chunk whose private data claims more bytes than lie before its
+// size: the claim becomes 0, so that the framework reads no private data (the
+// bypass stays as it is) and hands the instrument the bytes before it; a chunk
+// too short even for that loses its end. True when the chunk was changed.
+bool mendVst3PrivateDataClaim (juce::MemoryBlock& chunk);
 
 // True when bytes hold a tree in the framework's binary form
 // (ValueTree::writeToStream) in which every count and size fits the bytes that

@@ -80,9 +80,16 @@ std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce
 std::optional<juce::uint64> base64TextSize (juce::StringRef text)
 {
     static constexpr std::string_view alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    // White space as the C library's number reading skips it: the framework
+    // reads the size with atoi, and passes over these characters among the
+    // others as it passes over every character below its alphabet.
+    const auto isWhiteSpace = [] (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     const auto* c = text.text.getAddress();
 
-    // The size: digits alone, as many as any size of bytes in memory takes.
+    // The size: digits alone, as many as any size of bytes in memory takes,
+    // with white space before them and between them and the dot.
+    while (isWhiteSpace (*c))
+        ++c;
     juce::uint64 size = 0;
     int digits = 0;
     for (; *c >= '0' && *c <= '9'; ++c)
@@ -91,15 +98,22 @@ std::optional<juce::uint64> base64TextSize (juce::StringRef text)
             return std::nullopt;
         size = size * 10 + (juce::uint64) (*c - '0');
     }
+    while (isWhiteSpace (*c))
+        ++c;
     if (digits == 0 || *c++ != '.')
         return std::nullopt;
 
-    // Then exactly the characters that many bytes are written in.
+    // Then exactly the characters that many bytes are written in, with white
+    // space anywhere among them (a text wrapped into lines, or ending in one).
     const auto expected = (size * 8 + 5) / 6;
     juce::uint64 characters = 0;
     for (; *c != 0; ++c)
+    {
+        if (isWhiteSpace (*c))
+            continue;
         if (alphabet.find (*c) == std::string_view::npos || ++characters > expected)
             return std::nullopt;
+    }
     return characters == expected ? std::optional<juce::uint64> (size) : std::nullopt;
 }
 

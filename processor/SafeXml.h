@@ -52,7 +52,9 @@ std::unique_ptr<juce::XmlElement> readUntrustedXml (const juce::File& file, juce
 // The number of bytes the framework's text for bytes holds ("<size>.<characters>",
 // as MemoryBlock::toBase64Encoding writes it: six bits in each character of its
 // own alphabet), when the text is such a text whole and the size it claims
-// agrees with its characters; nothing otherwise. Reads the text, allocates nothing.
+// agrees with its characters; nothing otherwise. White space where the
+// framework's decoder passes over it (before the size, between it and the dot,
+// among the characters) is no fault. Reads the text, allocates nothing.
 std::optional<juce::uint64> base64TextSize (juce::StringRef text);
 
 // The tree an element from outside stands for, as ValueTree::fromXml makes it;

@@ -10,6 +10,7 @@
 #include "processor/PlayerScheduler.h"
 #include "processor/SafeXml.h"
 #include "processor/TempoAnalysis.h"
+#include "processor/Vst3ComponentGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ VellBrisancaProcessor::VellBrisancaProcessor()
                           .withInput ("Capture In", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, &undoManager, "VELL_BRISANCA", createLayout()),
+      vst3Guard (std::make_unique<vell::brisanca::Vst3ComponentGuard>()),
       engineStorage (std::make_unique<vell::brisanca::BrisancaEngine>()),
       engine (*engineStorage)
 {
@@ -68,6 +70,11 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     engine.previewPending.store (nullptr);
     engine.scrubSample.store (nullptr);
     player.clip.store (nullptr);
+}
+
+int32_t VellBrisancaProcessor::queryIAudioProcessor (const Steinberg::TUID iid, void** obj)
+{
+    return vst3Guard->query (*this, iid, obj);
 }
 
 void VellBrisancaProcessor::findShoreFolder()

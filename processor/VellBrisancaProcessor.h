@@ -33,9 +33,11 @@ namespace vell::brisanca
 {
 class BrisancaEngine;
 struct StateMembers;
+class Vst3ComponentGuard;
 }
 
 class VellBrisancaProcessor : public juce::AudioProcessor,
+                              public juce::VST3ClientExtensions,
                               public vell::brisanca::ControlPort,
                               public juce::Timer
 {
@@ -161,6 +163,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override;
     void setStateInformation (const void*, int) override;
+    // In the VST3, a host holds the instrument's component through a guard
+    // that checks the chunk it restores (Vst3ComponentGuard.h).
+    int32_t queryIAudioProcessor (const Steinberg::TUID, void**) override;
     // The status line about a host state the instrument refused, while
     // nothing changed since; empty when there is none. Any thread.
     juce::String refusedHostStateLine() const;
@@ -282,6 +287,9 @@ public:
     std::array<juce::RangedAudioParameter*, numParams> params {};
     std::array<std::atomic<float>*, numParams> rawValues {};
     std::array<float, numParams> snapshot {};
+
+    // What the VST3's host holds as the component (see queryIAudioProcessor).
+    std::unique_ptr<vell::brisanca::Vst3ComponentGuard> vst3Guard;
 
     // Engine, keyboard and audio work buffers.
     std::unique_ptr<vell::brisanca::BrisancaEngine> engineStorage; // behind a pointer, so its header stays with its users

@@ -4,7 +4,8 @@
 
    Usage: lv2_state_restore BUNDLE_FOLDER PLUGIN_URI STATE_KEY TEXT_FILE SAVED_FILE
 
-   TEXT_FILE holds the text to restore as the value of STATE_KEY; SAVED_FILE
+   TEXT_FILE holds the text to restore as the value of STATE_KEY (any line
+   breaks in it reach the plug-in as they are); SAVED_FILE
    receives the text the plug-in saves under that key. It prints one line,
    "seconds <restore and save> peak_kb <largest resident size>". A plug-in that
    takes the host down takes this program down with it. */
@@ -46,6 +47,33 @@ static const char* unmapUri (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
     UriMap* map = handle;
     return urid >= 1 && urid <= map->count ? map->uris[urid - 1] : NULL;
+}
+
+/* `text` as the body of a Turtle string between double quotes: a line break,
+   a tab, a quote or a backslash written as its escape, every other byte as it
+   is. */
+static char* turtleStringBody (const char* text)
+{
+    char* body = malloc (2 * strlen (text) + 1);
+    char* out = body;
+    for (const char* c = text; *c != 0; ++c)
+    {
+        const char* escape = *c == '\n'   ? "\\n"
+                             : *c == '\r' ? "\\r"
+                             : *c == '\t' ? "\\t"
+                             : *c == '"'  ? "\\\""
+                             : *c == '\\' ? "\\\\"
+                                          : NULL;
+        if (escape != NULL)
+        {
+            *out++ = escape[0];
+            *out++ = escape[1];
+        }
+        else
+            *out++ = *c;
+    }
+    *out = 0;
+    return body;
 }
 
 static char* readWholeFile (const char* path)
@@ -150,9 +178,11 @@ int main (int argc, char** argv)
                          "<urn:vell:session-state> a pset:Preset ;\n"
                          "    lv2:appliesTo <%s> ;\n"
                          "    state:state [ <%s> \"%s\" ] .\n";
-    const size_t turtleSize = strlen (format) + strlen (argv[2]) + strlen (argv[3]) + strlen (text) + 1;
+    char* body = turtleStringBody (text);
+    const size_t turtleSize = strlen (format) + strlen (argv[2]) + strlen (argv[3]) + strlen (body) + 1;
     char* turtle = malloc (turtleSize);
-    snprintf (turtle, turtleSize, format, argv[2], argv[3], text);
+    snprintf (turtle, turtleSize, format, argv[2], argv[3], body);
+    free (body);
 
     const double start = secondsNow();
     LilvState* state = lilv_state_new_from_string (world, &map, turtle);

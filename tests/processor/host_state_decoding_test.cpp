@@ -38,6 +38,17 @@ juce::MemoryBlock operator+ (juce::MemoryBlock a, const juce::MemoryBlock& b)
 }
 
 juce::MemoryBlock zeroEnded (const char* text) { return { text, std::strlen (text) + 1 }; }
+
+// A text of bytes with its characters in lines of 76, as mail and editors wrap it.
+juce::String wrappedText (const juce::String& text, const juce::String& lineBreak)
+{
+    const auto plain = text.toStdString();
+    const auto dot = plain.find ('.') + 1;
+    auto wrapped = plain.substr (0, dot);
+    for (auto at = dot; at < plain.size(); at += 76)
+        wrapped += (at > dot ? lineBreak.toStdString() : std::string()) + plain.substr (at, 76);
+    return wrapped;
+}
 } // namespace
 
 TEST (HostStateDecoding, ATextIsDecodedOnlyWhenItsSizeAgreesWithItsCharacters)
@@ -56,10 +67,34 @@ TEST (HostStateDecoding, ATextIsDecodedOnlyWhenItsSizeAgreesWithItsCharacters)
         EXPECT_EQ (decoded, original) << size;
     }
 
-    // Any other text gives the bytes that say it was damaged, and nothing sized from its claim.
+    // So do they with white space where the framework's decoder passes over
+    // it: before the size (which it reads as a number), between the size and
+    // the dot, and among the characters, as lines wrap them or end them.
+    {
+        juce::MemoryBlock original (1001);
+        for (int i = 0; i < 1001; ++i)
+            original[i] = (char) (i * 37 + 11);
+        const auto text = original.toBase64Encoding();
+        const auto dot = text.indexOfChar ('.');
+        for (const auto& spaced : { text + "\n", text + "\r\n", " " + text, "\t\n " + text, text.substring (0, dot) + " \n" + text.substring (dot),
+                                    wrappedText (text, "\n"), wrappedText (text, "\r\n") + "\r\n", wrappedText (text, " \v\f") })
+        {
+            SCOPED_TRACE (spaced.substring (0, 20));
+            EXPECT_EQ (vell::base64TextSize (spaced), std::optional<juce::uint64> (1001));
+            juce::MemoryBlock decoded;
+            EXPECT_TRUE (decoded.fromBase64Encoding (spaced));
+            EXPECT_EQ (decoded, original);
+        }
+    }
+
+    // Any other text gives the bytes that say it was damaged, and nothing sized
+    // from its claim: white space inside the size, where the framework would
+    // read the digits before it alone, and any character but white space
+    // outside the alphabet (a space of another script, a control character).
     for (const char* damaged : { "-1.VMjLgrtF", "4294967295.VMjLgrtF", "2147483647.VMjLgrtF", "300000000.VMjLgrtF",
-                                 "6.VMjLgrt", "6.VMjLgrtFA", "6.VMjL rtF", "6.VMjL-rtF", "+6.VMjLgrtF", " 6.VMjLgrtF",
-                                 "6VMjLgrtF", ".VMjLgrtF", "6.", "", "6.VMjLgrt\xc3\xa9", "9999999999999999.A" })
+                                 "6.VMjLgrt", "6.VMjLgrtFA", "6.VMjL rtF", "6.VMjL-rtF", "+6.VMjLgrtF", " +6.VMjLgrtF",
+                                 "6VMjLgrtF", ".VMjLgrtF", "6.", "", "6.VMjLgrt\xc3\xa9", "9999999999999999.A",
+                                 "0 6.VMjLgrtF", "6.VMjLgrtF\xc2\xa0", "6.VMjL\x01grtF", "6.VMjLgrt \nF\nA", " \n", " .VMjLgrtF" })
     {
         SCOPED_TRACE (damaged);
         EXPECT_FALSE (vell::base64TextSize (juce::CharPointer_UTF8 (damaged)).has_value());
@@ -73,11 +108,13 @@ TEST (HostStateDecoding, ATextIsDecodedOnlyWhenItsSizeAgreesWithItsCharacters)
 
     // A whole text of more bytes than any state of ours is not decoded either.
     EXPECT_EQ (checkStateText (wholeTextOf (maxHostStateBytes)), StateTextFault::none);
-    const auto tooLarge = wholeTextOf (maxHostStateBytes + 1);
-    EXPECT_EQ (checkStateText (tooLarge), StateTextFault::tooLarge);
-    juce::MemoryBlock decoded;
-    EXPECT_FALSE (decoded.fromBase64Encoding (tooLarge));
-    EXPECT_EQ (faultOfStateText (decoded.getData(), decoded.getSize()), StateTextFault::tooLarge);
+    for (const auto& tooLarge : { wholeTextOf (maxHostStateBytes + 1), wrappedText (wholeTextOf (maxHostStateBytes + 1), "\n") })
+    {
+        EXPECT_EQ (checkStateText (tooLarge), StateTextFault::tooLarge);
+        juce::MemoryBlock decoded;
+        EXPECT_FALSE (decoded.fromBase64Encoding (tooLarge));
+        EXPECT_EQ (faultOfStateText (decoded.getData(), decoded.getSize()), StateTextFault::tooLarge);
+    }
 
     // No other bytes pass for a faulty text's.
     auto almost = bytesOfFaultyStateText (StateTextFault::damaged);
@@ -178,6 +215,53 @@ TEST (HostStateDecoding, ABinaryTreeIsReadOnlyWhenItsClaimsFitItsBytes)
         isBoundedBinaryTree (whole.getData(), length, vell::defaultMaxXmlDepth);
 }
 
+// The framework's VST3 restore steps back from the chunk's end by the size its
+// private data claims, and then past the eight zero bytes before the data: a
+// claim that would take it before the chunk's start becomes 0, so that it
+// reads no private data; a chunk too short to step back even that far loses
+// its size and name. Every other chunk stays as it is.
+TEST (HostStateDecoding, AVst3ChunkKeepsOnlyAPrivateDataSizeThatFits)
+{
+    const auto chunk = [] (size_t before, juce::uint64 claim, const char* name = "JUCEPrivateData")
+    {
+        juce::MemoryOutputStream out;
+        for (size_t i = 0; i < before; ++i)
+            out.writeByte ((char) (i * 7 + 1));
+        out.writeInt64 ((juce::int64) claim);
+        out << name;
+        return out.getMemoryBlock();
+    };
+    // 100 bytes before the size: the instrument's state, the zero bytes and the data.
+    const auto size = (juce::uint64) chunk (100, 0).getSize();
+
+    const auto seven = chunk (7, 0);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock chunk;
+        juce::MemoryBlock mended;
+    } cases[] = {
+        { "a claim of 20", chunk (100, 20), chunk (100, 20) },
+        { "a claim of everything before the zero bytes", chunk (100, 92), chunk (100, 92) },
+        { "a claim reaching into the zero bytes' place", chunk (100, 93), chunk (100, 0) },
+        { "a claim of the chunk's size - 22", chunk (100, size - 22), chunk (100, 0) },
+        { "a claim of 2^32 + 5", chunk (100, 0x100000005ull), chunk (100, 0) },
+        { "a claim of 2^64 - 1", chunk (100, ~0ull), chunk (100, 0) },
+        { "another name", chunk (100, ~0ull, "JUCEPrivateDatA"), chunk (100, ~0ull, "JUCEPrivateDatA") },
+        { "eight bytes before a claim of 0", chunk (8, 0), chunk (8, 0) },
+        { "seven bytes before a claim of 0", seven, { seven.getData(), 7 } },
+        { "nothing before a claim of 0", chunk (0, 0), {} },
+        { "shorter than a size and the name", { "JUCEPrivateData", 15 }, { "JUCEPrivateData", 15 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto mended = c.chunk;
+        EXPECT_EQ (mendVst3PrivateDataClaim (mended), ! vell::testkit::sameBytes (c.chunk, c.mended));
+        EXPECT_TRUE (vell::testkit::sameBytes (mended, c.mended));
+    }
+}
+
 namespace
 {
 constexpr const char* hostedUri = "https://halvicor.invalid/vell-brisanca";
@@ -240,7 +324,8 @@ juce::ValueTree treeOfBytes (const juce::MemoryBlock& block)
 // An LV2 host opening a session whose state claims any size, and saving it
 // again: nothing takes it down or swells it, and what it saves is a state of
 // the instrument no larger than one it reads. An older state of a factory
-// preset comes back at that preset's program.
+// preset comes back at that preset's program, and so does a state whose text
+// has white space where the framework's decoder passes over it.
 TEST (HostStateDecoding, AnLv2HostRestoresAndSavesAnyStateTextWithinTheStateBound)
 {
     ASSERT_TRUE (builtFolder().getChildFile ("tests/vell_lv2_state_restore").existsAsFile());
@@ -258,12 +343,27 @@ TEST (HostStateDecoding, AnLv2HostRestoresAndSavesAnyStateTextWithinTheStateBoun
         juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), older);
     }
 
+    // A state of the same preset as the instrument writes it today, whose
+    // text a host or an editor may have wrapped.
+    juce::MemoryBlock current;
+    {
+        ClockedProcessor p;
+        p.loadFactoryPreset (kelpDark, false);
+        p.getStateInformation (current);
+    }
+    const auto currentText = current.toBase64Encoding();
+
     const struct
     {
         const char* what;
         juce::String text;
         int program; // the program saved back
     } cases[] = {
+        { "a state's text with a line break after it", currentText + "\n", kelpDark },
+        { "a state's text with a space before it", " " + currentText, kelpDark },
+        { "a state's text wrapped every 76 characters", wrappedText (currentText, "\n"), kelpDark },
+        { "a state's text in lines ending in CR LF", wrappedText (currentText, "\r\n") + "\r\n", kelpDark },
+        { "a whole text a byte larger than any state of ours, wrapped", wrappedText (wholeTextOf (maxHostStateBytes + 1), "\n"), 0 },
         { "a claim of 300,000,000", "300000000.VMjLgrtF", 0 },
         { "a claim of 2,147,483,647", "2147483647.VMjLgrtF", 0 },
         { "a claim of -1", "-1.VMjLgrtF", 0 },

@@ -4,6 +4,7 @@
 // finite, and hands its state to a fresh instance that saves it back the same.
 
 #include "engine/BrisancaParams.h"
+#include "tests/StartedProgram.h"
 #include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <map>
 #include <thread>
 #include <vector>
@@ -109,6 +111,74 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock block;
     plugin.getStateInformation (block);
     return block;
+}
+
+// The VST3's chunk ends in the framework's private data (the bypass): the
+// instrument's state, eight zero bytes, the private data, the size it claims
+// and this name.
+const juce::String privateDataName ("JUCEPrivateData");
+constexpr size_t privateDataTail = 8 + 15; // the size and the name
+
+juce::MemoryBlock vst3Chunk (const juce::MemoryBlock& instrumentState, const juce::MemoryBlock& privateData, juce::uint64 claim)
+{
+    juce::MemoryOutputStream out;
+    out.write (instrumentState.getData(), instrumentState.getSize());
+    out.writeInt64 (0);
+    out.write (privateData.getData(), privateData.getSize());
+    out.writeInt64 ((juce::int64) claim);
+    out << privateDataName;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock vst3Chunk (const juce::MemoryBlock& instrumentState, const juce::MemoryBlock& privateData)
+{
+    return vst3Chunk (instrumentState, privateData, privateData.getSize());
+}
+
+// The private data the framework writes, with the bypass on or off.
+juce::MemoryBlock privateDataWithBypass (bool bypass)
+{
+    juce::ValueTree data (privateDataName);
+    data.setProperty ("Bypass", bypass, nullptr);
+    juce::MemoryOutputStream out;
+    data.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+// The host's state of a VST3 (`head`, XML holding the component's chunk as
+// text) with another chunk in it.
+juce::MemoryBlock hostStateHolding (const juce::XmlElement& head, const juce::MemoryBlock& chunk)
+{
+    auto state = head;
+    state.getChildByName ("IComponent")->deleteAllTextElements();
+    state.getChildByName ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (state, bytes);
+    return bytes;
+}
+
+// The component's chunk in a VST3's host state; empty when there is none.
+juce::MemoryBlock chunkIn (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* component = head->getChildByName ("IComponent"))
+            if (! chunk.fromBase64Encoding (component->getAllSubText()))
+                chunk.reset();
+    return chunk;
+}
+
+// The instrument's state at the start of a chunk the VST3 wrote.
+juce::MemoryBlock instrumentStateIn (const juce::MemoryBlock& chunk)
+{
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    if (chunk.getSize() < privateDataTail + 8
+        || juce::String::fromUTF8 (bytes + chunk.getSize() - 15, 15) != privateDataName)
+        return {};
+    const auto privateSize = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + chunk.getSize() - privateDataTail);
+    if (privateSize > chunk.getSize() - privateDataTail - 8)
+        return {};
+    return { bytes, chunk.getSize() - privateDataTail - privateSize - 8 };
 }
 } // namespace
 
@@ -241,40 +311,12 @@ TEST (PluginHosting, Vst3PrivateDataIsReadOnlyWhenItsClaimsFitItsBytes)
     const auto hostState = stateOf (*plugin);
     const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     ASSERT_NE (head, nullptr);
-    juce::MemoryBlock chunk;
-    ASSERT_TRUE (chunk.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()));
+    const auto instrumentState = instrumentStateIn (chunkIn (hostState));
+    ASSERT_FALSE (instrumentState.isEmpty());
 
-    // The chunk: the instrument's state, eight zero bytes, the private data,
-    // its size and "JUCEPrivateData".
-    const juce::String magic ("JUCEPrivateData");
-    const auto tail = (size_t) magic.length() + 8;
-    ASSERT_GT (chunk.getSize(), tail);
-    ASSERT_EQ (juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + chunk.getSize() - (size_t) magic.length(), magic.length()), magic);
-    const auto privateSize = (size_t) juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (chunk.getData()) + chunk.getSize() - tail);
-    const juce::MemoryBlock instrumentState (chunk.getData(), chunk.getSize() - tail - privateSize - 8);
-
-    const auto hostStateWith = [&] (const juce::MemoryBlock& privateData)
-    {
-        juce::MemoryOutputStream out;
-        out.write (instrumentState.getData(), instrumentState.getSize());
-        out.writeInt64 (0);
-        out.write (privateData.getData(), privateData.getSize());
-        out.writeInt64 ((juce::int64) privateData.getSize());
-        out << magic;
-        auto state = *head;
-        state.getChildByName ("IComponent")->deleteAllTextElements();
-        state.getChildByName ("IComponent")->addTextElement (out.getMemoryBlock().toBase64Encoding());
-        juce::MemoryBlock bytes;
-        juce::AudioProcessor::copyXmlToBinary (state, bytes);
-        return bytes;
-    };
-
-    juce::ValueTree bypassed ("JUCEPrivateData");
-    bypassed.setProperty ("Bypass", true, nullptr);
-    juce::MemoryOutputStream whole;
-    bypassed.writeToStream (whole);
+    const auto whole = privateDataWithBypass (true);
     // The same, but claiming 200 children its bytes do not hold.
-    auto claiming = whole.getMemoryBlock();
+    auto claiming = whole;
     ASSERT_EQ (claiming[claiming.getSize() - 1], 0);
     claiming[claiming.getSize() - 1] = 1;
     const char count = (char) 200;
@@ -286,7 +328,7 @@ TEST (PluginHosting, Vst3PrivateDataIsReadOnlyWhenItsClaimsFitItsBytes)
         juce::MemoryBlock privateData;
         float bypass;
     } cases[] = {
-        { "whole", whole.getMemoryBlock(), 1.0f },
+        { "whole", whole, 1.0f },
         { "claiming more than its bytes", claiming, 0.0f },
     };
     for (const auto& c : cases)
@@ -294,17 +336,183 @@ TEST (PluginHosting, Vst3PrivateDataIsReadOnlyWhenItsClaimsFitItsBytes)
         SCOPED_TRACE (c.what);
         auto fresh = load (formats, vst3);
         ASSERT_NE (fresh, nullptr);
-        const auto bytes = hostStateWith (c.privateData);
+        const auto bytes = hostStateHolding (*head, vst3Chunk (instrumentState, c.privateData));
         fresh->setStateInformation (bytes.getData(), (int) bytes.getSize());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         EXPECT_EQ (fresh->getBypassParameter()->getValue(), c.bypass);
 
         // The instrument took its state either way.
-        const auto saved = stateOf (*fresh);
-        const auto savedHead = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-        ASSERT_NE (savedHead, nullptr);
-        juce::MemoryBlock savedChunk;
-        ASSERT_TRUE (savedChunk.fromBase64Encoding (savedHead->getChildByName ("IComponent")->getAllSubText()));
+        const auto savedChunk = chunkIn (stateOf (*fresh));
+        ASSERT_GE (savedChunk.getSize(), instrumentState.getSize());
         EXPECT_EQ (juce::MemoryBlock (savedChunk.getData(), instrumentState.getSize()), instrumentState);
+    }
+}
+
+namespace
+{
+// Set in the environment of this test's own runs, each in a process of its
+// own: the size of chunk that run restores.
+const char* const chunkSizeRun = "VELL_VST3_CHUNK_SIZE";
+
+// The instrument's state for `xml` as the framework's binary XML holds it
+// (the magic number, the text's length, the text and a zero byte), with
+// `padding` spaces before the root's closing tag, which the parser passes over.
+juce::MemoryBlock instrumentStateOf (const juce::XmlElement& xml, int padding)
+{
+    auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto closing = text.lastIndexOf ("</");
+    text = text.substring (0, closing) + juce::String::repeatedString (" ", padding) + text.substring (closing);
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// A continuous parameter whose name no other row shares, and a value of it
+// away from its default, normalised as the host sees it.
+struct Marker
+{
+    int row = -1;
+    float plain = 0.0f;
+    float normalised = 0.0f;
+};
+
+Marker chooseMarker()
+{
+    const auto& rows = vell::brisanca::specs();
+    for (int r = 0; r < (int) rows.size(); ++r)
+    {
+        const auto& row = rows[(size_t) r];
+        const auto sameName = std::count_if (rows.begin(), rows.end(), [&] (const auto& other) { return other.name == row.name; });
+        if (row.kind != vell::brisanca::ParamKind::continuous || sameName != 1)
+            continue;
+        const auto& range = vell::brisanca::getRange (r);
+        for (const float at : { 0.37f, 0.71f })
+        {
+            const auto plain = range.snapToLegalValue (row.min + at * (row.max - row.min));
+            if (std::abs (plain - row.defaultValue) > 0.05f * (row.max - row.min))
+                return { r, plain, range.convertTo0to1 (plain) };
+        }
+    }
+    return {};
+}
+
+// Sets the marker's value in every PARAM of `xml` that holds it.
+void setMarker (juce::XmlElement& xml, const Marker& marker)
+{
+    if (xml.hasTagName ("PARAM") && xml.getStringAttribute ("id") == vell::brisanca::specs()[(size_t) marker.row].id)
+        xml.setAttribute ("value", marker.plain);
+    for (auto* child : xml.getChildIterator())
+        setMarker (*child, marker);
+}
+} // namespace
+
+// The framework's VST3 restore steps back from the end of the chunk by the
+// size its private data claims, unchecked. A chunk whose claim does not fit
+// is restored without its private data: the instrument takes its state, the
+// bypass stays as it was, and nothing is read outside the chunk. Each size of
+// chunk runs in a process of its own, so that a restore that reads outside
+// the chunk takes that process down and not the test program.
+TEST (PluginHosting, Vst3ChunkWhosePrivateDataSizeDoesNotFitRestoresWithoutIt)
+{
+    const auto* run = std::getenv (chunkSizeRun);
+    if (run == nullptr)
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        for (const std::string size : { "small", "large" })
+        {
+            SCOPED_TRACE (size);
+            const auto log = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("chunk-" + size + ".log");
+            const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE (output, 0);
+            vell::testkit::Started child ({ vell::testkit::thisProgram(),
+                                            std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
+                                          { std::string (chunkSizeRun) + "=" + size }, output);
+            close (output);
+            EXPECT_EQ (child.wait (2.0 * vell::testkit::hangWatchdogSeconds), 0) << log.loadFileAsString();
+        }
+        return;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    const Hosted vst3 { "VST3", artefacts().getChildFile ("VST3/VELL BRISANCA.vst3").getFullPathName(), {} };
+    auto plugin = load (formats, vst3);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto hostState = stateOf (*plugin);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (head, nullptr);
+    const auto instrumentState = instrumentStateIn (chunkIn (hostState));
+    const auto stateXml = juce::AudioProcessor::getXmlFromBinary (instrumentState.getData(), (int) instrumentState.getSize());
+    ASSERT_NE (stateXml, nullptr);
+
+    // The state restored with the damaged chunk holds a parameter's value that
+    // a fresh instance does not have; the small one as the instrument writes
+    // it, the large one padded to the size of a state with a long take.
+    const auto marker = chooseMarker();
+    ASSERT_GE (marker.row, 0);
+    auto marked = *stateXml;
+    setMarker (marked, marker);
+    const bool large = juce::String (run) == "large";
+    const auto markedState = instrumentStateOf (marked, large ? 293 * 1024 - (int) instrumentState.getSize() : 0);
+    const auto chunkSize = (juce::uint64) vst3Chunk (markedState, privateDataWithBypass (false)).getSize();
+
+    const struct
+    {
+        const char* what;
+        juce::uint64 claim;
+    } claims[] = {
+        { "2^32 + 5", 0x100000005ull },
+        { "2^32 + 255", 0x1000000ffull },
+        { "the chunk's size - 30: the zero bytes before the data would lie before the chunk", chunkSize - 30 },
+        { "the chunk's size - 22: the data would start before the chunk", chunkSize - 22 },
+        { "4,194,313, the most bytes a state of ours takes", 4194313 },
+        { "2^63", 0x8000000000000000ull },
+        { "2^64 - 1", ~0ull },
+    };
+
+    const auto& name = vell::brisanca::specs()[(size_t) marker.row].name;
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (const auto& c : claims)
+    {
+        SCOPED_TRACE (c.what);
+        std::printf ("claim: %s\n", c.what); // the last case a crash leaves in the log
+        std::fflush (stdout);
+        auto fresh = load (formats, vst3);
+        ASSERT_NE (fresh, nullptr);
+        auto* bypass = fresh->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        const auto parameters = fresh->getParameters();
+        const auto markerParameter = std::find_if (parameters.begin(), parameters.end(), [&] (auto* p) { return p->getName (100) == name; });
+        ASSERT_NE (markerParameter, parameters.end()) << name;
+        ASSERT_GT (std::abs ((*markerParameter)->getValue() - marker.normalised), 1.0e-3f);
+
+        // A whole chunk turns the bypass on: the framework reads its private data.
+        const auto on = hostStateHolding (*head, vst3Chunk (instrumentState, privateDataWithBypass (true)));
+        fresh->setStateInformation (on.getData(), (int) on.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (bypass->getValue(), 1.0f);
+
+        // The damaged chunk, whose private data would turn it off.
+        auto damaged = vst3Chunk (markedState, privateDataWithBypass (false), c.claim);
+        ASSERT_EQ ((juce::uint64) damaged.getSize(), chunkSize);
+        const auto bytes = hostStateHolding (*head, damaged);
+        fresh->setStateInformation (bytes.getData(), (int) bytes.getSize());
+
+        // The host hears the restored value through blocks and the message thread.
+        fresh->enableAllBuses();
+        fresh->prepareToPlay (44100.0, 512);
+        const bool restored = vell::testkit::pumpUntil ([&]
+        {
+            juce::MidiBuffer none;
+            fresh->processBlock (buffer, none);
+            return std::abs ((*markerParameter)->getValue() - marker.normalised) < 1.0e-4f;
+        });
+        fresh->releaseResources();
+        EXPECT_TRUE (restored) << name << " is " << (*markerParameter)->getValue() << ", not " << marker.normalised;
+        EXPECT_EQ (bypass->getValue(), 1.0f);
     }
 }

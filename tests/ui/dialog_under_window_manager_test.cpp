@@ -12,6 +12,7 @@
 #include "tests/MenuOutline.h"
 #include "tests/RealInput.h"
 #include "tests/StandaloneApp.h"
+#include "tests/StartedProgram.h"
 #include "tests/Waiting.h"
 #include "tools/DipTools.h"
 #include "ui/editor/PresetMenu.h"
@@ -19,11 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -36,8 +34,6 @@ extern "C"
     unsigned long XInternAtom (_XDisplay*, const char*, int);
     unsigned long XGetSelectionOwner (_XDisplay*, unsigned long);
 }
-
-extern char** environ;
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
@@ -56,87 +52,6 @@ std::string onPath (const char* name)
             return file.getFullPathName().toStdString();
     return {};
 }
-
-// A program this test started: ended (asked, then made to) when the test is
-// done with it, and at the latest when the test's process ends.
-class Started
-{
-public:
-    // Runs `argv` with this process's environment and `extra` (NAME=value
-    // lines, which win); its output goes to `output` unless that is -1, and the
-    // descriptor `keep` stays open in it.
-    Started (const std::vector<std::string>& argv, const std::vector<std::string>& extra, int output = -1, int keep = -1)
-    {
-        std::vector<std::string> environment;
-        for (auto** e = environ; *e != nullptr; ++e)
-        {
-            const std::string line (*e);
-            bool replaced = false;
-            for (const auto& x : extra)
-                replaced = replaced || line.substr (0, line.find ('=') + 1) == x.substr (0, x.find ('=') + 1);
-            if (! replaced)
-                environment.push_back (line);
-        }
-        environment.insert (environment.end(), extra.begin(), extra.end());
-        std::vector<char*> args, envs;
-        for (const auto& a : argv)
-            args.push_back (const_cast<char*> (a.c_str()));
-        for (const auto& e : environment)
-            envs.push_back (const_cast<char*> (e.c_str()));
-        args.push_back (nullptr);
-        envs.push_back (nullptr);
-
-        pid = fork();
-        if (pid == 0)
-        {
-            prctl (PR_SET_PDEATHSIG, SIGKILL);
-            if (output >= 0)
-            {
-                dup2 (output, 1);
-                dup2 (output, 2);
-            }
-            for (int fd = 3; fd < 1024; ++fd)
-                if (fd != keep)
-                    close (fd);
-            execve (args[0], args.data(), envs.data());
-            _exit (127);
-        }
-    }
-    ~Started() { stop(); }
-
-    bool running()
-    {
-        if (pid > 0 && waitpid (pid, nullptr, WNOHANG) == pid)
-            pid = -1;
-        return pid > 0;
-    }
-
-    // Waits up to `seconds` for the program to end by itself; its exit code, or -1.
-    int wait (double seconds)
-    {
-        int status = 0;
-        if (pid <= 0 || ! waitUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, seconds, 20))
-            return -1;
-        pid = -1;
-        return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    }
-
-    void stop()
-    {
-        if (pid <= 0)
-            return;
-        kill (pid, SIGTERM);
-        if (wait (30.0) == -1 && pid > 0)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-
-private:
-    pid_t pid = -1;
-};
 
 // Reads the number of the display Xvfb chose from `fd`; -1 when none came.
 int displayNumber (int fd)
@@ -427,7 +342,7 @@ void runUnderTheManager()
     const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE (output, 0);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    Started run ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString(),
+    Started run ({ vell::testkit::thisProgram(),
                    std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
                  { "DISPLAY=" + display, std::string (underManager) + "=1" }, output);
     close (output);

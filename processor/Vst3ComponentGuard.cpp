@@ -1,0 +1,190 @@
+#include "processor/Vst3ComponentGuard.h"
+
+#include "processor/HostStateDecoding.h"
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra")
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+// The SDK's names are used unqualified only in here.
+namespace vell::brisanca::vst3guard
+{
+using namespace Steinberg;
+
+bool sameId (const TUID a, const TUID b) { return FUnknownPrivate::iidEqual (a, b); }
+
+// Bytes as a host's stream, for the framework's restore to read. It lives on
+// the stack of the call that reads it: references come and go, nothing frees it.
+class BytesStream final : public IBStream, public ISizeableStream
+{
+public:
+    explicit BytesStream (juce::MemoryBlock bytesToRead) : bytes (std::move (bytesToRead)) {}
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (sameId (wanted, FUnknown_iid) || sameId (wanted, IBStream_iid))
+            *obj = static_cast<IBStream*> (this);
+        else if (sameId (wanted, ISizeableStream_iid))
+            *obj = static_cast<ISizeableStream*> (this);
+        else
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override { return --references; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = (int32) juce::jlimit ((int64) 0, (int64) bytes.getSize() - position, (int64) juce::jmax (0, numBytes));
+        if (count > 0)
+            std::memcpy (buffer, juce::addBytesToPointer (bytes.getData(), position), (size_t) count);
+        position += count;
+        if (numBytesRead != nullptr)
+            *numBytesRead = count;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void*, int32, int32* numBytesWritten) override
+    {
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = 0;
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto from = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (int64) bytes.getSize();
+        if ((mode != kIBSeekSet && mode != kIBSeekCur && mode != kIBSeekEnd) || from + pos < 0 || from + pos > (int64) bytes.getSize())
+            return kInvalidArgument;
+        position = from + pos;
+        if (result != nullptr)
+            *result = position;
+        return kResultTrue;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos == nullptr)
+            return kInvalidArgument;
+        *pos = position;
+        return kResultTrue;
+    }
+    tresult PLUGIN_API getStreamSize (int64& size) override
+    {
+        size = (int64) bytes.getSize();
+        return kResultTrue;
+    }
+    tresult PLUGIN_API setStreamSize (int64) override { return kNotImplemented; }
+
+private:
+    juce::MemoryBlock bytes;
+    int64 position = 0;
+    std::atomic<uint32> references { 1 };
+};
+
+// Everything a host's stream holds from its start, read as the framework
+// reads a stream of unknown size; nothing when it cannot go back to its start,
+// or holds more than the framework takes.
+std::optional<juce::MemoryBlock> wholeStream (IBStream& stream)
+{
+    if (stream.seek (0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
+        return std::nullopt;
+
+    constexpr int32 blockSize = 4096;
+    juce::HeapBlock<char> buffer (blockSize);
+    juce::MemoryOutputStream all;
+    for (;;)
+    {
+        int32 read = 0;
+        const auto status = stream.read (buffer, blockSize, &read);
+        if (read <= 0 || (status != kResultTrue && ! juce::PluginHostType().isWavelab()))
+            break;
+        all.write (buffer, (size_t) juce::jmin (read, blockSize));
+        if (all.getDataSize() >= 0x7fffffff)
+            return std::nullopt;
+    }
+    return all.getMemoryBlock();
+}
+
+// Forwards every call to the framework's component. Its references are the
+// component's: it belongs to the processor, which the framework deletes only
+// after the component.
+class GuardedComponent final : public Vst::IComponent
+{
+public:
+    std::atomic<Vst::IComponent*> inner { nullptr };
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override { return inner.load()->queryInterface (wanted, obj); }
+    uint32 PLUGIN_API addRef() override { return inner.load()->addRef(); }
+    uint32 PLUGIN_API release() override
+    {
+        // The last release deletes the component, the processor and this.
+        auto* component = inner.load();
+        return component->release();
+    }
+
+    tresult PLUGIN_API initialize (FUnknown* context) override { return inner.load()->initialize (context); }
+    tresult PLUGIN_API terminate() override { return inner.load()->terminate(); }
+    tresult PLUGIN_API getControllerClassId (TUID classId) override { return inner.load()->getControllerClassId (classId); }
+    tresult PLUGIN_API setIoMode (Vst::IoMode mode) override { return inner.load()->setIoMode (mode); }
+    int32 PLUGIN_API getBusCount (Vst::MediaType type, Vst::BusDirection dir) override { return inner.load()->getBusCount (type, dir); }
+    tresult PLUGIN_API getBusInfo (Vst::MediaType type, Vst::BusDirection dir, int32 index, Vst::BusInfo& bus) override
+    {
+        return inner.load()->getBusInfo (type, dir, index, bus);
+    }
+    tresult PLUGIN_API getRoutingInfo (Vst::RoutingInfo& inInfo, Vst::RoutingInfo& outInfo) override
+    {
+        return inner.load()->getRoutingInfo (inInfo, outInfo);
+    }
+    tresult PLUGIN_API activateBus (Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state) override
+    {
+        return inner.load()->activateBus (type, dir, index, state);
+    }
+    tresult PLUGIN_API setActive (TBool state) override { return inner.load()->setActive (state); }
+    tresult PLUGIN_API getState (IBStream* state) override { return inner.load()->getState (state); }
+
+    // The framework reads the chunk it is handed here; it gets the bytes the
+    // host's stream held, checked, and mended where its private data's size
+    // does not fit.
+    tresult PLUGIN_API setState (IBStream* state) override
+    {
+        if (state == nullptr)
+            return inner.load()->setState (state);
+        auto chunk = wholeStream (*state);
+        if (! chunk)
+            return kResultFalse; // as the framework answers a stream it cannot read from its start
+        mendVst3PrivateDataClaim (*chunk);
+        BytesStream checked (std::move (*chunk));
+        return inner.load()->setState (&checked);
+    }
+};
+} // namespace vell::brisanca::vst3guard
+
+namespace vell::brisanca
+{
+Vst3ComponentGuard::Vst3ComponentGuard() : component (std::make_unique<vst3guard::GuardedComponent>()) {}
+Vst3ComponentGuard::~Vst3ComponentGuard() = default;
+
+int32_t Vst3ComponentGuard::query (const juce::AudioProcessor& processor, const Steinberg::TUID iid, void** obj)
+{
+    namespace Vst = Steinberg::Vst;
+    if (obj == nullptr || ! vst3guard::sameId (iid, Vst::IComponent_iid))
+        return -1;
+
+    // The framework answers IComponent too, and says so in a debug build's log;
+    // ours is the one it hands out.
+    auto* framework = dynamic_cast<Vst::IComponent*> (processor.getPlayHead());
+    if (framework == nullptr)
+        return -1;
+    component->inner.store (framework);
+    component->addRef();
+    *obj = static_cast<Vst::IComponent*> (component.get());
+    return Steinberg::kResultOk;
+}
+} // namespace vell::brisanca
