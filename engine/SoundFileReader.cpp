@@ -247,39 +247,85 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
     return sound;
 }
 
+// Chunks the framework's AIFF reader reads; once it has a version, a common
+// and a sound data chunk, it stops at the first chunk of any other name.
+bool isNamedByAiffReader (const juce::uint8* id)
+{
+    for (const auto* name : { "FVER", "COMM", "SSND", "MARK", "COMT", "INST", "basc", "cate" })
+        if (is (id, name))
+            return true;
+    return false;
+}
+
 // FORM AIFF or AIFC: the version and common chunks and the sound data chunk,
 // in whichever order they stand, the chunks between them passed over by their
-// sizes.
+// sizes. As the framework's reader did, the sound is the last sound data
+// chunk before the FORM ends (or the reader would stop), and it is no longer
+// than the shortest sound data chunk since the last common chunk.
 std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
 {
     juce::MemoryOutputStream kept;
-    bool common = false;
+    bool common = false, version = false;
     juce::uint8 sound[16] {}; // the sound data chunk's header, its offset and block size
     juce::int64 soundStart = -1, soundEnd = 0;
+    juce::int64 shortestSince = -1; // the shortest sound data chunk since the last common chunk
+    const auto formEnd = std::min (file.size, 8 + (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (first + 4));
     juce::int64 at = 12;
+
+    const auto layout = [&]
+    {
+        // The reader takes the sound's length from the chunk's header.
+        if (shortestSince >= 0)
+            for (int i = 0; i < 4; ++i)
+                sound[4 + i] = (juce::uint8) ((juce::uint64) shortestSince >> (24 - 8 * i));
+
+        juce::MemoryOutputStream head;
+        head.write ("FORM", 4);
+        head.writeIntBigEndian ((int) std::min<juce::int64> (std::numeric_limits<int>::max(),
+                                                             4 + (juce::int64) kept.getDataSize() + 16 + (soundEnd - soundStart)));
+        head.write (first + 8, 4);
+        head << kept.getMemoryBlock();
+        head.write (sound, sizeof (sound));
+        return Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd };
+    };
 
     for (int chunk = 0; chunk < mostChunks; ++chunk)
     {
+        const bool found = common && soundStart >= 0;
         juce::uint8 header[8];
 
-        if (! file.read (at, header, 8))
+        // Once the sound is found, the walk goes on only as far as the
+        // framework's reader went; whatever stops it there keeps the sound.
+        if (found && (at + 8 > formEnd || ! file.read (at, header, 8)))
+            return layout();
+        if (! found && ! file.read (at, header, 8))
             return {};
+        if (found && version && ! isNamedByAiffReader (header))
+            return layout();
 
         const auto length = (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
         const auto body = at + 8, end = body + length;
 
-        if (is (header, "SSND") && soundStart < 0)
+        if (is (header, "SSND"))
         {
             // Its offset and block size come first, then the sound.
-            if (length < 8 || ! file.read (body, sound + 8, 8))
-                return {};
+            juce::uint8 place[8];
+            if (length < 8 || ! file.read (body, place, 8))
+                return found ? layout() : std::optional<Layout> {};
 
             std::memcpy (sound, header, 8);
+            std::memcpy (sound + 8, place, 8);
             soundStart = body + 8;
             soundEnd = std::min (file.size, end);
+            if (common)
+                shortestSince = shortestSince < 0 ? length : std::min (shortestSince, length);
         }
         else if (is (header, "COMM") || is (header, "FVER"))
         {
+            // A common or version chunk after the sound is not shown to the reader.
+            if (found)
+                return layout();
+
             if (length > mostFormatChunkBytes)
                 return {};
 
@@ -290,30 +336,23 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
 
             kept.write (header, 8);
             kept << chunkBytes;
-            common = common || is (header, "COMM");
-        }
-
-        if (common && soundStart >= 0)
-        {
-            juce::MemoryOutputStream head;
-            head.write ("FORM", 4);
-            head.writeIntBigEndian ((int) std::min<juce::int64> (std::numeric_limits<int>::max(),
-                                                                 4 + (juce::int64) kept.getDataSize() + 16 + (soundEnd - soundStart)));
-            head.write (first + 8, 4);
-            head << kept.getMemoryBlock();
-            head.write (sound, sizeof (sound));
-            return Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd };
+            version = version || is (header, "FVER");
+            if (is (header, "COMM"))
+            {
+                common = true;
+                shortestSince = -1;
+            }
         }
 
         const auto next = end + (end & 1);
 
         if (next > file.size)
-            return {};
+            return common && soundStart >= 0 ? layout() : std::optional<Layout> {};
 
         at = next;
     }
 
-    return {};
+    return common && soundStart >= 0 ? layout() : std::optional<Layout> {};
 }
 
 // FLAC from `at`: the stream info, then the frames after the last metadata

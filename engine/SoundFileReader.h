@@ -22,9 +22,10 @@ namespace vell::brisanca
 // such a stream all the same, the sound ends there). So metadata of any size
 // costs nothing, and a file of zeros is refused after its first bytes.
 //
-// A WAV's sound is its last data chunk, as far as the framework's own walk of
-// its chunks goes, as that reader has always taken it. A WAV or AIFF whose
-// frame is wider than what that reader reads at a time is refused.
+// A WAV's or an AIFF's sound is its last sound chunk, as far as the
+// framework's own walk of its chunks goes, as that reader has always taken
+// it. A WAV or AIFF whose frame is wider than what that reader reads at a
+// time is refused.
 //
 // While it opens, a reader may take what the structure justifies (for a chain
 // of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut

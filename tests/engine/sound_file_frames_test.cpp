@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -336,6 +337,105 @@ TEST (SoundFileFrames, AWavOfTwoDataChunksGivesTheLastAsTheFrameworkDid)
         const auto file = writeBytes (folder, "two.wav", c.bytes);
         EXPECT_EQ (inChild ([&] { return frameworkSamples (file) == c.sound; }), ChildEnd::returnedTrue) << "the fixture";
         const auto loads = [&] { return openedSamples (file) == c.sound && loadRoot (file) != nullptr; };
+        EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileFrames, AnAiffOfTwoSoundChunksGivesTheLastAsTheFrameworkDid)
+{
+    const auto folder = vell::testkit::fixtureFolder ("two-ssnd");
+    const auto common = [] (int frames, int extraBytes = 0)
+    {
+        juce::MemoryOutputStream body;
+        body.writeShortBigEndian (2);
+        body.writeIntBigEndian (frames);
+        body.writeShortBigEndian (16);
+        const juce::uint8 rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+        body.write (rate44100, sizeof (rate44100));
+        body.writeRepeatedByte (0, (size_t) extraBytes);
+        return chunk ("COMM", body.getMemoryBlock(), Order::big);
+    };
+    const auto sound = [] (int frames, int seed)
+    {
+        juce::MemoryOutputStream body;
+        body.writeIntBigEndian (0); // offset
+        body.writeIntBigEndian (0); // block size
+        body << interleaved (2, 16, false, frames, seed, Order::big);
+        return chunk ("SSND", body.getMemoryBlock(), Order::big);
+    };
+    const auto version = []
+    {
+        juce::MemoryOutputStream number;
+        number.writeIntBigEndian ((int) 0xa2805140u);
+        return chunk ("FVER", number.getMemoryBlock(), Order::big);
+    }();
+    const auto tag = chunk ("ID3 ", juce::MemoryBlock ("ID3", 3), Order::big);
+    const auto marks = chunk ("MARK", juce::MemoryBlock (2, true), Order::big);
+
+    // A FORM of `kind` holding `chunks`, its size counting `counted` of them.
+    const auto form = [] (const char* kind, const std::vector<juce::MemoryBlock>& chunks,
+                          size_t counted = std::numeric_limits<size_t>::max())
+    {
+        juce::MemoryOutputStream body;
+        size_t size = 4;
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            body << chunks[i];
+            size += i < counted ? chunks[i].getSize() : 0;
+        }
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian ((int) size);
+        out.write (kind, 4);
+        out << body.getMemoryBlock();
+        return out.getMemoryBlock();
+    };
+
+    // The framework's reader takes the last sound chunk, and stops at the
+    // FORM's end or, in a file with a version chunk, at the first chunk it
+    // does not read. Its length is the least of the common chunk's and of
+    // every sound chunk's since, each counted with its offset and block size:
+    // a chunk of 300 frames gives 302, the last two from the bytes after it.
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int seed, frames;
+    } cases[] = {
+        { "one, and a tag after it", form ("AIFF", { common (300), sound (300, 1), tag }), 1, 300 },
+        { "one after the other", form ("AIFF", { common (400), sound (300, 1), sound (400, 2) }), 2, 302 },
+        { "marks and a tag between them", form ("AIFF", { common (400), sound (300, 1), marks, tag, sound (400, 2) }), 2, 302 },
+        { "the first before the common chunk", form ("AIFF", { sound (300, 1), common (400), sound (400, 2) }), 2, 400 },
+        { "the second past the FORM's size", form ("AIFF", { common (300), sound (300, 1), sound (400, 2) }, 2), 1, 300 },
+        { "AIFC: a tag between them ends the walk",
+          form ("AIFC", { common (400), version, sound (300, 1), tag, sound (400, 2) }), 1, 302 },
+        { "AIFC: marks between them", form ("AIFC", { common (400), version, sound (300, 1), marks, sound (400, 2) }), 2, 302 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (folder, "two.aiff", c.bytes);
+        const auto fixture = [&]
+        {
+            const auto framework = frameworkSamples (file);
+            const auto signal = rampSamples (c.seed, 1, 300);
+            return framework.size() == (size_t) (2 * c.frames) && std::equal (signal.begin(), signal.end(), framework.begin());
+        };
+        EXPECT_EQ (inChild (fixture), ChildEnd::returnedTrue) << "the fixture";
+        // Frames the framework read from the bytes after the chunk are
+        // silence here; every frame of the chunk itself is the same.
+        const auto loads = [&]
+        {
+            const auto ours = openedSamples (file), framework = frameworkSamples (file);
+            if (ours.size() != framework.size() || loadRoot (file) == nullptr)
+                return false;
+            for (size_t channel = 0; channel < 2; ++channel)
+                for (size_t i = 0; i < 300; ++i)
+                    if (ours[channel * (size_t) c.frames + i] != framework[channel * (size_t) c.frames + i])
+                        return false;
+            return true;
+        };
         EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
     }
 }
