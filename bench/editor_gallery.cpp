@@ -43,6 +43,17 @@ void laySound (VellBrisancaProcessor& p, const juce::String& name = "rain on tin
     p.root = makeRoot (tone, tone.getNumSamples(), 44100.0, name, {});
 }
 
+// A preset and a sound named in UTF-8, the sound's name in the status line
+// too, followed by `statusTail`.
+void showNames (VellBrisancaEditor& e, VellBrisancaProcessor& p, const char* preset, const char* sound,
+                const char* statusTail = "")
+{
+    p.presetName = juce::String::fromUTF8 (preset);
+    const auto soundName = juce::String::fromUTF8 (sound);
+    laySound (p, soundName);
+    e.setStatus ("SOUND  |  " + inCapitals (soundName) + juce::String::fromUTF8 (statusTail));
+}
+
 // One state of the editor to paint, set up on a fresh editor.
 struct View
 {
@@ -68,19 +79,14 @@ const View views[] {
     // Names in letters the embedded faces lack: the system's faces draw them.
     { "names-greek",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
-          p.presetName = juce::String::fromUTF8 ("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac");
-          const auto sound = juce::String::fromUTF8 ("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xcf\x8c\xcf\x82 "
-                                                     "\xce\xae\xcf\x87\xce\xbf\xcf\x82");
-          laySound (p, sound);
-          e.setStatus ("SOUND  |  " + inCapitals (sound));
+          showNames (e, p, "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",
+                     "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xcf\x8c\xcf\x82 \xce\xae\xcf\x87\xce\xbf\xcf\x82");
       } },
     { "names-cyrillic",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
-          p.presetName = juce::String::fromUTF8 ("\xd0\x97\xd0\xb8\xd0\xbc\xd0\xbd\xd0\xb8\xd0\xb9 \xd1\x81\xd0\xb0\xd0\xb4");
-          const auto sound = juce::String::fromUTF8 ("11 \xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11 "
-                                                     "\xe2\x80\x94 \xd1\x82\xd0\xb8\xd1\x85\xd0\xbe");
-          laySound (p, sound);
-          e.setStatus ("SOUND  |  " + inCapitals (sound) + juce::String::fromUTF8 ("  |  \xe2\x99\xab \xea\xaf\x8d"));
+          showNames (e, p, "\xd0\x97\xd0\xb8\xd0\xbc\xd0\xbd\xd0\xb8\xd0\xb9 \xd1\x81\xd0\xb0\xd0\xb4",
+                     "11 \xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11 \xe2\x80\x94 \xd1\x82\xd0\xb8\xd1\x85\xd0\xbe",
+                     "  |  \xe2\x99\xab \xea\xaf\x8d");
       } },
     { "readout-unit",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) { ui::readout() = { "RELEASE   1250 MS", 0.4f, e.clock(), &p }; } },
