@@ -250,7 +250,7 @@ void saveThePresetPickedUnderTheManager()
 
     const juce::String longName = "A pad named at length: " + juce::String::repeatedString ("warm, ", 18) + "end";
     ASSERT_EQ (longName.length(), 134);
-    for (const juce::String name : { juce::String ("C# minor pad; warm @ 90"), longName + "!" })
+    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!" })
     {
         SCOPED_TRACE (name);
         const auto preset = presetFolder.getChildFile (name + ".xml");
