@@ -1,6 +1,7 @@
 // The built VST3 in a host that speaks to it through the SDK's interfaces
 // alone, with streams that read as hosts' own do: the instrument restores
-// every byte a host's reads give, whatever they answer.
+// every byte a host's reads give, whatever they answer, and a state it
+// refuses goes back to the host as it came, however soon or late the host asks.
 
 #include "tests/StandaloneApp.h"
 #include "tests/StartedProgram.h"
@@ -12,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <fcntl.h>
+#include <thread>
 
 namespace
 {
@@ -135,5 +137,41 @@ TEST (Vst3SdkHost, EveryByteAHostStreamGivesIsRestored)
         EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
         const auto saved = vell::testkit::stateOf (*component);
         EXPECT_TRUE (saved == chunk) << "saved " << saved.getSize() << " bytes for " << chunk.getSize();
+    }
+}
+
+// A host may set a state from its own thread and, before the message thread
+// has taken it over, one the instrument refuses. What was set first holds,
+// and the refused state goes back to the host as it came, whether the host
+// asks before the message thread takes the first over or after.
+TEST (Vst3SdkHost, ARefusedStateComesBackAsItCameWhileAnEarlierOneIsTakenOver)
+{
+    if (rowToRun (1) < 0)
+        return;
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+    const auto earlier = chunkNamed (*state, "SET FIRST");
+    // Cut short, the text is refused; the framework reads no private data from it.
+    const juce::MemoryBlock refused (earlier.getData(), 4096);
+    const auto handedBack = vell::testkit::vst3Chunk (refused, vell::testkit::privateDataWithBypass (true));
+
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE (run);
+        const auto component = module.createComponent();
+        ASSERT_NE (component, nullptr);
+        vell::testkit::HostStream first (earlier), second (refused);
+        ASSERT_EQ (component->setState (&first), Steinberg::kResultOk);
+        ASSERT_EQ (component->setState (&second), Steinberg::kResultOk);
+
+        // Asked at once and then over the message thread's next ticks.
+        for (int ask = 0; ask < 8; ++ask)
+        {
+            const auto saved = vell::testkit::stateOf (*component);
+            EXPECT_TRUE (saved == handedBack) << "asked " << ask << ": " << saved.getSize() << " bytes for " << handedBack.getSize();
+            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        }
     }
 }
