@@ -186,6 +186,7 @@ set(VELL_UNITY_GROUPS
     tests/processor/tempo_analysis_test.cpp
     tests/processor/upkeep_timer_test.cpp
     tests/processor/user_presets_test.cpp
+    tests/processor/vst3_sdk_host_test.cpp
     tests/processor/xml_scan_test.cpp
   "tests-processor-brisancaengine-1"
     tests/processor/audio_thread_allocation_test.cpp

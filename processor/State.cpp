@@ -411,7 +411,7 @@ void VellBrisancaProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     if (onMessageThread())
         carryOutHostRequest();
-    else if (readPendingHostState (destination))
+    else if (! refusalOvertakesHostRequest() && readPendingHostState (destination))
         return;
     if (const auto refused = heldRefusedHostState())
     {
@@ -572,6 +572,8 @@ void VellBrisancaProcessor::keepRefusedHostState (const void* data, int sizeInBy
     {
         const juce::ScopedLock sl (hostRequestLock);
         refused.call = refusedHostState.call + 1;
+        refused.settled = hostRequest.state == nullptr && hostRequest.program < 0;
+        refused.programCall = hostRequest.programCall;
         refusedHostState = std::move (refused);
     }
 
@@ -579,14 +581,46 @@ void VellBrisancaProcessor::keepRefusedHostState (const void* data, int sizeInBy
         followRefusedHostState();
 }
 
+bool VellBrisancaProcessor::refusalOvertakesHostRequest() const
+{
+    const juce::ScopedLock sl (hostRequestLock);
+    return refusedHostState.bytes != nullptr && ! refusedHostState.settled
+           && refusedHostState.programCall == hostRequest.programCall;
+}
+
 std::shared_ptr<const juce::MemoryBlock> VellBrisancaProcessor::heldRefusedHostState()
 {
     RefusedHostState refused;
+    bool waiting = false;
     {
         const juce::ScopedLock sl (hostRequestLock);
         if (refusedHostState.line.isEmpty())
             return {};
+        if (! refusedHostState.settled && refusedHostState.programCall != hostRequest.programCall)
+        {
+            // The host asked for a program since: it saves what that gives.
+            refusedHostState.end();
+            return {};
+        }
         refused = refusedHostState;
+        waiting = hostRequest.state != nullptr || hostRequest.program >= 0;
+    }
+
+    if (! refused.settled)
+    {
+        // What was asked for before the refusal is no change: once the message
+        // thread has carried it out, changes count from what a save holds then.
+        if (waiting || ! onMessageThread())
+            return refused.bytes;
+        publishStateMembers();
+        auto before = savedContent();
+        const juce::ScopedLock sl (hostRequestLock);
+        if (refusedHostState.call == refused.call && ! refusedHostState.settled)
+        {
+            refusedHostState.before = std::move (before);
+            refusedHostState.settled = true;
+        }
+        return refused.bytes;
     }
 
     // A change made on the message thread since the last tick counts too.

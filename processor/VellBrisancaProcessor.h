@@ -494,16 +494,24 @@ private:
     HostRequest hostRequest;
 
     // A host state the instrument refused, handed back as it came until the
-    // instrument changes, so that the host's next save does not lose it.
+    // instrument changes, so that the host's next save does not lose it. A
+    // state or program a host thread asked for before it is no change: until
+    // the message thread has carried that out, the refusal is not settled, and
+    // what a save holds then is what it is compared with.
     struct RefusedHostState
     {
         std::shared_ptr<const juce::MemoryBlock> bytes; // none: none held (too large to keep, or no refusal)
         juce::String line;                               // the status line that says why; empty: no refusal
-        SavedContent before;                             // what a save held when it was refused
+        SavedContent before;                             // what a save held when it was refused, once settled
         juce::uint32 call = 0;                           // counts refusals, so each is posted once
+        bool settled = true;                             // false while a request from before it waits
+        juce::uint32 programCall = 0;                    // the host's program requests when it came
 
         void end() { *this = { {}, {}, {}, call }; } // no refusal from now on; the count goes on
     };
+    // True when a refusal came after the request a host thread is waiting on,
+    // and answers for it until it is carried out. Any thread.
+    bool refusalOvertakesHostRequest() const;
     RefusedHostState refusedHostState; // under hostRequestLock
     juce::uint32 postedRefusal = 0;    // message thread
 

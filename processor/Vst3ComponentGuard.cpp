@@ -2,6 +2,7 @@
 
 #include "processor/HostStateDecoding.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <optional>
@@ -88,28 +89,63 @@ private:
     std::atomic<uint32> references { 1 };
 };
 
-// Everything a host's stream holds from its start, read as the framework
-// reads a stream of unknown size; nothing when it cannot go back to its start,
-// or holds more than the framework takes.
+// The size a host's stream says it has, when the framework would ask for it
+// all in one read: a size above 0 and below 100 MB (some hosts give junk for
+// it), from any host but one whose size the framework does not trust; 0 when
+// the stream is read in blocks instead.
+size_t sizeToAskFor (IBStream& stream, const juce::PluginHostType& host)
+{
+    constexpr int64 largestSize = 100 * 1024 * 1024;
+    if (host.isFruityLoops())
+        return 0;
+    void* sizeable = nullptr;
+    if (stream.queryInterface (ISizeableStream_iid, &sizeable) != kResultOk || sizeable == nullptr)
+        return 0;
+    int64 size = 0;
+    const bool known = static_cast<ISizeableStream*> (sizeable)->getStreamSize (size) == kResultOk;
+    static_cast<ISizeableStream*> (sizeable)->release();
+    return known && size > 0 && size < largestSize ? (size_t) size : 0;
+}
+
+// Everything a host's stream holds from its start; nothing when it cannot go
+// back to its start, or holds more than the framework takes. A stream whose
+// size is known is asked for all of it in one read, as the framework asks
+// (one that gives nothing then is read in blocks, as there), and then for the
+// rest while reads give bytes: a host may give less a read. Every byte a read
+// says it gave is kept, whatever it answers, for a host may answer "false" to
+// a read that gives fewer bytes than asked; that answer, or a read that gives
+// nothing, ends the reading (from the one host whose answers the framework
+// does not trust, only a read that gives nothing does).
 std::optional<juce::MemoryBlock> wholeStream (IBStream& stream)
 {
     if (stream.seek (0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
         return std::nullopt;
 
-    constexpr int32 blockSize = 4096;
-    juce::HeapBlock<char> buffer (blockSize);
-    juce::MemoryOutputStream all;
+    const juce::PluginHostType host;
+    constexpr size_t blockSize = 4096;
+    constexpr size_t tooLarge = 0x7fffffff;
+    auto size = sizeToAskFor (stream, host);
+    juce::MemoryBlock bytes;
+    size_t held = 0;
     for (;;)
     {
-        int32 read = 0;
-        const auto status = stream.read (buffer, blockSize, &read);
-        if (read <= 0 || (status != kResultTrue && ! juce::PluginHostType().isWavelab()))
-            break;
-        all.write (buffer, (size_t) juce::jmin (read, blockSize));
-        if (all.getDataSize() >= 0x7fffffff)
+        const auto asked = held < size ? size - held : blockSize;
+        if (bytes.getSize() < held + asked)
+            bytes.setSize (std::max (held + asked, bytes.getSize() * 2));
+
+        int32 given = 0;
+        const auto answer = stream.read (juce::addBytesToPointer (bytes.getData(), held), (int32) asked, &given);
+        held += (size_t) juce::jlimit (0, (int32) asked, given);
+        if (held >= tooLarge)
             return std::nullopt;
+        if (given > 0 && (answer == kResultTrue || host.isWavelab()))
+            continue;
+        if (held > 0 || size == 0)
+            break;
+        size = 0;
     }
-    return all.getMemoryBlock();
+    bytes.setSize (held);
+    return bytes;
 }
 
 // Forwards every call to the framework's component. Its references are the

@@ -427,3 +427,50 @@ TEST (HostThreads, AfterAStateAHostReadsTheProgramItWasSavedAtWhereverTheTickFal
     EXPECT_EQ (r.getCurrentProgram(), plain);
     EXPECT_EQ (savedProgram (saveOn (r, true)), plain);
 }
+
+// A host may set a state or move its program parameter from its own thread,
+// then set bytes the instrument refuses before the message thread has carried
+// the first call out. That call still takes effect, and the refused bytes go
+// back to the host as they came whether it saves before the tick that carries
+// the call out or after; only a change made later ends the refusal.
+TEST (HostThreads, ARefusedStateAfterACallThatWaitsGoesBackAsItCameWhereverTheTickFalls)
+{
+    const auto folder = vell::testkit::fixtureFolder ("host-thread-refused");
+    const auto bytes = otherState ("FROM HOST", writeToneFile (folder.getChildFile ("Wall.wav")));
+    const int plain = presetOfCategory (false);
+    ASSERT_GT (plain, 0);
+    const auto refused = vell::testkit::hostBytes ("<OTHER_SYNTH/>");
+
+    const struct
+    {
+        const char* what;
+        std::function<void (VellBrisancaProcessor&)> ask;
+        juce::String name; // the preset name once the call is carried out
+        bool refusedOnMessageThread;
+    } cases[] = {
+        { "a state", [&] (VellBrisancaProcessor& p) { setFromHostThread (p, bytes); }, "FROM HOST", false },
+        { "a program", [&] (VellBrisancaProcessor& p) { programFromHostThread (p, plain); }, getFactoryPresets()[(size_t) plain].name, false },
+        { "a state, refused on the message thread", [&] (VellBrisancaProcessor& p) { setFromHostThread (p, bytes); }, "FROM HOST", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ClockedProcessor p;
+        c.ask (p);
+        if (c.refusedOnMessageThread)
+            p.setStateInformation (refused.getData(), (int) refused.getSize());
+        else
+            setFromHostThread (p, refused);
+        EXPECT_EQ (saveOn (p, true), refused) << "before the tick";
+
+        p.tick();
+        EXPECT_EQ (p.presetName, c.name);
+        EXPECT_EQ (saveOn (p, true), refused) << "after the tick";
+        p.tick();
+        EXPECT_EQ (saveOn (p, false), refused) << "on the message thread";
+
+        std::thread ([&] { p.params[0]->setValueNotifyingHost (p.params[0]->getValue() < 0.5f ? 0.9f : 0.1f); }).join();
+        p.tick();
+        EXPECT_EQ (treeOf (saveOn (p, true)).getProperty ("presetName").toString(), c.name) << "changed since";
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "engine/BrisancaParams.h"
 #include "tests/StartedProgram.h"
+#include "tests/Vst3Chunks.h"
 #include "tests/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@
 
 namespace
 {
+using vell::testkit::instrumentStateIn;
+using vell::testkit::instrumentStateOf;
+using vell::testkit::privateDataWithBypass;
+using vell::testkit::vst3Chunk;
+
 juce::File artefacts()
 {
     juce::File build (VELL_BUILD_DIR);
@@ -113,38 +119,6 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return block;
 }
 
-// The VST3's chunk ends in the framework's private data (the bypass): the
-// instrument's state, eight zero bytes, the private data, the size it claims
-// and this name.
-const juce::String privateDataName ("JUCEPrivateData");
-constexpr size_t privateDataTail = 8 + 15; // the size and the name
-
-juce::MemoryBlock vst3Chunk (const juce::MemoryBlock& instrumentState, const juce::MemoryBlock& privateData, juce::uint64 claim)
-{
-    juce::MemoryOutputStream out;
-    out.write (instrumentState.getData(), instrumentState.getSize());
-    out.writeInt64 (0);
-    out.write (privateData.getData(), privateData.getSize());
-    out.writeInt64 ((juce::int64) claim);
-    out << privateDataName;
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock vst3Chunk (const juce::MemoryBlock& instrumentState, const juce::MemoryBlock& privateData)
-{
-    return vst3Chunk (instrumentState, privateData, privateData.getSize());
-}
-
-// The private data the framework writes, with the bypass on or off.
-juce::MemoryBlock privateDataWithBypass (bool bypass)
-{
-    juce::ValueTree data (privateDataName);
-    data.setProperty ("Bypass", bypass, nullptr);
-    juce::MemoryOutputStream out;
-    data.writeToStream (out);
-    return out.getMemoryBlock();
-}
-
 // The host's state of a VST3 (`head`, XML holding the component's chunk as
 // text) with another chunk in it.
 juce::MemoryBlock hostStateHolding (const juce::XmlElement& head, const juce::MemoryBlock& chunk)
@@ -166,19 +140,6 @@ juce::MemoryBlock chunkIn (const juce::MemoryBlock& hostState)
             if (! chunk.fromBase64Encoding (component->getAllSubText()))
                 chunk.reset();
     return chunk;
-}
-
-// The instrument's state at the start of a chunk the VST3 wrote.
-juce::MemoryBlock instrumentStateIn (const juce::MemoryBlock& chunk)
-{
-    const auto* bytes = static_cast<const char*> (chunk.getData());
-    if (chunk.getSize() < privateDataTail + 8
-        || juce::String::fromUTF8 (bytes + chunk.getSize() - 15, 15) != privateDataName)
-        return {};
-    const auto privateSize = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + chunk.getSize() - privateDataTail);
-    if (privateSize > chunk.getSize() - privateDataTail - 8)
-        return {};
-    return { bytes, chunk.getSize() - privateDataTail - privateSize - 8 };
 }
 } // namespace
 
@@ -353,22 +314,6 @@ namespace
 // Set in the environment of this test's own runs, each in a process of its
 // own: the size of chunk that run restores.
 const char* const chunkSizeRun = "VELL_VST3_CHUNK_SIZE";
-
-// The instrument's state for `xml` as the framework's binary XML holds it
-// (the magic number, the text's length, the text and a zero byte), with
-// `padding` spaces before the root's closing tag, which the parser passes over.
-juce::MemoryBlock instrumentStateOf (const juce::XmlElement& xml, int padding)
-{
-    auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    const auto closing = text.lastIndexOf ("</");
-    text = text.substring (0, closing) + juce::String::repeatedString (" ", padding) + text.substring (closing);
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
 
 // A continuous parameter whose name no other row shares, and a value of it
 // away from its default, normalised as the host sees it.

@@ -1,0 +1,181 @@
+#pragma once
+
+// The built VST3 as a host sees it through the SDK's interfaces alone: its
+// module loaded and entered, its factory asked for the instrument's component,
+// and streams that behave as a host's own may (the framework's hosting hands a
+// plug-in a stream of its own making, which never answers "false" to a read).
+
+#include <juce_core/juce_core.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra")
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace vell::testkit
+{
+// How a host's stream reads.
+struct StreamHabit
+{
+    const char* what = "";
+    bool sizeable = true;            // it answers for ISizeableStream
+    Steinberg::int64 claimsOver = 0; // the size it claims beyond the bytes it holds (fewer when below 0)
+    int mostPerRead = 0;             // the most bytes a read gives; 0 for as many as asked
+    bool falseWhenShort = false;     // a read that gives fewer bytes than asked answers kResultFalse
+};
+
+// Bytes as a host's stream, read with a habit, or written to by getState. It
+// lives on the stack of the call that uses it.
+class HostStream final : public Steinberg::IBStream, public Steinberg::ISizeableStream
+{
+public:
+    explicit HostStream (juce::MemoryBlock held = {}, StreamHabit habitToUse = {}) : bytes (std::move (held)), habit (habitToUse) {}
+
+    const juce::MemoryBlock& written() const { return bytes; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID wanted, void** obj) override
+    {
+        using namespace Steinberg;
+        if (FUnknownPrivate::iidEqual (wanted, FUnknown_iid) || FUnknownPrivate::iidEqual (wanted, IBStream_iid))
+            *obj = static_cast<IBStream*> (this);
+        else if (habit.sizeable && FUnknownPrivate::iidEqual (wanted, ISizeableStream_iid))
+            *obj = static_cast<ISizeableStream*> (this);
+        else
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return --references; }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        auto count = juce::jlimit ((Steinberg::int64) 0, (Steinberg::int64) bytes.getSize() - position, (Steinberg::int64) juce::jmax (0, numBytes));
+        if (habit.mostPerRead > 0)
+            count = juce::jmin (count, (Steinberg::int64) habit.mostPerRead);
+        if (count > 0)
+            std::memcpy (buffer, juce::addBytesToPointer (bytes.getData(), position), (size_t) count);
+        position += count;
+        if (numBytesRead != nullptr)
+            *numBytesRead = (Steinberg::int32) count;
+        return habit.falseWhenShort && count < numBytes ? Steinberg::kResultFalse : Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return Steinberg::kInvalidArgument;
+        if ((size_t) position + (size_t) numBytes > bytes.getSize())
+            bytes.setSize ((size_t) position + (size_t) numBytes);
+        std::memcpy (juce::addBytesToPointer (bytes.getData(), position), buffer, (size_t) numBytes);
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto from = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (Steinberg::int64) bytes.getSize();
+        if (from + pos < 0 || from + pos > (Steinberg::int64) bytes.getSize())
+            return Steinberg::kInvalidArgument;
+        position = from + pos;
+        if (result != nullptr)
+            *result = position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos == nullptr)
+            return Steinberg::kInvalidArgument;
+        *pos = position;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API getStreamSize (Steinberg::int64& size) override
+    {
+        size = (Steinberg::int64) bytes.getSize() + habit.claimsOver;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kNotImplemented; }
+
+private:
+    juce::MemoryBlock bytes;
+    StreamHabit habit;
+    Steinberg::int64 position = 0;
+    std::atomic<Steinberg::uint32> references { 1 };
+};
+
+// The VST3 module in a bundle, loaded and entered as a host does, until it
+// goes; its components go first.
+class Vst3Module
+{
+public:
+    explicit Vst3Module (const juce::File& bundle)
+    {
+        const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+        handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+        const auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry"));
+        entered = entry != nullptr && entry (handle);
+        const auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*) ()> (dlsym (handle, "GetPluginFactory"));
+        if (entered && getFactory != nullptr)
+            factory = Steinberg::owned (getFactory());
+    }
+
+    ~Vst3Module()
+    {
+        if (handle == nullptr)
+            return;
+        factory = nullptr;
+        if (const auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")); entered && exit != nullptr)
+            exit();
+        dlclose (handle);
+    }
+
+    // A new component of the module's instrument, initialised without a host
+    // context; none when the factory makes none.
+    Steinberg::IPtr<Steinberg::Vst::IComponent> createComponent()
+    {
+        using namespace Steinberg;
+        if (factory == nullptr)
+            return {};
+        for (int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            PClassInfo info;
+            if (factory->getClassInfo (i, &info) != kResultOk || std::strcmp (info.category, kVstAudioEffectClass) != 0)
+                continue;
+            void* made = nullptr;
+            if (factory->createInstance (info.cid, Vst::IComponent_iid, &made) != kResultOk || made == nullptr)
+                return {};
+            auto component = owned (static_cast<Vst::IComponent*> (made));
+            if (component->initialize (nullptr) != kResultOk)
+                return {};
+            return component;
+        }
+        return {};
+    }
+
+private:
+    void* handle = nullptr;
+    bool entered = false;
+    Steinberg::IPtr<Steinberg::IPluginFactory> factory;
+};
+
+// What a component's getState writes.
+inline juce::MemoryBlock stateOf (Steinberg::Vst::IComponent& component)
+{
+    HostStream out;
+    if (component.getState (&out) != Steinberg::kResultOk)
+        return {};
+    return out.written();
+}
+} // namespace vell::testkit

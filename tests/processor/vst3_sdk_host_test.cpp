@@ -1,0 +1,177 @@
+// The built VST3 in a host that speaks to it through the SDK's interfaces
+// alone, with streams that read as hosts' own do: the instrument restores
+// every byte a host's reads give, whatever they answer, and a state it
+// refuses goes back to the host as it came, however soon or late the host asks.
+
+#include "tests/StandaloneApp.h"
+#include "tests/StartedProgram.h"
+#include "tests/Vst3Chunks.h"
+#include "tests/Vst3SdkHost.h"
+#include "tests/Waiting.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <fcntl.h>
+#include <thread>
+
+namespace
+{
+// Set in the environment of a test's own runs, each in a process of its own:
+// the row of the test's table that run takes.
+const char* const sdkHostRow = "VELL_VST3_SDK_HOST_ROW";
+
+juce::File vst3Bundle()
+{
+    return vell::testkit::builtArtefacts().getChildFile ("VST3/VELL BRISANCA.vst3");
+}
+
+// The row this process runs; in the test's first process, -1 once every row
+// has run in a process of its own with a time limit, so that a restore that
+// reads outside its bytes or hangs takes that process down and not the tests.
+int rowToRun (int rows)
+{
+    if (const auto* row = std::getenv (sdkHostRow))
+        return std::atoi (row);
+
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (int row = 0; row < rows; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto log = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                             .getChildFile (juce::String (test->name()) + "-" + juce::String (row) + ".log");
+        const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE (output, 0);
+        vell::testkit::Started child ({ vell::testkit::thisProgram(),
+                                        std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
+                                      { std::string (sdkHostRow) + "=" + std::to_string (row) }, output);
+        close (output);
+        EXPECT_EQ (child.wait (2.0 * vell::testkit::hangWatchdogSeconds), 0) << log.loadFileAsString();
+    }
+    return -1;
+}
+
+// The state a fresh component's instrument saves, as XML.
+std::unique_ptr<juce::XmlElement> freshState (vell::testkit::Vst3Module& module)
+{
+    const auto component = module.createComponent();
+    if (component == nullptr)
+        return {};
+    const auto state = vell::testkit::instrumentStateIn (vell::testkit::stateOf (*component));
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+}
+
+// The chunk of a state named `name` with the bypass on, as a host would hand it.
+juce::MemoryBlock chunkNamed (const juce::XmlElement& state, const juce::String& name)
+{
+    auto named = state;
+    named.setAttribute ("presetName", name);
+    // A space the instrument does not write tells its own save from these bytes.
+    return vell::testkit::vst3Chunk (vell::testkit::instrumentStateOf (named, 1), vell::testkit::privateDataWithBypass (true));
+}
+
+// What a fresh component saves once its instrument has taken `chunk` over.
+juce::MemoryBlock savedAfterRestoring (vell::testkit::Vst3Module& module, const juce::MemoryBlock& chunk)
+{
+    const auto component = module.createComponent();
+    vell::testkit::HostStream in (chunk);
+    if (component == nullptr || component->setState (&in) != Steinberg::kResultOk)
+        return {};
+    // Until the message thread takes a state over, the host gets its bytes back.
+    juce::MemoryBlock saved;
+    vell::testkit::waitUntil ([&]
+    {
+        saved = vell::testkit::stateOf (*component);
+        return saved != chunk;
+    });
+    return saved;
+}
+
+// A chunk of `size` bytes with the bypass on that the instrument saves back
+// byte for byte: its own save of a state named to take that size.
+juce::MemoryBlock ownChunkOfSize (vell::testkit::Vst3Module& module, const juce::XmlElement& state, size_t size)
+{
+    const auto shortest = savedAfterRestoring (module, chunkNamed (state, "STREAMED"));
+    if (shortest.isEmpty() || shortest.getSize() > size)
+        return {};
+    return savedAfterRestoring (module, chunkNamed (state, "STREAMED" + juce::String::repeatedString ("S", (int) (size - shortest.getSize()))));
+}
+} // namespace
+
+// A host's reads may give fewer bytes than asked, answering "false" to such a
+// read or not, and a stream may claim a size other than the bytes it holds.
+// The state comes back exactly: the instrument's whole state and the bypass.
+TEST (Vst3SdkHost, EveryByteAHostStreamGivesIsRestored)
+{
+    constexpr int tooLargeToBelieve = 200 * 1024 * 1024;
+    const vell::testkit::StreamHabit habits[] = {
+        { "sizeable, answers false to a short read", true, 0, 0, true },
+        { "not sizeable, answers false to a short read", false, 0, 0, true },
+        { "sizeable, gives at most 1,000 bytes a read", true, 0, 1000, false },
+        { "not sizeable, gives at most 1,000 bytes a read", false, 0, 1000, false },
+        { "sizeable, claims 1,000 bytes more than it holds, answers false to a short read", true, 1000, 0, true },
+        { "sizeable, claims 1,000 bytes fewer than it holds, answers false to a short read", true, -1000, 0, true },
+        { "sizeable, claims a size past what is believed, answers false to a short read", true, tooLargeToBelieve, 0, true },
+    };
+    const int row = rowToRun ((int) std::size (habits));
+    if (row < 0)
+        return;
+    const auto& habit = habits[row];
+    SCOPED_TRACE (habit.what);
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+
+    // A state of 7 KB, which 4 KB reads leave a short read at its end, and
+    // one of two whole 4 KB blocks, whose last read gives nothing.
+    for (const size_t size : { 7 * 1024 + 7, 2 * 4096 })
+    {
+        SCOPED_TRACE (size);
+        const auto chunk = ownChunkOfSize (module, *state, size);
+        ASSERT_EQ (chunk.getSize(), size);
+
+        const auto component = module.createComponent();
+        ASSERT_NE (component, nullptr);
+        vell::testkit::HostStream in (chunk, habit);
+        EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
+        const auto saved = vell::testkit::stateOf (*component);
+        EXPECT_TRUE (saved == chunk) << "saved " << saved.getSize() << " bytes for " << chunk.getSize();
+    }
+}
+
+// A host may set a state from its own thread and, before the message thread
+// has taken it over, one the instrument refuses. What was set first holds,
+// and the refused state goes back to the host as it came, whether the host
+// asks before the message thread takes the first over or after.
+TEST (Vst3SdkHost, ARefusedStateComesBackAsItCameWhileAnEarlierOneIsTakenOver)
+{
+    if (rowToRun (1) < 0)
+        return;
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+    const auto earlier = chunkNamed (*state, "SET FIRST");
+    // Cut short, the text is refused; the framework reads no private data from it.
+    const juce::MemoryBlock refused (earlier.getData(), 4096);
+    const auto handedBack = vell::testkit::vst3Chunk (refused, vell::testkit::privateDataWithBypass (true));
+
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE (run);
+        const auto component = module.createComponent();
+        ASSERT_NE (component, nullptr);
+        vell::testkit::HostStream first (earlier), second (refused);
+        ASSERT_EQ (component->setState (&first), Steinberg::kResultOk);
+        ASSERT_EQ (component->setState (&second), Steinberg::kResultOk);
+
+        // Asked at once and then over the message thread's next ticks.
+        for (int ask = 0; ask < 8; ++ask)
+        {
+            const auto saved = vell::testkit::stateOf (*component);
+            EXPECT_TRUE (saved == handedBack) << "asked " << ask << ": " << saved.getSize() << " bytes for " << handedBack.getSize();
+            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        }
+    }
+}
