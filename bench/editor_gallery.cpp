@@ -77,6 +77,11 @@ const View views[] {
       } },
     { "long-name", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.presetName = "Lantern Procession"; } },
     // Names in letters the embedded faces lack: the system's faces draw them.
+    { "names-latin",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          showNames (e, p, "P\xc5\x99\xc3\xadli\xc5\xa1 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd k\xc5\xaf\xc5\x88",
+                     "\xc5\x81\xc3\xb3" "d\xc5\xba \xc5\x91z \xc4\x9f" "a\xc5\x9f \xc8\x99\xc8\x9b Vi\xe1\xbb\x87t \xc6\xb0\xc6\xa1");
+      } },
     { "names-greek",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
           showNames (e, p, "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",

@@ -1,64 +1,66 @@
 #include "engine/Capitals.h"
 
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <string>
+
 namespace vell::brisanca
 {
 namespace
 {
-// The capital of a Greek or Cyrillic letter, or 0 when `c` is none that has one.
-juce::juce_wchar greekOrCyrillicCapital (juce::juce_wchar c)
+// Georgian's small letters (Mkhedruli), which upper-casing passes over.
+bool isGeorgianSmall (char16_t c) { return c >= 0x10d0 && c <= 0x10ff; }
+
+// `text` (UTF-16) upper-cased by Unicode's full case mapping with the Greek
+// rule of capitals without accents (ICU's Greek upper-casing, which touches
+// only Greek letters and the marks on them), its letters composed where
+// Unicode has one character for a letter and its mark (the lone Ή comes out
+// of the mapping as Η and a mark, which the faces draw apart).
+void appendCapitals (std::u16string& out, const char16_t* text, int32_t length)
 {
-    // Greek: accented letters lose the accent (and keep the diaeresis).
-    switch (c)
-    {
-        case 0x3ac: case 0x386: return 0x391; // ά Ά
-        case 0x3ad: case 0x388: return 0x395; // έ Έ
-        case 0x3ae: case 0x389: return 0x397; // ή Ή
-        case 0x3af: case 0x38a: return 0x399; // ί Ί
-        case 0x3cc: case 0x38c: return 0x39f; // ό Ό
-        case 0x3cd: case 0x38e: return 0x3a5; // ύ Ύ
-        case 0x3ce: case 0x38f: return 0x3a9; // ώ Ώ
-        case 0x3ca: case 0x390: return 0x3aa; // ϊ ΐ
-        case 0x3cb: case 0x3b0: return 0x3ab; // ϋ ΰ
-        case 0x3c2: return 0x3a3;             // final ς
-        case 0x491: return 0x490;             // ґ
-        case 0x4cf: return 0x4c0;             // ӏ
-        default: break;
-    }
-    if (c >= 0x3b1 && c <= 0x3c9)
-        return c - 0x20;
-    if (c >= 0x430 && c <= 0x44f)
-        return c - 0x20;
-    if (c >= 0x450 && c <= 0x45f)
-        return c - 0x50;
-    // Pairs of a capital and its small letter, capital first.
-    if (((c >= 0x460 && c <= 0x481) || (c >= 0x48a && c <= 0x4bf) || (c >= 0x4d0 && c <= 0x52f)) && (c & 1) != 0)
-        return c - 1;
-    if (c >= 0x4c1 && c <= 0x4ce && (c & 1) == 0)
-        return c - 1;
-    return 0;
+    if (length <= 0)
+        return;
+    // A letter's capital takes at most three letters.
+    std::u16string upper ((size_t) length * 3, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const auto written = u_strToUpper (upper.data(), (int32_t) upper.size(), text, length, "el", &status);
+    if (U_FAILURE (status))
+        return (void) out.append (text, (size_t) length);
+
+    const auto at = out.size();
+    // Composing may lengthen a few letters, never threefold.
+    out.resize (at + (size_t) written * 3);
+    const auto* composition = unorm2_getNFCInstance (&status);
+    const auto composed = U_SUCCESS (status) ? unorm2_normalize (composition, upper.data(), written, out.data() + at, written * 3, &status) : 0;
+    if (U_FAILURE (status))
+        out.replace (at, std::u16string::npos, upper.data(), (size_t) written);
+    else
+        out.resize (at + (size_t) composed);
 }
 } // namespace
 
 juce::String inCapitals (const juce::String& text)
 {
-    juce::String capitals;
-    capitals.preallocateBytes (text.getNumBytesAsUTF8() + 2);
-    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    using Unit = juce::CharPointer_UTF16::CharType;
+    const auto utf16 = text.toUTF16();
+    const auto* units = reinterpret_cast<const char16_t*> (utf16.getAddress());
+    const auto length = (int32_t) (utf16.findTerminatingNull().getAddress() - utf16.getAddress());
+
+    std::u16string capitals;
+    capitals.reserve ((size_t) length + 2);
+    for (int32_t start = 0; start < length;)
     {
-        const auto c = (juce::uint32) t.getAndAdvance();
-        if ((c >= 'a' && c <= 'z') || (c >= 0xe0 && c <= 0xfe && c != 0xf7)) // not ÷
-            capitals += juce::String::charToString ((juce::juce_wchar) (c - 0x20));
-        else if (c == 0xdf) // ß
-            capitals += "SS";
-        else if (c == 0x153) // œ
-            capitals += juce::String::charToString ((juce::juce_wchar) 0x152);
-        else if (c == 0x131) // ı
-            capitals += "I";
-        else if (const auto capital = greekOrCyrillicCapital ((juce::juce_wchar) c); capital != 0)
-            capitals += juce::String::charToString (capital);
+        const bool georgian = isGeorgianSmall (units[start]);
+        auto end = start + 1;
+        while (end < length && isGeorgianSmall (units[end]) == georgian)
+            ++end;
+        if (georgian)
+            capitals.append (units + start, (size_t) (end - start));
         else
-            capitals += juce::String::charToString ((juce::juce_wchar) c);
+            appendCapitals (capitals, units + start, end - start);
+        start = end;
     }
-    return capitals;
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const Unit*> (capitals.c_str())));
 }
 } // namespace vell::brisanca

@@ -212,6 +212,59 @@ bool waveFramesFit (FileBytes& file, const Layout& layout, size_t at)
     return frame <= widestFrame;
 }
 
+// Whether the framework's WAV and AIFF readers decode samples of `bits` bits:
+// they take every width up to 32 and give silence for all but these.
+bool decodesWidth (int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// The bits of the whole bytes that hold a sample of `bits` bits (1 to 32),
+// where WAV and AIFF store one whose width is not a whole number of bytes: in
+// their top bits, the rest zeros. So it reads as a sample of those bytes.
+int wholeBytesBits (int bits)
+{
+    return (bits + 7) / 8 * 8;
+}
+
+void writeLittleEndianShort (char* at, int value)
+{
+    at[0] = (char) (value & 0xff);
+    at[1] = (char) ((value >> 8) & 0xff);
+}
+
+// The format chunk `format` (its header included) as the WAV reader is shown
+// it. Integer samples of a width that is not a whole number of bytes, whose
+// block size gives each the whole bytes that hold it, are shown as samples of
+// those bytes (12 bits as 16, 20 as 24), which the reader decodes. An
+// extensible format's speaker mask is shown without bit 31, which names no
+// speaker and which the reader, taking the mask as a signed number, would
+// negate.
+juce::MemoryBlock waveFormatShown (juce::MemoryBlock format)
+{
+    auto* body = static_cast<char*> (format.getData()) + 8;
+    const auto length = juce::ByteOrder::littleEndianInt (body - 4);
+
+    if (length < 16)
+        return format;
+
+    const auto tag = juce::ByteOrder::littleEndianShort (body);
+    const bool extensible = tag == 0xfffe && length >= 40;
+    const auto channels = (int) (juce::int16) juce::ByteOrder::littleEndianShort (body + 2);
+    const auto blockBytes = (int) juce::ByteOrder::littleEndianShort (body + 12);
+    const auto bits = (int) (juce::int16) juce::ByteOrder::littleEndianShort (body + 14);
+    const bool integers = tag == 1 || (extensible && juce::ByteOrder::littleEndianInt (body + 24) == 1);
+
+    if (integers && bits >= 1 && bits <= 32 && ! decodesWidth (bits) && channels > 0
+        && blockBytes == channels * (wholeBytesBits (bits) / 8))
+        writeLittleEndianShort (body + 14, wholeBytesBits (bits));
+
+    if (extensible)
+        body[23] = (char) (body[23] & 0x7f);
+
+    return format;
+}
+
 // RIFF or RF64 WAVE: the format chunk (and RF64's size chunk) and the data
 // chunk, the chunks between them passed over by their sizes. The sound is the
 // last data chunk, as the framework's reader takes it: past the first, the
@@ -264,7 +317,19 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
                                                                                  + (juce::int64) format.getSize() + 8 + (end - body));
                 head.writeInt (rf64 ? -1 : (int) (juce::uint32) riffBytes);
                 head.write ("WAVE", 4);
-                head << sizes << format;
+
+                // The reader adds RF64's data size to a position in 64 signed
+                // bits: a size beyond the file's is shown as the file's, which
+                // bounds the sound as much.
+                auto sizesShown = sizes;
+
+                if (rf64DataBytes > file.size)
+                {
+                    const auto fileBytes = juce::ByteOrder::swapIfBigEndian ((juce::uint64) file.size);
+                    sizesShown.copyFrom (&fileBytes, 16, sizeof (fileBytes));
+                }
+
+                head << sizesShown << waveFormatShown (format);
                 head.write (header, 8);
                 sound = Layout { Reader::wav, head.getMemoryBlock(), body, end };
             }
@@ -318,6 +383,27 @@ bool isNamedByAiffReader (const juce::uint8* id)
     return false;
 }
 
+// An AIFF's common chunk body `common` of `length` bytes as the reader is
+// shown it: integer samples of a width that is not a whole number of bytes
+// are shown as samples of the whole bytes that hold them (12 bits as 16, 4 as
+// 8), which the reader decodes.
+void showAiffWidthByItsBytes (juce::MemoryBlock& common, juce::int64 length)
+{
+    auto* body = static_cast<char*> (common.getData());
+
+    if (length < 8)
+        return;
+
+    const auto bits = (int) (juce::int16) juce::ByteOrder::bigEndianShort (body + 6);
+    const bool floats = length >= 22 && (is (body + 18, "fl32") || is (body + 18, "FL32"));
+
+    if (! floats && bits >= 1 && bits <= 32 && ! decodesWidth (bits))
+    {
+        body[6] = 0;
+        body[7] = (char) wholeBytesBits (bits);
+    }
+}
+
 // FORM AIFF or AIFC: the version and common chunks and the sound data chunk,
 // in whichever order they stand, the chunks between them passed over by their
 // sizes. As the framework's reader did, the sound is the last sound data
@@ -330,6 +416,7 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
     juce::uint8 sound[16] {}; // the sound data chunk's header, its offset and block size
     juce::int64 soundStart = -1, soundEnd = 0;
     juce::int64 shortestSince = -1; // the shortest sound data chunk since the last common chunk
+    std::vector<size_t> versions;   // where each version chunk's body lies in `kept`
     const auto formEnd = std::min (file.size, 8 + (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (first + 4));
     juce::int64 at = 12;
 
@@ -347,7 +434,19 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
         head.write (first + 8, 4);
         head << kept.getMemoryBlock();
         head.write (sound, sizeof (sound));
-        return Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd };
+
+        // The reader stops at a version it does not know, here always before
+        // the sound, which it then never finds. It takes the version from the
+        // four bytes after the chunk's header, whatever the chunk's length.
+        for (const auto body : versions)
+        {
+            const auto number = juce::ByteOrder::bigEndianInt (static_cast<const char*> (head.getData()) + 12 + body);
+
+            if (number != 0 && number != 0xa2805140)
+                return std::optional<Layout> {};
+        }
+
+        return std::optional<Layout> { Layout { Reader::aiff, head.getMemoryBlock(), soundStart, soundEnd } };
     };
 
     for (int chunk = 0; chunk < mostChunks; ++chunk)
@@ -395,14 +494,20 @@ std::optional<Layout> aiffLayout (FileBytes& file, const juce::uint8* first)
             if (! file.read (body, chunkBytes.getData(), length))
                 return {};
 
-            kept.write (header, 8);
-            kept << chunkBytes;
-            version = version || is (header, "FVER");
             if (is (header, "COMM"))
             {
                 common = true;
                 shortestSince = -1;
+                showAiffWidthByItsBytes (chunkBytes, length);
             }
+            else
+            {
+                version = true;
+                versions.push_back (kept.getDataSize() + 8);
+            }
+
+            kept.write (header, 8);
+            kept << chunkBytes;
         }
 
         const auto next = end + (end & 1);
@@ -1034,6 +1139,11 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     const auto aiffFrame = (juce::int64) ((reader->numChannels * reader->bitsPerSample) >> 3);
 
     if (layout->reader == Reader::aiff && (aiffFrame < 1 || aiffFrame > widestFrame))
+        return {};
+
+    // A WAV or AIFF reader left with samples of a width it does not decode
+    // would give silence.
+    if ((layout->reader == Reader::wav || layout->reader == Reader::aiff) && ! decodesWidth ((int) reader->bitsPerSample))
         return {};
 
     watch->opened();

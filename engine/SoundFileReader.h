@@ -31,7 +31,11 @@ namespace vell::brisanca
 // A WAV's or an AIFF's sound is its last sound chunk, as far as the
 // framework's own walk of its chunks goes, as that reader has always taken
 // it. A WAV or AIFF whose frame is wider than what that reader reads at a
-// time is refused.
+// time is refused. Integer samples of a width that is not a whole number of
+// bytes (12 bits, 20, 4) stand, in both formats, in the top bits of the whole
+// bytes that hold them, and are read as samples of those bytes (12 bits as
+// 16, 20 as 24); a file of samples the reader cannot decode is refused rather
+// than loaded as silence.
 //
 // While it opens, a reader may take what the structure justifies (for a chain
 // of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut

@@ -8,5 +8,6 @@ set_tests_properties(
   DialogLook.TypingRightAfterADialogOpensReplacesItsName
   DialogUnderWindowManager.TheNameTypedIsTheNameSaved
   DialogUnderWindowManager.ThePresetChoosersOpenInThePresetFolderAndSaveTheNameTyped
+  DialogUnderWindowManager.ThePresetPickedIsSavedAgainUnderItsOwnName
   DialogUnderWindowManager.TheStandalonesStateChoosersSaveAndLoadTheNameTyped
   PROPERTIES RUN_SERIAL TRUE)

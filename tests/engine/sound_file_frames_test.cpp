@@ -1,10 +1,14 @@
 // The frames of a WAV or AIFF: every width the framework's readers read loads
 // with the samples they give, a wider one is refused rather than read forever,
 // a damaged format that would trap the reader is refused, and a WAV of two
-// data chunks gives the last one, as the framework's reader always took it.
+// data chunks gives the last one, as the framework's reader always took it. A
+// sample narrower than the bytes that hold it reads as those bytes, one no
+// reader decodes is refused rather than loaded as silence, and sizes and
+// speaker masks the reader cannot count are shown to it within bounds.
 // Each file is laid down here number by number and loaded in a child process
 // with a time limit, so a hang or a crash fails its case, not the run.
 #include "engine/RootSample.h"
+#include "engine/SoundFileReader.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -89,7 +94,8 @@ struct WaveFormat
     int tag = 1, channels = 2, rate = 44100, bits = 16;
     juce::int64 frameBytes = -1, bytesPerSecond = -1;
     size_t bodyBytes = std::numeric_limits<size_t>::max();
-    bool floating = false; // for the extensible format
+    bool floating = false;    // for the extensible format
+    juce::int64 speakers = -1; // for the extensible format; by default one a channel
 };
 
 juce::MemoryBlock formatChunk (const WaveFormat& f)
@@ -108,7 +114,7 @@ juce::MemoryBlock formatChunk (const WaveFormat& f)
         const juce::uint8 guidEnd[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
         body.writeShort (22);
         body.writeShort ((short) f.bits);
-        body.writeInt ((1 << std::min (f.channels, 18)) - 1); // the speakers
+        body.writeInt ((int) (f.speakers >= 0 ? f.speakers : (1 << std::min (f.channels, 18)) - 1));
         body.writeInt (f.floating ? 3 : 1);
         body.write (guidEnd, sizeof (guidEnd));
     }
@@ -145,10 +151,12 @@ juce::MemoryBlock wav (int channels, int bits, bool floating, int frames = 300)
 }
 
 // An AIFF of `frames` frames of signal 1 whose common chunk says `channels`
-// and `bits`, the sound written with `soundChannels`; a version chunk of
-// `version` stands after the common chunk when given.
+// and `bits`, the sound written with `soundChannels` in the whole bytes that
+// hold `bits`; a version chunk of `version` stands after the common chunk when
+// given. With a `compression` type it is an AIFC: "sowt" writes the sound
+// little-endian.
 juce::MemoryBlock aiff (int channels, int bits, int frames = 300, std::optional<int> soundChannels = {},
-                        std::optional<juce::uint32> version = {})
+                        std::optional<juce::uint32> version = {}, const char* compression = nullptr)
 {
     juce::MemoryOutputStream common;
     common.writeShortBigEndian ((short) channels);
@@ -157,13 +165,20 @@ juce::MemoryBlock aiff (int channels, int bits, int frames = 300, std::optional<
     const juce::uint8 rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
     common.write (rate44100, sizeof (rate44100));
 
+    if (compression != nullptr)
+    {
+        common.write (compression, 4);
+        common.writeShort (0); // an empty name, padded
+    }
+
+    const bool little = compression != nullptr && juce::String (compression) == "sowt";
     juce::MemoryOutputStream sound;
     sound.writeIntBigEndian (0); // offset
     sound.writeIntBigEndian (0); // block size
-    sound << interleaved (soundChannels.value_or (channels), std::max (8, bits), false, frames, 1, Order::big);
+    sound << interleaved (soundChannels.value_or (channels), (bits + 7) / 8 * 8, false, frames, 1, little ? Order::little : Order::big);
 
     juce::MemoryOutputStream body;
-    body.write ("AIFF", 4);
+    body.write (compression != nullptr ? "AIFC" : "AIFF", 4);
     body << chunk ("COMM", common.getMemoryBlock(), Order::big);
 
     if (version.has_value())
@@ -197,6 +212,23 @@ std::vector<float> frameworkSamples (const juce::File& file)
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     return reader != nullptr ? vell::testkit::samplesOf (*reader, reader->lengthInSamples) : std::vector<float> {};
+}
+
+// Whether the framework's own reader gives any sound from the whole file,
+// read into a buffer of zeros.
+bool frameworkHearsSound (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return false;
+
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    buffer.clear();
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer.getMagnitude (0, buffer.getNumSamples()) > 0.0f;
 }
 
 // What the instrument's opening of the file gives; empty when it refuses it.
@@ -269,9 +301,11 @@ TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
         { "AIFF, 2,881 channels of 16 bits", aiff (2881, 16), false },
         { "AIFF, 1,921 channels of 24 bits", aiff (1921, 24), false },
         { "AIFF, 65,535 channels", aiff (65535, 8, 300, 1), false },
-        // Its version chunk ends the reader's walk before the sound, with a
-        // frame of no bytes: the first read divided by zero.
+        // Its version chunk ends the reader's walk before the sound: it read
+        // from wherever its unset start of the sound pointed (and, with a
+        // frame of no bytes, the first read divided by zero).
         { "AIFF of 4-bit samples and an unknown version", aiff (1, 4, 300, 1, 1u), false },
+        { "AIFF of 16-bit samples and an unknown version", aiff (2, 16, 300, {}, 1u), false },
     };
 
     for (const auto& c : cases)
@@ -436,6 +470,167 @@ TEST (SoundFileFrames, AnAiffOfTwoSoundChunksGivesTheLastAsTheFrameworkDid)
                         return false;
             return true;
         };
+        EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileFrames, ASampleNarrowerThanItsBytesReadsAsThoseBytes)
+{
+    const auto folder = vell::testkit::fixtureFolder ("widths");
+
+    // WAV and AIFF store a sample of a width that is not a whole number of
+    // bytes in the top bits of the whole bytes that hold it, the rest zeros:
+    // a 12-bit file holds the bytes of a 16-bit one whose lowest four bits are
+    // zero. Each kind is written saying `bits`, and saying `held`, the bits of
+    // those bytes, with the same sound. The framework's reader alone takes
+    // each width and gives no sound.
+    const struct
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (int channels, int bits, int held)> make;
+    } kinds[] = {
+        { "WAV", [] (int channels, int bits, int held)
+          {
+              const WaveFormat format { 1, channels, 44100, bits, channels * held / 8 };
+              return riff ({ formatChunk (format), chunk ("data", interleaved (channels, held, false, 300, 1, Order::little)) });
+          } },
+        { "WAV, extensible", [] (int channels, int bits, int held)
+          {
+              const WaveFormat format { extensible, channels, 44100, bits, channels * held / 8 };
+              return riff ({ formatChunk (format), chunk ("data", interleaved (channels, held, false, 300, 1, Order::little)) });
+          } },
+        { "AIFF", [] (int channels, int bits, int) { return aiff (channels, bits); } },
+        { "AIFC, little-endian", [] (int channels, int bits, int) { return aiff (channels, bits, 300, {}, 0xa2805140u, "sowt"); } },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        for (const int bits : { 4, 12, 18, 20, 28 })
+        {
+            for (const int channels : { 1, 2 })
+            {
+                const auto name = juce::String (kind.name) + ", " + juce::String (channels) + " x " + juce::String (bits) + " bits";
+                SCOPED_TRACE (name);
+                const int held = (bits + 7) / 8 * 8;
+                const auto extension = kind.name[0] == 'A' ? ".aiff" : ".wav";
+                const auto narrow = writeBytes (folder, "narrow" + juce::String (extension), kind.make (channels, bits, held));
+                const auto whole = writeBytes (folder, "whole" + juce::String (extension), kind.make (channels, held, held));
+                const auto reads = [&]
+                {
+                    const auto ours = openedSamples (narrow), expected = frameworkSamples (whole);
+                    const bool sounds = std::any_of (expected.begin(), expected.end(), [] (float x) { return x != 0.0f; });
+                    return sounds && ours == expected && loadRoot (narrow) != nullptr;
+                };
+                EXPECT_EQ (inChild ([&] { return frameworkHearsSound (narrow); }), ChildEnd::returnedFalse) << "the fixture";
+                EXPECT_EQ (inChild (reads), ChildEnd::returnedTrue);
+            }
+        }
+    }
+}
+
+TEST (SoundFileFrames, SamplesNoReaderDecodesAreRefusedRatherThanSilent)
+{
+    const auto folder = vell::testkit::fixtureFolder ("undecoded");
+    const auto wavOf = [] (const WaveFormat& format, int held)
+    {
+        return riff ({ formatChunk (format), chunk ("data", interleaved (format.channels, held, false, 300, 1, Order::little)) });
+    };
+    const WaveFormat packed { 1, 2, 44100, 12, 3 }, inFour { 1, 2, 44100, 20, 8 }, floats { 3, 2, 44100, 20, 6 };
+    const WaveFormat extensibleFloats { extensible, 2, 44100, 20, 6, -1, 40, true };
+    const WaveFormat byteRate3 { 1, 2, 44100, 100, 3 }; // a frame of 3 bytes: two samples of 12 bits
+
+    // The framework's reader alone takes each and gives no sound.
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "WAV, 12-bit samples packed in 3 bytes a stereo frame", wavOf (packed, 12) },
+        { "WAV, 20-bit samples in 4 bytes", wavOf (inFour, 32) },
+        { "WAV of 20-bit floats", wavOf (floats, 24) },
+        { "WAV, extensible, of 20-bit floats", wavOf (extensibleFloats, 24) },
+        { "WAV whose byte rate makes 12-bit samples", wavOf (byteRate3, 12) },
+        { "AIFF of 40-bit samples", aiff (1, 40) },
+        { "AIFC of 12-bit floats", aiff (2, 12, 300, {}, 0xa2805140u, "fl32") },
+    };
+
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = writeBytes (folder, juce::String (name).startsWith ("AI") ? "sound.aiff" : "sound.wav", bytes);
+        const auto refused = [&] { return loadRoot (file) == nullptr && openedSamples (file).empty(); };
+        const auto takenAsSilence = [&] { return ! frameworkSamples (file).empty() && ! frameworkHearsSound (file); };
+        EXPECT_EQ (inChild (takenAsSilence), ChildEnd::returnedTrue) << "the fixture";
+        EXPECT_EQ (inChild (refused), ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileFrames, SizesAndSpeakerMasksTheReaderCannotCountAreShownWithinBounds)
+{
+    const auto folder = vell::testkit::fixtureFolder ("counts");
+    const auto data = interleaved (2, 16, false, 300, 1, Order::little);
+
+    // RF64 whose size chunk gives its data `dataBytes`: the reader adds that
+    // to a position in 64 signed bits.
+    const auto rf64 = [&] (juce::uint64 dataBytes)
+    {
+        juce::MemoryOutputStream sizes;
+        sizes.writeInt64 (0); // the RIFF's size, written below
+        sizes.writeInt64 ((juce::int64) dataBytes);
+        sizes.writeInt64 (300);
+        sizes.writeInt (0);
+        auto bytes = riff ({ chunk ("ds64", sizes.getMemoryBlock()), formatChunk ({ 1, 2, 44100, 16 }),
+                             chunk ("data", data, Order::little, 0xffffffffu) });
+        bytes.copyFrom ("RF64\xff\xff\xff\xff", 0, 8);
+        const auto riffBytes = juce::ByteOrder::swapIfBigEndian ((juce::uint64) bytes.getSize() - 8);
+        bytes.copyFrom (&riffBytes, 20, 8);
+        return bytes;
+    };
+
+    // An extensible format whose speaker mask is `speakers`: the reader takes
+    // it as a signed number and negates it.
+    const auto speakers = [&] (juce::uint32 mask)
+    {
+        return riff ({ formatChunk ({ extensible, 2, 44100, 16, -1, -1, 40, false, mask }), chunk ("data", data) });
+    };
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool beyondTheFile;
+    } cases[] = {
+        { "RF64 of 2^63 - 1 bytes of data", rf64 ((juce::uint64) std::numeric_limits<juce::int64>::max()), true },
+        { "RF64 of 2^40 bytes of data, cut short", rf64 ((juce::uint64) 1 << 40), true },
+        { "RF64 of its own 1,200 bytes of data", rf64 (1200), false },
+        { "speakers 0x80000000", speakers (0x80000000u), false },
+        { "speakers 0xffffffff", speakers (0xffffffffu), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (folder, "sound.wav", c.bytes);
+
+        // The sound, and where its data size goes beyond the file, silence
+        // for as many frames as the whole file could hold, as every build
+        // loaded it.
+        const auto frames = c.beyondTheFile ? (size_t) file.getSize() / 4 : 300u;
+        const auto sound = rampSamples (1, 2, 300);
+        std::vector<float> expected;
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            expected.insert (expected.end(), sound.begin() + (long) (channel * 300), sound.begin() + (long) (channel * 300 + 300));
+            expected.resize (expected.size() + frames - 300, 0.0f);
+        }
+
+        const auto bounded = [&]
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            const auto reader = createReaderByContent (std::make_unique<juce::FileInputStream> (file), formats);
+            return reader != nullptr && reader->lengthInSamples <= file.getSize()
+                   && reader->metadataValues.getValue ("ChannelMask", "0").getLargeIntValue() >= 0;
+        };
+        const auto loads = [&] { return openedSamples (file) == expected && loadRoot (file) != nullptr; };
+        EXPECT_EQ (inChild (bounded), ChildEnd::returnedTrue);
         EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
     }
 }

@@ -23,9 +23,34 @@ juce::File music() { return juce::File::getSpecialLocation (juce::File::userMusi
 TEST (ChooserStarts, EachChooserStartsAtItsOwnPlace)
 {
     const auto presets = home().getChildFile ("presets");
-    EXPECT_EQ (ui::presetChooserStart ("My Pad", presets), presets.getChildFile ("My Pad.xml"));
-    // A name from host state that is no legal file name is made one.
-    EXPECT_EQ (ui::presetChooserStart ("a/b:c", presets).getParentDirectory(), presets);
+    {
+        // The preset's name as it stands, but for what no file name here holds:
+        // a slash, and bytes past 255, cut between whole letters.
+        const auto fill = [] (const char* letter, int count) { return juce::String::repeatedString (juce::String::fromUTF8 (letter), count); };
+        struct Case
+        {
+            juce::String name, fileName;
+        };
+        for (const auto& c : { Case { "My Pad", "My Pad.xml" },
+                               Case { "C# minor pad; warm @ 90", "C# minor pad; warm @ 90.xml" },
+                               Case { "a:b*c?\\d<e>|\"f\"", "a:b*c?\\d<e>|\"f\".xml" },
+                               Case { " .. ", " .. .xml" },
+                               Case { "Drums/Kick 01", "Drums-Kick 01.xml" },
+                               Case { "../../x", "..-..-x.xml" },
+                               Case { "~root", "~root.xml" },
+                               Case { fill ("a", 135), fill ("a", 135) + ".xml" },
+                               Case { fill ("a", 251), fill ("a", 251) + ".xml" },
+                               Case { fill ("a", 255), fill ("a", 251) + ".xml" },
+                               Case { fill ("\xc3\xa9", 126), fill ("\xc3\xa9", 125) + ".xml" },        // é: 2 bytes
+                               Case { fill ("\xe6\xb0\xb4", 84), fill ("\xe6\xb0\xb4", 83) + ".xml" }, // 水: 3 bytes
+                               Case { "a" + fill ("\xf0\x9f\x8e\xb9", 63), "a" + fill ("\xf0\x9f\x8e\xb9", 62) + ".xml" } }) // 🎹
+        {
+            const auto start = ui::presetChooserStart (c.name, presets);
+            EXPECT_EQ (start.getParentDirectory(), presets) << c.name;
+            EXPECT_EQ (start.getFileName(), c.fileName) << c.name;
+            EXPECT_LE (start.getFileName().getNumBytesAsUTF8(), 255u) << c.name;
+        }
+    }
     EXPECT_EQ (ui::wallChooserStart(), music());
     EXPECT_EQ (ui::morphSlotChooserStart(), juce::File());
 

@@ -14,6 +14,7 @@
 #include "tests/StandaloneApp.h"
 #include "tests/StartedProgram.h"
 #include "tests/Waiting.h"
+#include "processor/PresetChoices.h"
 #include "tools/DipTools.h"
 #include "ui/editor/PresetMenu.h"
 
@@ -233,6 +234,53 @@ void savePresetsUnderTheManager()
     EXPECT_TRUE (ui::presetMenu (e.processor.presetName, presetFolder).files.contains (presetFolder.getChildFile ("second.xml")));
 }
 
+// A user preset picked from MY PRESETS and saved again with Return stays one
+// preset: SAVE PRESET... offers the name as it stands, however it is spelt
+// and however long, and Return replaces it once asked.
+void saveThePresetPickedUnderTheManager()
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        return; // the system's own chooser, which is not the framework's to drive
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    EditorUnderTheManager held;
+    auto& e = *held.rig.editor;
+    const auto presetFolder = VellBrisancaProcessor::getUserPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+
+    const juce::String longName = "A pad named at length: " + juce::String::repeatedString ("warm, ", 18) + "end";
+    ASSERT_EQ (longName.length(), 134);
+    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!" })
+    {
+        SCOPED_TRACE (name);
+        const auto preset = presetFolder.getChildFile (name + ".xml");
+        ASSERT_TRUE (e.processor.saveUserPreset (preset));
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        pickUserPreset (e.processor, preset, [] (const juce::String&) {});
+        ASSERT_EQ (e.processor.presetName, name);
+        const auto presetsBefore = presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size();
+
+        e.status.clear();
+        auto* dialog = openFromMenu (hands, e.presetDisplay, "SAVE PRESET...", "Save a VELL BRISANCA preset");
+        ASSERT_NE (dialog, nullptr) << "no chooser";
+        auto* browser = findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getSelectedFile (0), preset);
+        hands.press (RealInput::returnKey);
+
+        juce::Component* replace = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] {
+            replace = juce::Component::getCurrentlyModalComponent();
+            return replace != nullptr && replace->getName() == "REPLACE PRESET" && focused (replace);
+        })) << "not asked to replace the preset";
+        hands.press (RealInput::returnKey);
+        ASSERT_TRUE (pumpUntil ([&] { return e.status.isNotEmpty(); })) << "nothing saved";
+        EXPECT_EQ (e.status, "SAVED  |  " + name.toUpperCase());
+        EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size(), presetsBefore);
+        EXPECT_EQ (e.processor.presetName, name);
+    }
+}
+
 // The standalone app's OPTIONS > Save current state... and Load a saved
 // state..., picked by keys from the menu its Options button opens, where the
 // name offered is the last state file's, or Documents. A user reads the window
@@ -365,6 +413,13 @@ TEST (DialogUnderWindowManager, ThePresetChoosersOpenInThePresetFolderAndSaveThe
 {
     if (std::getenv (underManager) != nullptr)
         return savePresetsUnderTheManager();
+    runUnderTheManager();
+}
+
+TEST (DialogUnderWindowManager, ThePresetPickedIsSavedAgainUnderItsOwnName)
+{
+    if (std::getenv (underManager) != nullptr)
+        return saveThePresetPickedUnderTheManager();
     runUnderTheManager();
 }
 

@@ -6,7 +6,23 @@ juce::File wallChooserStart() { return juce::File::getSpecialLocation (juce::Fil
 
 juce::File presetChooserStart (const juce::String& presetName, const juce::File& presetFolder)
 {
-    return presetFolder.getChildFile (juce::File::createLegalFileName (presetName + ".xml"));
+    // A file name here holds any character but "/", in at most 255 bytes:
+    // the name stays as it is but for those.
+    constexpr size_t mostFileNameBytes = 255;
+    const juce::String extension (".xml");
+    const auto name = presetName.replaceCharacter ('/', '-');
+    auto room = mostFileNameBytes - extension.getNumBytesAsUTF8();
+    int letters = 0;
+    for (auto letter = name.getCharPointer(); ! letter.isEmpty(); ++letter, ++letters)
+    {
+        const auto bytes = juce::CharPointer_UTF8::getBytesRequiredFor (*letter);
+        if (bytes > room)
+            break;
+        room -= bytes;
+    }
+    const auto kept = name.substring (0, letters);
+    // Not getChildFile, which takes a name starting "~" for a home folder.
+    return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + kept + extension);
 }
 
 juce::File morphSlotChooserStart() { return {}; }

@@ -11,7 +11,9 @@ namespace vell::brisanca::ui
 juce::File wallChooserStart();
 
 // SAVE PRESET... and OPEN PRESET...: the preset `presetName` + ".xml" inside
-// `presetFolder`. The name comes with host state: only a legal file name is offered.
+// `presetFolder`, the name as it stands. It comes with host state, so "/" is
+// written "-" (it leads nowhere) and a name too long for a file name is cut
+// between whole letters to fit.
 juce::File presetChooserStart (const juce::String& presetName, const juce::File& presetFolder);
 
 // An AMALGAMA slot's chooser: no file, so the chooser opens where it does by itself.
