@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -221,8 +220,8 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
         }), ChildEnd::returnedTrue);
     }
 
-    // A mono link after a stereo one: every older build gave its 13,230
-    // frames of 0.3 s and the stereo link's as many.
+    // A stereo link of 0.3 s after a mono one: every older build gave the
+    // mono link's 13,230 frames and the stereo link's as many.
     const auto wav = file ("short.wav"), shortMono = file ("short mono.ogg"), shortStereo = file ("short stereo.ogg");
     vell::testkit::tool ({ "sox", "-R", "-n", "-r", "44100", "-c", "1", "-b", "16", wav.getFullPathName(), "synth", "0.3", "sine", "330" });
     vell::testkit::tool ({ "oggenc", "-Q", "-s", "21", wav.getFullPathName(), "-o", shortMono.getFullPathName() });
