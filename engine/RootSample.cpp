@@ -317,7 +317,7 @@ juce::File findSoundFile (const juce::File& stored, const juce::File& factoryFol
     return stored;
 }
 
-OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats)
+OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats, std::function<bool()> stopped)
 {
     auto stream = RegularFileStream::open (file);
 
@@ -325,7 +325,7 @@ OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager&
         return {};
 
     const auto fileSize = stream->getTotalLength();
-    auto reader = createReaderByContent (std::move (stream), formats);
+    auto reader = createReaderByContent (std::move (stream), formats, std::move (stopped));
 
     if (reader == nullptr)
         return {};
@@ -339,14 +339,14 @@ OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager&
     return { std::move (reader), std::max<juce::int64> (0, frames) };
 }
 
-RootSamplePtr loadRoot (const juce::File& file)
+RootSamplePtr loadRoot (const juce::File& file, std::function<bool()> stopped)
 {
     const auto resolved = findSoundFile (file, factorySoundFolder(), productFolder());
 
     // Readers are chosen by the file's content, not by its extension.
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    auto opened = openSoundFile (resolved, formats);
+    auto opened = openSoundFile (resolved, formats, std::move (stopped));
 
     if (opened.reader == nullptr)
         return {};

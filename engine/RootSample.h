@@ -11,6 +11,7 @@
 #include "engine/SoundFileReader.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,10 @@ RootSamplePtr makeRoot (const juce::AudioBuffer<float>& buffer, int numSamples, 
 // Reads a sound file into a new sound (finding factory and user sounds again
 // when a stored path no longer exists), or returns null. Only regular files are
 // read; the file's header is checked against the file's real size before
-// anything is allocated. Safe to call from several threads at once.
-RootSamplePtr loadRoot (const juce::File& file);
+// anything is allocated. Safe to call from several threads at once. Once
+// `stopped` answers true, the file's reads fail and null comes back at once
+// (see createReaderByContent).
+RootSamplePtr loadRoot (const juce::File& file, std::function<bool()> stopped = {});
 
 // The user's Music folder / "Halvicor" / "VELL BRISANCA": the product's own
 // folder, under which its user files live. Creates nothing.
@@ -50,13 +53,15 @@ juce::File productFolder();
 // reader is made by createReaderByContent, its rate must be 1 kHz .. 768 kHz,
 // and `frames` is the header's length bounded by what the file's data can
 // really hold. Loading and the shore read every sound file through this.
+// `stopped` ends the reading as createReaderByContent says.
 struct OpenedSoundFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::int64 frames = 0;
 };
 
-OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats);
+OpenedSoundFile openSoundFile (const juce::File& file, juce::AudioFormatManager& formats,
+                               std::function<bool()> stopped = {});
 
 // The product folder's "Captures". Creates nothing.
 juce::File getCaptureFolder();

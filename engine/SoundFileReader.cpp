@@ -64,37 +64,98 @@ bool is (const void* bytes, const char* name)
     return std::memcmp (bytes, name, std::strlen (name)) == 0;
 }
 
-// Reads whole pieces of a stream by position; never past its end.
+// Reads whole pieces of a stream by position; never past its end, nor once
+// `stopped` answers true. A walk forward through the file looks at it through
+// a window of it instead (`view` and `find`), so each byte comes from the
+// stream once however often the walk looks at it.
 class FileBytes
 {
 public:
-    explicit FileBytes (juce::InputStream& s) : stream (s), size (std::max<juce::int64> (0, s.getTotalLength())) {}
+    FileBytes (juce::InputStream& s, const std::function<bool()>& stop)
+        : stream (s), size (std::max<juce::int64> (0, s.getTotalLength())), stopped (stop)
+    {
+    }
 
     bool read (juce::int64 at, void* dest, juce::int64 count)
     {
         return at >= 0 && count >= 0 && count <= size - at && count <= std::numeric_limits<int>::max()
-               && stream.setPosition (at) && stream.read (dest, (int) count) == (int) count;
+               && ! (stopped && stopped()) && stream.setPosition (at) && stream.read (dest, (int) count) == (int) count;
     }
 
-    // Where `signature` first stands in the `window` bytes from `at`, or -1.
-    juce::int64 find (juce::int64 at, int window, const char* signature)
+    // The `count` bytes from `at` (at most a window's worth), through the
+    // window; null where they are not all in the file or the stream fails.
+    // Valid until the next look through the window.
+    const juce::uint8* view (juce::int64 at, int count)
     {
-        const auto length = (int) std::strlen (signature);
-        const auto count = (int) std::clamp<juce::int64> (size - at, 0, window);
-        juce::HeapBlock<char> bytes ((size_t) count);
+        if (at < 0 || count < 0 || count > windowBytes || count > size - at)
+            return nullptr;
 
-        if (count < length || ! read (at, bytes, count))
-            return -1;
+        if (at < windowStart || at + count > windowStart + windowFill)
+        {
+            const auto fill = (int) std::min<juce::int64> (windowBytes, size - at);
 
-        for (int i = 0; i + length <= count; ++i)
-            if (std::memcmp (bytes + i, signature, (size_t) length) == 0)
-                return at + i;
+            if (window == nullptr)
+                window.malloc ((size_t) windowBytes);
+
+            windowFill = 0;
+
+            if (! read (at, window, fill))
+                return nullptr;
+
+            windowStart = at;
+            windowFill = fill;
+        }
+
+        return window + (at - windowStart);
+    }
+
+    // Where `signature` first stands wholly within the `length` bytes from
+    // `at`, or -1. Looks through the window for the signature's first byte,
+    // and compares the rest only where that stands.
+    juce::int64 find (juce::int64 at, juce::int64 length, const char* signature)
+    {
+        const auto signatureBytes = (juce::int64) std::strlen (signature);
+        const auto end = std::min (size, at + length);
+
+        for (auto from = at; from >= 0 && from + signatureBytes <= end;)
+        {
+            // What the window already holds from here, else a window's worth.
+            const auto held = from >= windowStart ? windowStart + windowFill - from : 0;
+            const auto span = (int) std::min (end - from, held >= signatureBytes ? held : (juce::int64) windowBytes);
+            const auto* bytes = view (from, span);
+
+            if (bytes == nullptr)
+                return -1;
+
+            const auto* last = bytes + span - signatureBytes; // the last place it can start
+
+            for (auto* p = bytes; p <= last; ++p)
+            {
+                p = static_cast<const juce::uint8*> (std::memchr (p, signature[0], (size_t) (last - p + 1)));
+
+                if (p == nullptr)
+                    break;
+
+                if (std::memcmp (p, signature, (size_t) signatureBytes) == 0)
+                    return from + (p - bytes);
+            }
+
+            from += span - signatureBytes + 1;
+        }
 
         return -1;
     }
 
     juce::InputStream& stream;
     const juce::int64 size;
+
+private:
+    static constexpr int windowBytes = 64 * 1024;
+
+    const std::function<bool()>& stopped;
+    juce::HeapBlock<juce::uint8> window;
+    juce::int64 windowStart = 0;
+    int windowFill = 0;
 };
 
 // The framework's WAV and AIFF readers read through a buffer of 480 x 3 x 4 =
@@ -585,15 +646,23 @@ std::optional<Layout> mpegLayout (FileBytes& file)
     return {};
 }
 
-// Where the Ogg page at or after `at` starts (within 64 KB), or -1.
-juce::int64 nextOggPage (FileBytes& file, juce::int64 at)
+// What a walk through Ogg pages may pass over between them, in all: a chain
+// made by joining files has no gap between its pages, a damaged one a few,
+// and a file of gaps costs no more to walk than reading a part of it.
+juce::int64 oggGapBudget (juce::int64 fileSize)
 {
-    char signature[4];
+    return fileSize / 16 + ((juce::int64) 1 << 20);
+}
 
-    if (file.read (at, signature, 4) && is (signature, "OggS"))
-        return at;
-
-    return file.find (at, searchBytes, "OggS");
+// Where the Ogg page at or after `at` starts, or -1: looked for within the
+// next 64 KB and within `gapsLeft`, the bytes the walk may still pass over,
+// which it spends.
+juce::int64 nextOggPage (FileBytes& file, juce::int64 at, juce::int64& gapsLeft)
+{
+    const auto length = std::min<juce::int64> (searchBytes, gapsLeft + 4);
+    const auto start = file.find (at, length, "OggS");
+    gapsLeft -= start >= 0 ? start - at : length;
+    return start;
 }
 
 // An Ogg page's header: where the page lies, its flags, granule position and
@@ -613,13 +682,22 @@ struct OggPage
 };
 
 // The page at or after `at`, or nothing where the pages stop.
-std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at)
+std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64& gapsLeft)
 {
-    const auto start = nextOggPage (file, at);
+    const auto start = nextOggPage (file, at, gapsLeft);
     juce::uint8 header[27 + 255];
+    const auto* fixed = start >= 0 ? file.view (start, 27) : nullptr;
 
-    if (start < 0 || ! file.read (start, header, 27) || ! file.read (start + 27, header + 27, header[26]))
+    if (fixed == nullptr)
         return {};
+
+    std::memcpy (header, fixed, 27);
+    const auto* segments = file.view (start + 27, header[26]);
+
+    if (segments == nullptr)
+        return {};
+
+    std::memcpy (header + 27, segments, header[26]);
 
     OggPage page;
     page.start = start;
@@ -638,12 +716,12 @@ std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at)
     }
 
     page.end = std::min (file.size, start + 27 + header[26] + body);
-    juce::uint8 identification[16];
-    const auto bodyStart = start + 27 + header[26];
+    constexpr int identificationBytes = 16;
+    const auto* identification = page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= identificationBytes
+                                     ? file.view (start + 27 + header[26], identificationBytes)
+                                     : nullptr;
 
-    if (page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= (juce::int64) sizeof (identification)
-        && file.read (bodyStart, identification, sizeof (identification)) && identification[0] == 1
-        && is (identification + 1, "vorbis"))
+    if (identification != nullptr && identification[0] == 1 && is (identification + 1, "vorbis"))
     {
         page.channels = identification[11];
         page.rate = juce::ByteOrder::littleEndianInt (identification + 12);
@@ -691,10 +769,13 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
 // A file whose last page belongs to its first link is one stream, as
 // libvorbisfile also takes it: the walk stops at the first page holding
 // sound. Otherwise the file is a chain of streams, and every page is walked:
-// the reader is shown only the links before the first whose Vorbis stream has
-// another channel count or rate than the first link's (the framework's reader
-// takes both from the first link and would read every later link as if it had
-// them), and before a gap in the pages.
+// the reader is shown only the links before the first whose Vorbis stream
+// has another rate than the first link's, or none the walk can see (the
+// framework's reader takes its rate from the first link and would play a
+// later link at the wrong pitch), and the pages before a gap of more than
+// 64 KB or where the gaps between them have cost the walk all it may pass
+// over. A link of another channel count is shown: its decoding is mapped to
+// the first link's channels (__wrap_ov_read_float below).
 std::optional<Layout> oggLayout (FileBytes& file)
 {
     struct Link
@@ -707,16 +788,16 @@ std::optional<Layout> oggLayout (FileBytes& file)
     const auto lastSerial = lastOggSerial (file);
     std::vector<juce::uint32> firstSerials; // of the streams that begin the file
     Link first, current;
-    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0;
+    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, gapsLeft = oggGapBudget (file.size);
     int links = 0;
     bool inGroup = false, inHeaders = false, oneStream = false;
 
-    // Whether the link now ending is of another kind than the first.
-    const auto changes = [&] { return links > 1 && first.channels > 0 && (current.channels != first.channels || current.rate != first.rate); };
+    // Whether the link now ending is one the reader would play at another rate.
+    const auto changes = [&] { return links > 1 && first.channels > 0 && (current.channels == 0 || current.rate != first.rate); };
 
     for (int count = 0; count < mostOggPages; ++count)
     {
-        const auto page = readOggPage (file, at);
+        const auto page = readOggPage (file, at, gapsLeft);
 
         if (! page.has_value())
         {
@@ -769,7 +850,7 @@ std::optional<Layout> oggLayout (FileBytes& file)
         at = page->end;
     }
 
-    // A link of another kind, and what follows it, is not shown.
+    // A link of another rate, and what follows it, is not shown.
     if (changes())
     {
         end = current.start;
@@ -894,11 +975,13 @@ private:
     juce::int64 position = 0;
 };
 
-// Gives a reader at most `openingBytes` until it has opened, and ends a
-// compressed stream where it runs into a void of zeros.
+// Gives a reader at most `openingBytes` until it has opened, ends a
+// compressed stream where it runs into a void of zeros, and ends every
+// stream once `stopped` answers true.
 //
-// A read refused past either gives nothing and sets errno, as a failing disk
-// would: libvorbisfile takes that for a read error and gives up at once,
+// A read refused past any of them gives nothing and sets errno, as a failing
+// disk would, and the stream counts as exhausted where it stops or runs into
+// the void: libvorbisfile takes that for a read error and gives up at once,
 // where an end of stream would have it look on (seeking back for a page,
 // again and again). While the reader opens, a read that gives nothing also
 // costs a little of what it may take, so a reader that keeps asking where
@@ -906,17 +989,19 @@ private:
 class GuardStream final : public juce::InputStream
 {
 public:
-    GuardStream (std::unique_ptr<juce::InputStream> sourceToOwn, juce::int64 openingBytes, bool compressed)
-        : source (std::move (sourceToOwn)), bound (openingBytes), watchZeros (compressed)
+    GuardStream (std::unique_ptr<juce::InputStream> sourceToOwn, juce::int64 openingBytes, bool compressed,
+                 std::function<bool()> stop)
+        : source (std::move (sourceToOwn)), stopped (std::move (stop)), bound (openingBytes), watchZeros (compressed)
     {
     }
 
     void opened() { bound = std::numeric_limits<juce::int64>::max(); }
     bool wasCutShort() const { return cutShort; }
     bool ranIntoVoid() const { return zeros >= voidZeros; }
+    bool wasStopped() const { return stopped && stopped(); }
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return ranIntoVoid() || taken >= bound || source->isExhausted(); }
+    bool isExhausted() override { return ranIntoVoid() || wasStopped() || taken >= bound || source->isExhausted(); }
     juce::int64 getPosition() override { return source->getPosition(); }
 
     bool setPosition (juce::int64 newPosition) override
@@ -931,7 +1016,7 @@ public:
         if (maxBytesToRead <= 0)
             return 0;
 
-        if (ranIntoVoid())
+        if (ranIntoVoid() || wasStopped())
             return refused();
 
         const auto allowed = (int) std::min<juce::int64> (maxBytesToRead, bound - taken);
@@ -972,12 +1057,26 @@ private:
     }
 
     std::unique_ptr<juce::InputStream> source;
+    const std::function<bool()> stopped;
     juce::int64 bound, taken = 0, zeros = 0;
     const bool watchZeros;
     bool cutShort = false;
 };
 
-// A format's reader whose reads fail once its stream has run into a void.
+// Where the sound of a chained Ogg stream ends: the first link whose rate
+// differs from the first link's, found by the decoding's wrap (at the end of
+// this file) the first time it decodes a later link for the reader, which
+// tells the wrap whose sound it decodes while it reads.
+struct OggSoundEnd
+{
+    bool known = false;
+    int link = std::numeric_limits<int>::max();
+};
+
+thread_local OggSoundEnd* oggSoundBeingRead = nullptr;
+
+// A format's reader whose reads fail once its stream has run into a void or
+// stopped.
 class GuardedReader final : public juce::AudioFormatReader
 {
 public:
@@ -996,24 +1095,27 @@ public:
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override
     {
+        const juce::ScopedValueSetter<OggSoundEnd*> reading (oggSoundBeingRead, &oggSoundEnd);
         const bool read = inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer,
                                               startSampleInFile, numSamples);
-        return read && ! guard.ranIntoVoid();
+        return read && ! guard.ranIntoVoid() && ! guard.wasStopped();
     }
 
 private:
     std::unique_ptr<juce::AudioFormatReader> inner;
     const GuardStream& guard;
+    OggSoundEnd oggSoundEnd;
 };
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
-                                                                juce::AudioFormatManager& formats)
+                                                                juce::AudioFormatManager& formats,
+                                                                std::function<bool()> stopped)
 {
     if (stream == nullptr)
         return {};
 
-    FileBytes file (*stream);
+    FileBytes file (*stream, stopped);
     const auto layout = layoutOf (file);
     auto* format = layout.has_value() ? formatFor (layout->reader, formats) : nullptr;
 
@@ -1023,11 +1125,11 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     const bool compressed = layout->reader == Reader::flac || layout->reader == Reader::ogg || layout->reader == Reader::mp3;
     auto guard = std::make_unique<GuardStream> (
         std::make_unique<juce::BufferedInputStream> (new SplicedStream (std::move (stream), *layout), readBufferBytes, true),
-        layout->openingBytes, compressed);
+        layout->openingBytes, compressed, std::move (stopped));
     auto* watch = guard.get();
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (guard.release(), true));
 
-    if (reader == nullptr || watch->wasCutShort() || watch->ranIntoVoid())
+    if (reader == nullptr || watch->wasCutShort() || watch->ranIntoVoid() || watch->wasStopped())
         return {};
 
     // An AIFF reader's frame is its channels times its bits over 8, counted in
@@ -1050,26 +1152,64 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
 } // namespace vell::brisanca
 
 // The framework's Ogg reader takes its channel count and rate from a chained
-// stream's first link and copies that many channels from whatever link
-// libvorbisfile decodes. The link sends its decoding here (CMakeLists.txt).
-// The file's layout already shows the reader no link of another kind; where
+// stream's first link, and copies that many channel pointers from whatever
+// link libvorbisfile decodes next. The link sends its decoding here
+// (CMakeLists.txt), which holds every link to the first link's channels: a
+// link of more channels gives its first ones, and one of fewer gives its
+// channels again in turn (a mono link gives its one channel to each), so the
+// reader never reads a channel the link does not have. A link of another
+// rate ends the sound: the file's layout shows the reader none, and where
 // libvorbisfile finds one all the same (in pages the walk could not tell from
-// others), the sound ends there: the reader takes it for the end of the
-// stream and gives silence from then on.
+// others), the reader that createReaderByContent made takes it for the end of
+// the stream and gives silence from then on, whatever link follows. (The
+// framework's reader made elsewhere gives silence for that link.)
 extern "C" long __real_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link);
 
 extern "C" long __wrap_ov_read_float (OggVorbis_File* file, float*** channels, int samples, int* link)
 {
     const long got = __real_ov_read_float (file, channels, samples, link);
 
-    if (got > 0 && file->seekable && file->links > 1)
-    {
-        const auto* first = ov_info (file, 0);
-        const auto* now = ov_info (file, -1);
+    if (got <= 0 || ! file->seekable || file->links < 2)
+        return got;
 
-        if (first == nullptr || now == nullptr || now->channels != first->channels || now->rate != first->rate)
+    const auto* first = ov_info (file, 0);
+    const auto* now = ov_info (file, -1);
+
+    if (first == nullptr || now == nullptr || now->rate != first->rate || now->channels < 1)
+        return 0;
+
+    if (auto* end = vell::brisanca::oggSoundBeingRead)
+    {
+        if (! end->known)
+        {
+            end->known = true;
+
+            for (int other = 1; other < file->links; ++other)
+            {
+                if (ov_info (file, other)->rate != first->rate)
+                {
+                    end->link = other;
+                    break;
+                }
+            }
+        }
+
+        if (file->current_link >= end->link)
             return 0;
     }
 
+    if (now->channels >= first->channels || channels == nullptr)
+        return got;
+
+    // The pointers the reader is given for a link of fewer channels. It
+    // copies the samples before it decodes again, on the same thread, so one
+    // set for each thread serves every file that thread reads; a link has at
+    // most 255 channels.
+    thread_local float* spread[256] {};
+
+    for (int channel = 0; channel < first->channels; ++channel)
+        spread[channel] = (*channels)[channel % now->channels];
+
+    *channels = spread;
     return got;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 namespace vell::brisanca
@@ -18,9 +19,14 @@ namespace vell::brisanca
 // chunks and the sound's chunk, a FLAC reader the stream info and the frames,
 // an MP3 reader what follows the tags, an Ogg reader the pages up to where
 // they stop, and of a chain of Ogg streams the streams before the first whose
-// channel count or rate differs from the first's (where the decoder meets
-// such a stream all the same, the sound ends there). So metadata of any size
-// costs nothing, and a file of zeros is refused after its first bytes.
+// rate differs from the first's (where the decoder meets such a stream all
+// the same, the sound ends there). A stream of another channel count plays
+// in the first's channels: its first channels where it has more, its
+// channels again in turn where it has fewer (a mono stream in each). So
+// metadata of any size costs nothing, and a file of zeros is refused after
+// its first bytes. The walk through Ogg pages looks through no more than a
+// sixteenth of the file (and 1 MB) between them in all, and the pages stop
+// where that is spent.
 //
 // A WAV's or an AIFF's sound is its last sound chunk, as far as the
 // framework's own walk of its chunks goes, as that reader has always taken
@@ -38,6 +44,12 @@ namespace vell::brisanca
 // into 4 MB of zeros in a row (an unfinished download, a preallocated file)
 // ends there, and the reader refuses every read from then on, so the sound
 // is refused rather than loaded as silence.
+//
+// `stopped`, when given, is asked before each read of the file for as long
+// as the reader lives, on the thread reading: once it answers true, every
+// read fails and the file counts as ended, so the opening (then refused) or
+// reading in hand ends at its next read of the file.
 std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<juce::InputStream> stream,
-                                                                juce::AudioFormatManager& formats);
+                                                                juce::AudioFormatManager& formats,
+                                                                std::function<bool()> stopped = {});
 } // namespace vell::brisanca

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -60,10 +61,12 @@ int typeFromNames (const juce::File& file)
 }
 
 // Reads the first two seconds of a file's first channel and measures them into
-// a stone; false when the file gives none (unreadable, too short or silent).
-bool listenTo (const juce::File& file, juce::AudioFormatManager& formats, Shore::Stone& stone)
+// a stone; false when the file gives none (unreadable, too short or silent,
+// or `stopped` answered true while it was read).
+bool listenTo (const juce::File& file, juce::AudioFormatManager& formats, Shore::Stone& stone,
+               const std::function<bool()>& stopped)
 {
-    auto opened = openSoundFile (file, formats);
+    auto opened = openSoundFile (file, formats, stopped);
     if (opened.reader == nullptr || opened.frames < minSamples)
         return false;
 
@@ -200,8 +203,10 @@ juce::ThreadPoolJob::JobStatus Shore::ListenJob::runJob()
         if (shouldStop())
             return jobHasFinished;
 
+        // The file's reads fail once the job is told to stop, so no file,
+        // however long it takes to read, holds the job.
         Stone stone;
-        if (listenTo (file, owner.formats, stone))
+        if (listenTo (file, owner.formats, stone, [this] { return shouldStop(); }))
             found.add (stone);
 
         if (shouldStop())
@@ -231,7 +236,7 @@ juce::ThreadPoolJob::JobStatus Shore::LoadJob::runJob()
     if (shouldExit() || owner.generation.load() != generation)
         return jobHasFinished;
 
-    auto sound = loadRoot (file);
+    auto sound = loadRoot (file, [this] { return shouldExit() || owner.generation.load() != generation; });
 
     // Loading can outlast the owner's wait for its jobs, or a change of folder:
     // a job told to stop, or one of an older folder, touches nothing of the owner.
@@ -252,8 +257,9 @@ Shore::Shore()
 
 Shore::~Shore()
 {
-    // Jobs stop at their next check, within one file's work. Nothing of the
-    // shore is freed while one of them still runs, however long that takes.
+    // Jobs stop at their next check, at the latest their next read of the
+    // file in hand. Nothing of the shore is freed while one of them still
+    // runs, however long that takes.
     ++generation;
     pool.stop();
 }

@@ -1,8 +1,9 @@
 // The shore listening to a folder of files that once hung or crashed the
 // readers: a long chain of Ogg streams, a chain whose later stream has fewer
 // channels, and a WAV whose frame is wider than the framework's reader reads
-// at once. In a child process with a time limit, as a hang there would
-// never end the test program.
+// at once; and the shore closed while it reads a file that takes seconds to
+// read. In a child process with a time limit, as a hang there would never end
+// the test program.
 #include "engine/RootSample.h"
 #include "shore/Shore.h"
 #include "tests/OutsideFixtures.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 #include <vector>
 
 using vell::brisanca::Shore;
@@ -53,6 +55,70 @@ juce::MemoryBlock wideWav()
     out.write ("data", 4);
     out.writeInt (frames * frameBytes);
     out.writeRepeatedByte (0, (size_t) frames * frameBytes);
+    return out.getMemoryBlock();
+}
+
+// A FLAC stream that states no length, so its reader decodes every frame to
+// count them while it opens: `frames` frames of 65,535 samples of 8
+// channels, each frame 36 bytes saying every sample is 1. Seconds of work
+// for a file of a few hundred KB.
+juce::MemoryBlock countlessFlac (int frames)
+{
+    juce::MemoryOutputStream out;
+    out.write ("fLaC", 4);
+    const juce::uint8 info[] = {
+        0x80, 0, 0, 34,             // the last metadata block: the stream info, 34 bytes
+        0xff, 0xff, 0xff, 0xff,     // blocks of 65,535 samples
+        0, 0, 0, 0, 0, 0,           // frame sizes not known
+        0x0a, 0xc4, 0x4e, 0xf0,     // 44.1 kHz, 8 channels, 16 bits, and the first bits of
+        0, 0, 0, 0,                 // a length of 0: not known
+    };
+    out.write (info, sizeof (info));
+    out.writeRepeatedByte (0, 16); // no MD5 signature
+
+    const auto crc = [] (const std::vector<juce::uint8>& bytes, int bits, juce::uint32 polynomial)
+    {
+        juce::uint32 sum = 0;
+        const auto top = 1u << (bits - 1), mask = (1u << bits) - 1;
+
+        for (auto byte : bytes)
+        {
+            sum ^= (juce::uint32) byte << (bits - 8);
+
+            for (int bit = 0; bit < 8; ++bit)
+                sum = ((sum & top) != 0 ? (sum << 1) ^ polynomial : sum << 1) & mask;
+        }
+
+        return sum;
+    };
+
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        // Fixed blocks, the size after the header, the rate and sample size
+        // of the stream info, 8 channels apart, then the frame's number in
+        // UTF-8's coding and the block size less one.
+        std::vector<juce::uint8> bytes { 0xff, 0xf8, 0x70, 0x70 };
+
+        if (frame < 0x80)
+            bytes.push_back ((juce::uint8) frame);
+        else if (frame < 0x800)
+            bytes.insert (bytes.end(), { (juce::uint8) (0xc0 | (frame >> 6)), (juce::uint8) (0x80 | (frame & 0x3f)) });
+        else
+            bytes.insert (bytes.end(), { (juce::uint8) (0xe0 | (frame >> 12)), (juce::uint8) (0x80 | ((frame >> 6) & 0x3f)),
+                                         (juce::uint8) (0x80 | (frame & 0x3f)) });
+
+        bytes.insert (bytes.end(), { 0xff, 0xfe });
+        bytes.push_back ((juce::uint8) crc (bytes, 8, 0x07));
+
+        // Each channel a constant subframe of the value 1.
+        for (int channel = 0; channel < 8; ++channel)
+            bytes.insert (bytes.end(), { 0, 0, 1 });
+
+        const auto sum = crc (bytes, 16, 0x8005);
+        bytes.insert (bytes.end(), { (juce::uint8) (sum >> 8), (juce::uint8) sum });
+        out.write (bytes.data(), bytes.size());
+    }
+
     return out.getMemoryBlock();
 }
 } // namespace
@@ -103,5 +169,37 @@ TEST (ShoreHardFiles, AFolderOfHardFilesIsHeardToTheEndAndTheShoreGoesAtOnce)
         const bool heard = shore->listened.load() == 3 && stones.size() == 2;
         auto gone = std::async (std::launch::async, [&] { shore.reset(); });
         return heard && gone.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    }), ChildEnd::returnedTrue);
+}
+
+TEST (ShoreHardFiles, TheShoreGoesWithinASecondWhileItReadsAFileThatTakesSeconds)
+{
+    const auto folder = vell::testkit::fixtureFolder ("Slow").getChildFile ("Shore");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto slow = folder.getChildFile ("countless.flac");
+    const auto bytes = countlessFlac (20000);
+    ASSERT_TRUE (slow.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    // A load told to stop gives nothing, at its next read of the file.
+    EXPECT_EQ (inChild ([&]
+    {
+        int asked = 0;
+        return vell::brisanca::loadRoot (slow, [&] { return ++asked > 20; }) == nullptr && asked > 20;
+    }), ChildEnd::returnedTrue);
+
+    // The shore closed while it is in the middle of that file goes within a
+    // second, where it once waited for the whole file.
+    EXPECT_EQ (inChild ([&]
+    {
+        auto shore = std::make_unique<Shore>();
+        shore->setFolder (folder, false);
+
+        if (! vell::testkit::waitUntil ([&] { return shore->total.load() == 1; }, 60.0))
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        const bool reading = shore->listened.load() == 0;
+        auto gone = std::async (std::launch::async, [&] { shore.reset(); });
+        return reading && gone.wait_for (std::chrono::seconds (1)) == std::future_status::ready;
     }), ChildEnd::returnedTrue);
 }
