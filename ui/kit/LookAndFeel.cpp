@@ -15,19 +15,24 @@ namespace
 // Both faces are made once per process, on first use, and kept until exit, so
 // `font` and `heading` draw in them whether or not a look-and-feel exists. A
 // letter a face lacks is drawn from a face of the system: a bold condensed one
-// beside the body face, a bold one beside the wide heading face.
+// beside the body face, a bold one beside the wide heading face. Each face
+// knows the tracking its fonts are drawn with, which joined letters go
+// without.
+constexpr float bodyTracking = 0.06f, headingTracking = 0.18f;
+
 juce::Typeface::Ptr bodyTypeface()
 {
     static const juce::Typeface::Ptr face = new FaceWithFallback (
         BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize,
-        { "DejaVu Sans", true, true });
+        { "DejaVu Sans", true, true }, bodyTracking);
     return face;
 }
 
 juce::Typeface::Ptr syncopate()
 {
     static const juce::Typeface::Ptr face = new FaceWithFallback (
-        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false });
+        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false },
+        headingTracking);
     return face;
 }
 
@@ -72,13 +77,13 @@ LookAndFeel::~LookAndFeel() = default;
 
 juce::Font LookAndFeel::font (float height)
 {
-    static FontShelf shelf (bodyTypeface, 0.06f);
+    static FontShelf shelf (bodyTypeface, bodyTracking);
     return shelf.at (std::max (height, 14.0f));
 }
 
 juce::Font LookAndFeel::heading (float height)
 {
-    static FontShelf shelf (syncopate, 0.18f);
+    static FontShelf shelf (syncopate, headingTracking);
     return shelf.at (std::max (0.72f * height, 8.658009f));
 }
 
