@@ -269,6 +269,11 @@ int writeOpenDialogs (const juce::File& folder)
         const std::tuple<const char*, bool, std::function<void()>> dialogs[] {
             { "save-dip-template", false, [&] { showSaveDialog (editor, processor, editor.dipTemplates, {}); } },
             { "replace-preset", false, [&] { editor.presetSaveChosen (presets.getChildFile ("Pad.xml")); } },
+            { "replace-preset-hebrew", false,
+              [&] {
+                  editor.presetSaveChosen (presets.getChildFile (juce::String::fromUTF8 (
+                      "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8\x20\x32.xml")));
+              } },
             { "save-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::save, {}); } },
             { "open-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::open, {}); } },
             { "wall-sound", true, [&] { editor.openRootChooser(); } },
@@ -374,7 +379,8 @@ int main (int argc, char** argv)
     }
     // User presets named right to left, for MY PRESETS and the file lists.
     VellBrisancaProcessor::getUserPresetFolder().createDirectory();
-    for (const char* name : { "\xd7\xaa\xd7\x95\xd7\xa4\xd7\x99\xd7\x9d.xml", "\xd9\x82\xd9\x8a\xd8\xab\xd8\xa7\xd8\xb1\xd8\xa9.xml" })
+    for (const char* name : { "\xd7\xaa\xd7\x95\xd7\xa4\xd7\x99\xd7\x9d.xml", "\xd9\x82\xd9\x8a\xd8\xab\xd8\xa7\xd8\xb1\xd8\xa9.xml",
+                              "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8\x20\x32.xml" })
         VellBrisancaProcessor::getUserPresetFolder().getChildFile (juce::String::fromUTF8 (name)).replaceWithText ("<x/>");
     const int failures = writeOpenMenus (folder) + writeOpenDialogs (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";

@@ -283,7 +283,8 @@ const struct
     { "Hebrew between Latin", U"A \u05e9\u05dc\u05d5\u05dd B", U"A \u05dd\u05d5\u05dc\u05e9 B" },
     { "two Hebrew words", U"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", U"\u05dd\u05dc\u05d5\u05e2 \u05dd\u05d5\u05dc\u05e9" },
     { "a number inside Hebrew", U"\u05d0\u05d1 12 \u05d2\u05d3", U"\u05d3\u05d2 12 \u05d1\u05d0" },
-    { "Hebrew, then Latin", U"\u05d0\u05d1\u05d2 Pad", U"Pad \u05d2\u05d1\u05d0" },
+    { "Hebrew, then Latin", U"\u05d0\u05d1\u05d2 Pad", U"\u05d2\u05d1\u05d0 Pad" },
+    { "a Hebrew file name", U"\u05d0\u05d1\u05d2 \u05d3.xml", U"\u05d3 \u05d2\u05d1\u05d0.xml" },
     { "Hebrew with a space at its end", U"\u05d0\u05d1\u05d2 ", U" \u05d2\u05d1\u05d0" },
     { "an Arabic word", U"\u0643\u062a\u0628", U"\ufe90\ufe98\ufedb" },
     { "lam-alef", U"\u0633\u0644\u0627\u0645", U"\ufee1\ufefc\ufeff\ufeb3" },
@@ -433,4 +434,74 @@ TEST (FallbackFace, ARightToLeftLineIsCentredAndCutByItsWholeWidth)
     EXPECT_GE (cutInk.getStart(), 10);
     EXPECT_LE (cutInk.getEnd(), 10 + (int) (0.6f * width) + 1);
     EXPECT_GT (cutInk.getLength(), 0.4f * width);
+}
+
+namespace
+{
+// A renderer that notes each glyph it draws: the character it stands for and
+// where it goes.
+struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        noted.push_back ({ characterOf (glyph), t.getTranslationX(), t.getTranslationY() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    struct Glyph
+    {
+        juce::juce_wchar c;
+        float x, y;
+    };
+    std::vector<Glyph> noted;
+};
+
+// The letters drawn on the lowest line, from left to right.
+std::u32string lowestLine (std::vector<NotedGlyphs::Glyph> glyphs)
+{
+    float lowest = -1.0e9f;
+    for (const auto& glyph : glyphs)
+        lowest = std::max (lowest, glyph.y);
+    std::sort (glyphs.begin(), glyphs.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+    std::u32string line;
+    for (const auto& glyph : glyphs)
+        if (std::abs (glyph.y - lowest) < 0.5f && ! spaceForTheFramework (glyph.c))
+            line += (char32_t) glyph.c;
+    return line;
+}
+} // namespace
+
+TEST (FallbackFace, ADialogDrawsALineOfRightToLeftWordsInTheOrderTheyAreRead)
+{
+    LookAndFeel look;
+    const struct
+    {
+        const char* what;
+        std::u32string message, shown;
+    } cases[] {
+        // The framework would lay out each word by itself, in the order typed.
+        { "a Hebrew name of three words", U"\u05e9\u05d9\u05e8 \u05e9\u05dc \u05d1\u05d5\u05e7\u05e8.xml",
+          U"\u05e8\u05e7\u05d5\u05d1\u05dc\u05e9\u05e8\u05d9\u05e9.xml" },
+        { "an Arabic name of two words", U"\u0635\u0628\u0627\u062d \u0647\u0627\u062f\u0626",
+          U"\ufe89\ufea9\ufe8e\ufeeb\ufea1\ufe8e\ufe92\ufebb" },
+        { "Latin, as the framework draws it", U"Pad.xml is already in the preset folder",
+          U"Pad.xmlisalreadyinthepresetfolder" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AlertWindow dialog ("REPLACE PRESET", utf32 (c.message), juce::MessageBoxIconType::NoIcon);
+        dialog.setLookAndFeel (&look);
+        juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+        NotedGlyphs renderer (image);
+        juce::Graphics g (renderer);
+        dialog.paintEntireComponent (g, false);
+        const auto line = lowestLine (renderer.noted);
+        std::string drawnHex;
+        for (const auto ch : line)
+            drawnHex += juce::String::toHexString ((int) ch).toStdString() + " ";
+        EXPECT_TRUE (line == c.shown) << c.what << ": " << drawnHex;
+        dialog.setLookAndFeel (nullptr);
+    }
 }

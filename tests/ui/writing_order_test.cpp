@@ -62,7 +62,11 @@ TEST (WritingOrder, RightToLeftRunsReadFromTheRightAndTheRestKeepsItsOrder)
         { "Latin first: the line runs left to right", U"Kick \u05e9\u05dc\u05d5\u05dd", U"Kick \u05dd\u05d5\u05dc\u05e9" },
         { "a number after Hebrew in a Latin line goes with the Hebrew", U"Kick \u05e9\u05dc\u05d5\u05dd 2",
           U"Kick 2 \u05dd\u05d5\u05dc\u05e9" },
-        { "Hebrew first: the Latin run keeps its order, on the left", U"\u05d0\u05d1 Pad 2", U"Pad 2 \u05d1\u05d0" },
+        { "Hebrew first, then Latin: Latin keeps its place", U"\u05d0\u05d1 Pad 2", U"\u05d1\u05d0 Pad 2" },
+        { "a name with its file's extension", U"\u05ea\u05d5\u05e4\u05d9\u05dd.xml", U"\u05dd\u05d9\u05e4\u05d5\u05ea.xml" },
+        { "a sentence after a name stays as written", U"\u05d0\u05d1 \u05d2\u05d3.xml is here. Replace it?",
+          U"\u05d3\u05d2 \u05d1\u05d0.xml is here. Replace it?" },
+        { "no Latin: a number before Hebrew stands on its right", U"12 \u05d0\u05d1", U"\u05d1\u05d0 12" },
         { "brackets in a right-to-left line are mirrored", U"\u05d0\u05d1 (1)", U"(1) \u05d1\u05d0" },
         { "a point stays after its letter", U"\u05d1\u05b0\u05dc", U"\u05dc\u05d1\u05b0" },
         { "each paragraph takes its own direction", U"\u05d0\u05d1\nA \u05d2\u05d3", U"\u05d1\u05d0\nA \u05d3\u05d2" },
@@ -76,7 +80,7 @@ TEST (WritingOrder, RightToLeftRunsReadFromTheRightAndTheRestKeepsItsOrder)
         // starts again.
         { "a number after an Arabic word", U"\u063a\u0631\u0641\u0629 12", U"12 \ufe94\ufed3\ufeae\ufecf" },
         { "an Arabic word inside Latin", U"Pad \u0643\u062a\u0628 B", U"Pad \ufe90\ufe98\ufedb B" },
-        { "a letter alone takes its isolated form", U"\u0628 A", U"A \ufe8f" },
+        { "a letter alone takes its isolated form", U"\u0628", U"\ufe8f" },
     };
     for (const auto& c : cases)
     {
@@ -121,4 +125,28 @@ TEST (WritingOrder, ArabicLettersOfAWordAreJoinedToTheirNeighbours)
     };
     for (const auto& c : cases)
         EXPECT_EQ (joins (c.stored), c.joined) << c.what << ": " << hex (shown (c.stored));
+}
+
+TEST (WritingOrder, ANameSetApartKeepsANumberAfterItWithWhatFollows)
+{
+    // A stone's label: its type, its name (ending in a number) and its length.
+    const std::u32string hebrew = U"\u05e8\u05d5\u05d7 49", arabic = U"\u0631\u064a\u062d 49";
+    const auto label = [] (const juce::String& name) { return "KICK   " + name + "   0.8 s"; };
+    const auto shownOf = [] (const juce::String& line) {
+        ShownLine shownLine;
+        shownOrder (line, shownLine);
+        return std::u32string (shownLine.characters.begin(), shownLine.characters.end());
+    };
+
+    // Run into the name, the length stands before it, apart from its unit.
+    EXPECT_EQ (shownOf (label (text (hebrew))).substr (0, 16), U"KICK   0.8   49 ");
+    EXPECT_EQ (shownOf (label (text (arabic))).substr (0, 16), U"KICK   0.8   49 ");
+    // Set apart, the name reads from the right with its number on its left,
+    // and the length follows it as written.
+    EXPECT_EQ (hex (shownOf (label (setApart (text (hebrew))))),
+               hex (U"KICK   49 \u05d7\u05d5\u05e8\u200e   0.8 s"));
+    EXPECT_EQ (hex (shownOf (label (setApart (text (arabic))))),
+               hex (U"KICK   49 \ufea2\ufef3\ufead\u200e   0.8 s"));
+
+    EXPECT_EQ (setApart ("Rain 2"), "Rain 2");
 }

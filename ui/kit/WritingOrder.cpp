@@ -14,6 +14,11 @@ bool hasRightToLeft (const juce::String& text) noexcept
     return false;
 }
 
+juce::String setApart (const juce::String& name)
+{
+    return hasRightToLeft (name) ? name + juce::String::charToString (0x200e) : name;
+}
+
 namespace
 {
 // What one paragraph needs on its way through the library, kept for the
@@ -42,7 +47,11 @@ void orderParagraph (FriBidiChar* chars, const FriBidiCharType* types, FriBidiSt
     s.joins.resize (n);
 
     fribidi_get_bracket_types (chars, length, types, s.brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    // A paragraph that holds a left-to-right letter runs left to right, so
+    // that its Latin keeps its place; else it runs as its first letter does.
+    FriBidiParType direction = std::find (types, types + length, FRIBIDI_TYPE_LTR) != types + length
+                                   ? FRIBIDI_PAR_LTR
+                                   : FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex (types, s.brackets.data(), length, &direction, s.levels.data()) == 0)
         return;
 

@@ -26,6 +26,13 @@ constexpr bool writtenRightToLeft (juce::juce_wchar c) noexcept
 // Whether any character of `text` is written right to left.
 bool hasRightToLeft (const juce::String& text) noexcept;
 
+// `name` ready to be set among other words in a line: when it holds letters
+// written right to left it is followed by a left-to-right mark (which shows
+// nothing), so that a number after it ("   0.8 s") stays with what follows it
+// instead of joining the name's run and standing before it. Any other name is
+// returned as it is.
+juce::String setApart (const juce::String& name);
+
 // A line as it is shown: its characters from left to right, and for each
 // whether it is joined to the one on its right (the letters of an Arabic
 // word), so that nothing may be put between them.
@@ -36,9 +43,11 @@ struct ShownLine
 };
 
 // `text` as it is shown, one character for each of its characters. Each
-// paragraph (the text between line breaks, which keep their places) takes its
-// direction from its first letter that has one, left to right when none has,
-// and its runs are ordered by the bidirectional algorithm. Arabic letters take
+// paragraph (the text between line breaks, which keep their places) runs left
+// to right when it holds a letter written so (a name with Latin in it, a name
+// with its file's extension, a line of the instrument's own words), else as
+// its first letter that has a direction does, and its runs are ordered by the
+// bidirectional algorithm. Arabic letters take
 // the presentation form that joins them to their neighbours, a lam and the
 // alef after it become their ligature and U+FEFF (which shows nothing), and
 // brackets in a right-to-left run are mirrored. Combining marks stay after
