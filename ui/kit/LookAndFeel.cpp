@@ -190,12 +190,14 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     const auto text = message.isEmpty() ? title : title + "\n\n" + message;
     for (const auto& line : layout)
     {
-        const auto words = text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).removeCharacters ("\r\n").trimEnd();
+        const auto words =
+            text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).removeCharacters ("\r\n").trimEnd();
         if (words.isEmpty() || line.runs.isEmpty())
             continue;
         const auto& run = *line.runs.getFirst();
         const auto span = line.getLineBoundsX();
-        const auto x = plain ? span.getStart() + 0.5f * (span.getLength() - run.font.getStringWidthFloat (words)) : line.lineOrigin.x;
+        const auto x = plain ? span.getStart() + 0.5f * (span.getLength() - run.font.getStringWidthFloat (words))
+                             : line.lineOrigin.x;
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (run.font, words, origin.x + x, origin.y + line.lineOrigin.y);
         g.setColour (run.colour);
