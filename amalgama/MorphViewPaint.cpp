@@ -8,6 +8,7 @@
 #include "processor/VellBrisancaProcessor.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
+#include "ui/kit/WritingOrder.h"
 #include "ui/views/Pen.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
         const auto font = LookAndFeel::font (12.0f);
         const double seconds = sound->sampleRate > 0.0 ? (double) sound->samples.size() / sound->sampleRate : 0.0;
         const auto& label = laneLabels[(size_t) i].get ({ sound, juce::roundToInt (seconds * 10.0) },
-                                                        [&] { return inCapitals (sound->name) + "   " + juce::String (seconds, 1) + " S"; });
+                                                        [&] { return setApart (inCapitals (sound->name)) + "   " + juce::String (seconds, 1) + " S"; });
         const float boxW = std::min (font.getStringWidthFloat (label) + 8.0f, lf.getWidth() - 6.0f);
         g.setColour (faded (fj.black, 191));
         pen().fillRoundedRectangle (g, { lf.getX() + 3.0f, lf.getY() + 2.0f, boxW, 14.0f }, 2.0f);

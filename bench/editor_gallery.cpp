@@ -93,6 +93,18 @@ const View views[] {
                      "11 \xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 11 \xe2\x80\x94 \xd1\x82\xd0\xb8\xd1\x85\xd0\xbe",
                      "  |  \xe2\x99\xab \xea\xaf\x8d");
       } },
+    // Names written right to left: read from the right, Arabic letters joined.
+    { "names-hebrew",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          showNames (e, p, "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8",
+                     "\xd7\x92\xd7\xa9\xd7\x9d\x20\xd7\xa2\xd7\x9c\x20\xd7\xa4\xd7\x97\x20\x32");
+      } },
+    { "names-arabic",
+      [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) {
+          showNames (e, p, "\xd8\xb5\xd8\xa8\xd8\xa7\xd8\xad\x20\xd9\x87\xd8\xa7\xd8\xaf\xd8\xa6",
+                     "\xd9\x85\xd8\xb7\xd8\xb1\x20\xd8\xb9\xd9\x84\xd9\x89\x20\xd8\xa7\xd9\x84\xd8\xb5\xd9\x81"
+                     "\xd9\x8a\xd8\xad\x20\x33");
+      } },
     { "readout-unit",
       [] (VellBrisancaEditor& e, VellBrisancaProcessor& p) { ui::readout() = { "RELEASE   1250 MS", 0.4f, e.clock(), &p }; } },
     { "midi-learn", [] (VellBrisancaEditor&, VellBrisancaProcessor& p) { p.midiMap->learnTarget.store (P::attack); } },

@@ -269,11 +269,23 @@ int writeOpenDialogs (const juce::File& folder)
         const std::tuple<const char*, bool, std::function<void()>> dialogs[] {
             { "save-dip-template", false, [&] { showSaveDialog (editor, processor, editor.dipTemplates, {}); } },
             { "replace-preset", false, [&] { editor.presetSaveChosen (presets.getChildFile ("Pad.xml")); } },
+            { "replace-preset-hebrew", false,
+              [&] {
+                  editor.presetSaveChosen (presets.getChildFile (juce::String::fromUTF8 (
+                      "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8\x20\x32.xml")));
+              } },
             { "save-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::save, {}); } },
             { "open-preset", true, [&] { editor.presetMenuChosen (ui::PresetMenuItem::open, {}); } },
             { "wall-sound", true, [&] { editor.openRootChooser(); } },
             { "shore-folder", true, [&] { editor.sonicMap.chooseFolder(); } },
             { "amalgama-sound", true, [&] { editor.morphView.loadInto (0); } },
+            // The name field holding a name written right to left.
+            { "save-preset-hebrew", true,
+              [&] {
+                  processor.presetName = juce::String::fromUTF8 (
+                      "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8");
+                  editor.presetMenuChosen (ui::PresetMenuItem::save, {});
+              } },
         };
         for (const auto& [name, chooser, open] : dialogs)
         {
@@ -354,14 +366,22 @@ int main (int argc, char** argv)
     writeMenus (folder);
     writeEditor (folder);
     {
-        // Wind templates named in letters the embedded faces lack, for the TEMPLATES menu.
+        // Wind templates named in letters the embedded faces lack, some written
+        // right to left, for the TEMPLATES menu.
         VellBrisancaProcessor named;
         std::vector<DipTemplate> mine;
         for (const char* name : { "\xce\x91\xce\xb3\xcf\x81\xce\xb9\xce\xbf\xcf\x82 \xce\xac\xce\xbd\xce\xb5\xce\xbc\xce\xbf\xcf\x82",
                                   "\xd0\xa1\xd0\xb5\xd0\xb2\xd0\xb5\xd1\x80\xd0\xbd\xd1\x8b\xd0\xb9 \xd0\xb2\xd0\xb5\xd1\x82\xd0\xb5\xd1\x80 11",
-                                  "\xe5\x8c\x97\xe9\xa2\xa8 \xea\xaf\x8d" })
+                                  "\xe5\x8c\x97\xe9\xa2\xa8 \xea\xaf\x8d",
+                                  "\xd7\xa8\xd7\x95\xd7\x97\x20\xd7\xa6\xd7\xa4\xd7\x95\xd7\xa0\xd7\x99\xd7\xaa",
+                                  "\xd8\xb1\xd9\x8a\xd8\xad\x20\xd8\xa7\xd9\x84\xd8\xb4\xd9\x85\xd8\xa7\xd9\x84\x20\x32" })
             saveTemplateNamed (juce::String::fromUTF8 (name), named, mine, [] (const juce::String&) {});
     }
+    // User presets named right to left, for MY PRESETS and the file lists.
+    VellBrisancaProcessor::getUserPresetFolder().createDirectory();
+    for (const char* name : { "\xd7\xaa\xd7\x95\xd7\xa4\xd7\x99\xd7\x9d.xml", "\xd9\x82\xd9\x8a\xd8\xab\xd8\xa7\xd8\xb1\xd8\xa9.xml",
+                              "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8\x20\x32.xml" })
+        VellBrisancaProcessor::getUserPresetFolder().getChildFile (juce::String::fromUTF8 (name)).replaceWithText ("<x/>");
     const int failures = writeOpenMenus (folder) + writeOpenDialogs (folder);
     std::cout << "wrote " << folder.getFullPathName() << "\n";
     return failures == 0 ? 0 : 1;

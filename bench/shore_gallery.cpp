@@ -108,6 +108,23 @@ const MapScene mapScenes[] {
           map.timerCallback();
           map.hover = stoneNear (p, 1.0f, 0.6f);
       } },
+    // A folder named in Hebrew and sounds named in Arabic: read from the
+    // right, the Arabic letters joined.
+    { "names-rtl",
+      [] (auto& p, auto& map, const auto& folder)
+      {
+          const auto hebrew = folder.getChildFile (juce::String::fromUTF8 ("\xd7\xa6\xd7\x9c\xd7\x99\xd7\x9c\xd7\x99\xd7\x9d"));
+          hebrew.createDirectory();
+          auto stones = sceneStones (60, hebrew);
+          for (int i = 0; i < stones.size(); ++i)
+              stones.getReference (i).path =
+                  hebrew.getChildFile (juce::String::fromUTF8 ("\xd8\xb1\xd9\x8a\xd8\xad\x20\xd8\xa7\xd9\x84\xd8\xb4\xd9\x85\xd8\xa7\xd9\x84\x20")
+                                       + juce::String (i + 1) + ".wav")
+                      .getFullPathName();
+          layShore (p, hebrew, stones);
+          map.timerCallback();
+          map.hover = stoneNear (p, 1.0f, 0.6f);
+      } },
     { "gather",
       [] (auto& p, auto& map, const auto& folder)
       {

@@ -286,6 +286,7 @@ set(VELL_UNITY_GROUPS
     tests/ui/wall_maths_test.cpp
     tests/ui/wall_step_test.cpp
     tests/ui/wall_strip_test.cpp
+    tests/ui/writing_order_test.cpp
   "tests-ui-brisancaengine-1"
     tests/ui/editor_gestures_test.cpp
     tests/ui/editor_timer_test.cpp
@@ -380,6 +381,7 @@ set(VELL_UNITY_GROUPS
     ui/kit/SliderDrawing.cpp
     ui/kit/SpringTab.cpp
     ui/kit/Stack.cpp
+    ui/kit/WritingOrder.cpp
   "ui-views-1"
     ui/views/Aurora.cpp
     ui/views/CachedLayer.cpp

@@ -4,13 +4,14 @@
 # espeak-ng; a dialog test runs openbox on an X display of its own; the sound
 # file tests make their files with sox, flac, lame and vorbis-tools; the look
 # draws a letter its embedded faces lack from the DejaVu faces, the condensed
-# ones beside the body face; names are written in capitals through ICU),
+# ones beside the body face, and lays out right-to-left lines through FriBidi;
+# names are written in capitals through ICU),
 # only those missing.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-source
           libogg-dev libflac-dev libvorbis-dev libgtest-dev libx11-dev libxtst-dev
-          libicu-dev xvfb xauth openbox libgl1-mesa-dri fontconfig libfontconfig-dev
+          libicu-dev xvfb xauth openbox libgl1-mesa-dri fontconfig libfontconfig-dev libfribidi-dev
           fonts-dejavu-core fonts-dejavu-extra
           lilv-utils liblilv-dev python3-pyo sound-theme-freedesktop espeak-ng
           sox flac lame vorbis-tools)

@@ -7,6 +7,7 @@
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
+#include "ui/kit/WritingOrder.h"
 #include "ui/views/Aurora.h"
 #include "ui/views/Pen.h"
 
@@ -348,7 +349,7 @@ juce::String stoneLabel (const Shore::Stone& stone)
     juce::String text;
     if (const auto word = vell::typeName (stone.type); stone.type != 0 && word.isNotEmpty())
         text << word << "   ";
-    text << juce::File (stone.path).getFileNameWithoutExtension() << "   " << juce::String (stone.seconds, 1) << " s";
+    text << setApart (juce::File (stone.path).getFileNameWithoutExtension()) << "   " << juce::String (stone.seconds, 1) << " s";
     return text;
 }
 

@@ -240,3 +240,268 @@ TEST (FallbackFace, MenusDialogsAndTextFieldsOfTheLookDrawEveryLetter)
     EXPECT_GT (columnsChanged (named, empty, { 0, 0, 300, 24 }), 0.5f * width);
     dialog.setLookAndFeel (nullptr);
 }
+
+namespace
+{
+juce::String utf32 (const std::u32string& s)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (s.c_str())));
+}
+
+// The character a glyph of the look's faces stands for: a glyph number holds
+// it in its low bits, whichever face draws it.
+juce::juce_wchar characterOf (int glyph) { return (juce::juce_wchar) (glyph & 0x1fffff); }
+
+bool spaceForTheFramework (juce::juce_wchar c) { return c == 0xa0 || juce::CharacterFunctions::isWhitespace (c); }
+
+// `letters` drawn one at a time from the left, each after the advance of the
+// one before: what a line of them shows when nothing reorders them. Joined
+// letters go without the font's tracking.
+juce::Image oneByOne (const juce::Font& font, const std::u32string& letters, bool joined = false)
+{
+    const auto tracking = joined ? font.getExtraKerningFactor() * font.getHeight() : 0.0f;
+    juce::Typeface::clearTypefaceCache();
+    return drawn (400, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        float x = 4.0f;
+        for (const auto c : letters)
+        {
+            const auto letter = juce::String::charToString ((juce::juce_wchar) c);
+            juce::GlyphArrangement one;
+            one.addLineOfText (font, letter, x, 28.0f);
+            one.draw (g);
+            x += font.getStringWidthFloat (letter) - tracking;
+        }
+    });
+}
+
+const struct
+{
+    const char* what;
+    std::u32string stored, shown;
+} rightToLeftLines[] {
+    { "Hebrew between Latin", U"A \u05e9\u05dc\u05d5\u05dd B", U"A \u05dd\u05d5\u05dc\u05e9 B" },
+    { "two Hebrew words", U"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", U"\u05dd\u05dc\u05d5\u05e2 \u05dd\u05d5\u05dc\u05e9" },
+    { "a number inside Hebrew", U"\u05d0\u05d1 12 \u05d2\u05d3", U"\u05d3\u05d2 12 \u05d1\u05d0" },
+    { "Hebrew, then Latin", U"\u05d0\u05d1\u05d2 Pad", U"\u05d2\u05d1\u05d0 Pad" },
+    { "a Hebrew file name", U"\u05d0\u05d1\u05d2 \u05d3.xml", U"\u05d3 \u05d2\u05d1\u05d0.xml" },
+    { "Hebrew with a space at its end", U"\u05d0\u05d1\u05d2 ", U" \u05d2\u05d1\u05d0" },
+    { "an Arabic word", U"\u0643\u062a\u0628", U"\ufe90\ufe98\ufedb" },
+    { "lam-alef", U"\u0633\u0644\u0627\u0645", U"\ufee1\ufefc\ufeff\ufeb3" },
+    { "Arabic words and a number", U"\u063a\u0631\u0641\u0629 \u0643\u062a\u0628 12",
+      U"12 \ufe90\ufe98\ufedb \ufe94\ufed3\ufeae\ufecf" },
+    { "Arabic inside Latin", U"Pad \u0643\u062a\u0628 3", U"Pad 3 \ufe90\ufe98\ufedb" },
+};
+} // namespace
+
+TEST (FallbackFace, RightToLeftLinesGiveTheFrameworkOneGlyphPerCharacterInTheOrderTheyAreRead)
+{
+    for (const auto& face : faces)
+        for (const auto& line : rightToLeftLines)
+        {
+            const auto font = face.make (16.0f);
+            const auto text = utf32 (line.stored);
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            font.getGlyphPositions (text, glyphs, offsets);
+            ASSERT_EQ (glyphs.size(), text.length()) << face.what << ": " << line.what;
+            ASSERT_EQ (offsets.size(), text.length() + 1) << face.what << ": " << line.what;
+            EXPECT_NEAR (offsets.getLast(), font.getStringWidthFloat (text), 0.001f) << face.what << ": " << line.what;
+
+            // Where the text has a space the framework gets a space (it leaves
+            // those undrawn); the glyphs of all else run from left to right
+            // in the order they are read.
+            std::u32string letters, expected;
+            for (int i = 0; i < glyphs.size(); ++i)
+            {
+                EXPECT_GE (offsets[i + 1], offsets[i] - 0.001f) << face.what << ": " << line.what << " at " << i;
+                const auto c = characterOf (glyphs[i]);
+                EXPECT_EQ (spaceForTheFramework (c), spaceForTheFramework (text[i])) << face.what << ": " << line.what << " at " << i;
+                if (! spaceForTheFramework (c))
+                    letters += (char32_t) c;
+            }
+            for (const auto c : line.shown)
+                if (! spaceForTheFramework ((juce::juce_wchar) c))
+                    expected += c;
+            EXPECT_TRUE (letters == expected) << face.what << ": " << line.what;
+
+            // Every joined form is in the system's faces: none shows as a box.
+            for (const auto c : line.shown)
+                EXPECT_NE (fallbackOf (font).howDrawn ((juce::juce_wchar) c), FaceWithFallback::Drawn::asMark)
+                    << face.what << ": " << line.what << " " << (int) c;
+        }
+}
+
+TEST (FallbackFace, LatinInsideARightToLeftLineKeepsItsGlyphsAndKerning)
+{
+    for (const auto& face : faces)
+    {
+        const auto font = face.make (16.0f), own = ownOnly (font);
+        const auto text = utf32 (U"AV \u05d0\u05d1 To");
+        juce::Array<int> glyphs, ownGlyphs;
+        juce::Array<float> offsets, ownOffsets;
+        font.getGlyphPositions (text, glyphs, offsets);
+        own.getGlyphPositions ("AV To", ownGlyphs, ownOffsets);
+        for (const auto& [mine, theirs] : { std::pair { 0, 0 }, { 1, 1 }, { 6, 3 }, { 7, 4 } })
+        {
+            EXPECT_EQ (glyphs[mine], ownGlyphs[theirs]) << face.what << " " << mine;
+            EXPECT_NEAR (offsets[mine + 1] - offsets[mine], ownOffsets[theirs + 1] - ownOffsets[theirs], 0.001f)
+                << face.what << " " << mine;
+        }
+    }
+}
+
+TEST (FallbackFace, RightToLeftWordsAreDrawnAsTheyAreReadAndArabicLettersJoin)
+{
+    const struct
+    {
+        const char* what;
+        std::u32string stored, shown;
+        bool joined;
+    } words[] {
+        { "Hebrew", U"\u05e9\u05dc\u05d5\u05dd", U"\u05dd\u05d5\u05dc\u05e9", false },
+        { "Arabic", U"\u0643\u062a\u0628", U"\ufe90\ufe98\ufedb", true },
+        { "Arabic, beh yeh teh", U"\u0628\u064a\u062a", U"\ufe96\ufef4\ufe91", true },
+    };
+    for (const auto& face : faces)
+        for (const auto& word : words)
+        {
+            const auto font = face.make (16.0f);
+            const auto line = written (font, utf32 (word.stored));
+            ASSERT_GT (inkOf (line), 50) << face.what << ": " << word.what;
+            // As the letters of the shown order, drawn one after another...
+            EXPECT_LE (differing (line, oneByOne (font, word.shown, word.joined)), 4) << face.what << ": " << word.what;
+            // ...and not as the stored ones were, from the left, each apart.
+            EXPECT_GT (differing (line, oneByOne (font, word.stored)), 40) << face.what << ": " << word.what;
+
+            // Joined letters meet: every column from the word's first ink to
+            // its last has ink (the stroke that joins them), in spite of the
+            // font's tracking.
+            if (word.joined)
+            {
+                const auto inked = [&] (int x) {
+                    for (int y = 0; y < line.getHeight(); ++y)
+                        if (line.getPixelAt (x, y).getAlpha() > 0)
+                            return true;
+                    return false;
+                };
+                int first = 0, last = line.getWidth() - 1;
+                while (first < last && ! inked (first))
+                    ++first;
+                while (last > first && ! inked (last))
+                    --last;
+                for (int x = first; x <= last; ++x)
+                    EXPECT_TRUE (inked (x)) << face.what << ": " << word.what << " has a gap at " << x;
+            }
+        }
+}
+
+TEST (FallbackFace, ARightToLeftLineIsCentredAndCutByItsWholeWidth)
+{
+    const auto font = LookAndFeel::font (16.0f);
+    const auto text = utf32 (U"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u0643\u062a\u0628");
+    const auto width = font.getStringWidthFloat (text);
+    const auto inkColumns = [] (const juce::Image& image) {
+        int first = image.getWidth(), last = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                {
+                    first = std::min (first, x);
+                    last = x;
+                    break;
+                }
+        return juce::Range<int> (first, last + 1);
+    };
+
+    const auto centred = drawn (400, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawFittedText (text, 0, 0, 400, 40, juce::Justification::centred, 1);
+    });
+    const auto ink = inkColumns (centred);
+    EXPECT_NEAR (ink.getLength(), width, 4.0f);
+    EXPECT_NEAR (0.5f * (float) (ink.getStart() + ink.getEnd()), 200.0f, 3.0f);
+
+    // Too long for its box, the line is cut at the box's edge and ends in an
+    // ellipsis there, drawing nothing beyond.
+    const auto cut = drawn (400, 40, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (text, 10, 0, (int) (0.6f * width), 40, juce::Justification::centredLeft, true);
+    });
+    const auto cutInk = inkColumns (cut);
+    EXPECT_GE (cutInk.getStart(), 10);
+    EXPECT_LE (cutInk.getEnd(), 10 + (int) (0.6f * width) + 1);
+    EXPECT_GT (cutInk.getLength(), 0.4f * width);
+}
+
+namespace
+{
+// A renderer that notes each glyph it draws: the character it stands for and
+// where it goes.
+struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        noted.push_back ({ characterOf (glyph), t.getTranslationX(), t.getTranslationY() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    struct Glyph
+    {
+        juce::juce_wchar c;
+        float x, y;
+    };
+    std::vector<Glyph> noted;
+};
+
+// The letters drawn on the lowest line, from left to right.
+std::u32string lowestLine (std::vector<NotedGlyphs::Glyph> glyphs)
+{
+    float lowest = -1.0e9f;
+    for (const auto& glyph : glyphs)
+        lowest = std::max (lowest, glyph.y);
+    std::sort (glyphs.begin(), glyphs.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+    std::u32string line;
+    for (const auto& glyph : glyphs)
+        if (std::abs (glyph.y - lowest) < 0.5f && ! spaceForTheFramework (glyph.c))
+            line += (char32_t) glyph.c;
+    return line;
+}
+} // namespace
+
+TEST (FallbackFace, ADialogDrawsALineOfRightToLeftWordsInTheOrderTheyAreRead)
+{
+    LookAndFeel look;
+    const struct
+    {
+        const char* what;
+        std::u32string message, shown;
+    } cases[] {
+        // The framework would lay out each word by itself, in the order typed.
+        { "a Hebrew name of three words", U"\u05e9\u05d9\u05e8 \u05e9\u05dc \u05d1\u05d5\u05e7\u05e8.xml",
+          U"\u05e8\u05e7\u05d5\u05d1\u05dc\u05e9\u05e8\u05d9\u05e9.xml" },
+        { "an Arabic name of two words", U"\u0635\u0628\u0627\u062d \u0647\u0627\u062f\u0626",
+          U"\ufe89\ufea9\ufe8e\ufeeb\ufea1\ufe8e\ufe92\ufebb" },
+        { "Latin, as the framework draws it", U"Pad.xml is already in the preset folder",
+          U"Pad.xmlisalreadyinthepresetfolder" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AlertWindow dialog ("REPLACE PRESET", utf32 (c.message), juce::MessageBoxIconType::NoIcon);
+        dialog.setLookAndFeel (&look);
+        juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+        NotedGlyphs renderer (image);
+        juce::Graphics g (renderer);
+        dialog.paintEntireComponent (g, false);
+        const auto line = lowestLine (renderer.noted);
+        std::string drawnHex;
+        for (const auto ch : line)
+            drawnHex += juce::String::toHexString ((int) ch).toStdString() + " ";
+        EXPECT_TRUE (line == c.shown) << c.what << ": " << drawnHex;
+        dialog.setLookAndFeel (nullptr);
+    }
+}

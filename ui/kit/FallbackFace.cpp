@@ -1,5 +1,7 @@
 #include "ui/kit/FallbackFace.h"
 
+#include "ui/kit/WritingOrder.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -137,10 +139,11 @@ struct FaceWithFallback::Stand
     float scale = 1.0f;
 };
 
-FaceWithFallback::FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness look)
+FaceWithFallback::FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness look, float fontTracking)
     : juce::Typeface ({}, {}),
       own (juce::Typeface::createSystemTypefaceFor (fontData, fontDataSize)),
       likeness (look),
+      tracking (fontTracking),
       ownLetters (lettersBeyondLatin1 (fontData, fontDataSize))
 {
     name = own->getName();
@@ -256,6 +259,14 @@ bool FaceWithFallback::isHinted() const { return own->isHinted(); }
 void FaceWithFallback::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs,
                                           juce::Array<float>& xOffsets)
 {
+    if (hasRightToLeft (text))
+        placeAsShown (text, glyphs, xOffsets);
+    else
+        placeInOrder (text, glyphs, xOffsets);
+}
+
+void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
     const auto firstGlyph = glyphs.size(), firstOffset = xOffsets.size();
     own->getGlyphPositions (text, glyphs, xOffsets);
 
@@ -285,12 +296,66 @@ void FaceWithFallback::getGlyphPositions (const juce::String& text, juce::Array<
     }
 }
 
+void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
+    thread_local ShownLine line;
+    thread_local juce::Array<int> shownGlyphs;
+    thread_local juce::Array<float> shownOffsets;
+    shownOrder (text, line);
+    const auto& shown = line.characters;
+    shownGlyphs.clearQuick();
+    shownOffsets.clearQuick();
+    placeInOrder (juce::String (juce::CharPointer_UTF32 (shown.data()), shown.size()), shownGlyphs, shownOffsets);
+
+    // The framework takes glyph i for the text's character i: it leaves the
+    // glyph of a space undrawn, breaks lines after one, and walks the offsets
+    // from left to right. So the glyphs go back in the text's order of spaces
+    // and others: the k-th character that is no space takes the k-th glyph
+    // from the left that is none, and a space sits, drawing nothing, where
+    // the glyphs before it end (where a space is shown there too).
+    const auto space = [] (juce::juce_wchar c) {
+        return c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060 || juce::CharacterFunctions::isWhitespace (c);
+    };
+    const int count = (int) shown.size();
+    const auto nextOf = [&] (int from, bool wantSpace) {
+        while (from < count && space (shown[(size_t) from]) != wantSpace)
+            ++from;
+        return from;
+    };
+    const auto glyphAt = [&] (int i) { return i < count ? shownGlyphs[i] : glyphOf (noneSlot, 0); };
+
+    // The font adds its tracking after every glyph it is given; between two
+    // joined letters, and at each space given between them, it is taken back.
+    float pull = 0.0f;
+    int letter = nextOf (0, false), blank = nextOf (0, true), end = 0, spacesSince = 0;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        if (end > 0 && letter == end && letter < count && line.joinsNext[(size_t) end - 1])
+            pull += tracking;
+        if (space (t.getAndAdvance()))
+        {
+            glyphs.add (glyphAt (blank));
+            xOffsets.add (shownOffsets[std::min (end + spacesSince++, letter)] - pull);
+            blank = nextOf (blank + 1, true);
+        }
+        else
+        {
+            glyphs.add (glyphAt (letter));
+            xOffsets.add (shownOffsets[std::min (letter, count)] - pull);
+            end = std::min (letter + 1, count);
+            spacesSince = 0;
+            letter = nextOf (end, false);
+        }
+    }
+    xOffsets.add (shownOffsets[count] - pull);
+}
+
 float FaceWithFallback::getStringWidth (const juce::String& text)
 {
     bool allOwn = true;
     for (auto t = text.getCharPointer(); allOwn && ! t.isEmpty();)
         allOwn = ownHas (t.getAndAdvance());
-    if (allOwn)
+    if (allOwn && ! hasRightToLeft (text))
         return own->getStringWidth (text);
 
     thread_local juce::Array<int> glyphs;

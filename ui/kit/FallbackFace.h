@@ -7,6 +7,11 @@
 // a hollow box; an invisible format character (a joiner, a variation selector)
 // no face has takes no room and draws nothing.
 //
+// A line with letters written right to left (Hebrew, Arabic) is laid out as it
+// is read: in the order of the Unicode bidirectional algorithm, with Arabic
+// letters joined (see WritingOrder.h). A line without any is laid out in the
+// order of its characters, as the own face alone would.
+//
 // The framework's text drawing has no fallback of its own: a typeface made
 // from font data draws its .notdef glyph, empty in the two embedded faces, for
 // every letter it lacks.
@@ -32,7 +37,11 @@ public:
     };
 
     // `fontData` stays valid for the life of the typeface (embedded data).
-    FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness);
+    // `tracking` is the extra kerning factor the fonts of this face are drawn
+    // with: letters that join (Arabic) are placed closer by as much, so that
+    // they meet. A font with less lets them overlap by the difference, on the
+    // stroke they share.
+    FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness, float tracking = 0.0f);
     ~FaceWithFallback() override;
 
     enum class Drawn
@@ -77,6 +86,12 @@ private:
         float advance = 0.0f;
     };
 
+    // `text` laid out in the order of its characters.
+    void placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
+    // `text` laid out as it is shown, its glyphs handed back one for each of
+    // its characters.
+    void placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
+
     bool ownHas (juce::juce_wchar c) const noexcept;
     Foreign foreign (juce::juce_wchar c);
     Foreign lookUp (juce::juce_wchar c);
@@ -84,6 +99,7 @@ private:
 
     juce::Typeface::Ptr own;
     Likeness likeness;
+    float tracking;
     float ownCapitals = 0.0f;
     std::vector<juce::juce_wchar> ownLetters; // beyond Latin-1, sorted
     juce::Path mark;

@@ -2,6 +2,7 @@
 
 #include "engine/Capitals.h"
 #include "ui/kit/FallbackFace.h"
+#include "ui/kit/WritingOrder.h"
 
 #include <BinaryData.h>
 
@@ -15,19 +16,24 @@ namespace
 // Both faces are made once per process, on first use, and kept until exit, so
 // `font` and `heading` draw in them whether or not a look-and-feel exists. A
 // letter a face lacks is drawn from a face of the system: a bold condensed one
-// beside the body face, a bold one beside the wide heading face.
+// beside the body face, a bold one beside the wide heading face. Each face
+// knows the tracking its fonts are drawn with, which joined letters go
+// without.
+constexpr float bodyTracking = 0.06f, headingTracking = 0.18f;
+
 juce::Typeface::Ptr bodyTypeface()
 {
     static const juce::Typeface::Ptr face = new FaceWithFallback (
         BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize,
-        { "DejaVu Sans", true, true });
+        { "DejaVu Sans", true, true }, bodyTracking);
     return face;
 }
 
 juce::Typeface::Ptr syncopate()
 {
     static const juce::Typeface::Ptr face = new FaceWithFallback (
-        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false });
+        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false },
+        headingTracking);
     return face;
 }
 
@@ -72,13 +78,13 @@ LookAndFeel::~LookAndFeel() = default;
 
 juce::Font LookAndFeel::font (float height)
 {
-    static FontShelf shelf (bodyTypeface, 0.06f);
+    static FontShelf shelf (bodyTypeface, bodyTracking);
     return shelf.at (std::max (height, 14.0f));
 }
 
 juce::Font LookAndFeel::heading (float height)
 {
-    static FontShelf shelf (syncopate, 0.18f);
+    static FontShelf shelf (syncopate, headingTracking);
     return shelf.at (std::max (0.72f * height, 8.658009f));
 }
 
@@ -152,6 +158,52 @@ juce::Font LookAndFeel::getAlertWindowMessageFont() { return font (16.0f); }
 juce::Font LookAndFeel::getAlertWindowFont() { return font (15.0f); }
 
 int LookAndFeel::getPopupMenuBorderSize() { return 4; }
+
+void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                juce::TextLayout& layout)
+{
+    // The framework keeps a dialog's message nowhere but in its description,
+    // after its title.
+    const auto title = alert.getName(), description = alert.getDescription();
+    const auto message = description.startsWith (title + ". ") ? description.substring (title.length() + 2) : juce::String();
+    if (! hasRightToLeft (title) && ! hasRightToLeft (message))
+    {
+        LookAndFeel_V4::drawAlertBox (g, alert, textArea, layout);
+        return;
+    }
+
+    // The box without its text, then each of the framework's lines, whole,
+    // where the framework's drawing puts it (as LookAndFeel_V4 and
+    // TextLayout::draw place the dialog's layout). A line's range counts the
+    // characters of the title, two line breaks and the message, as the
+    // framework joins them, one for each glyph of the look's faces.
+    juce::TextLayout noText;
+    LookAndFeel_V4::drawAlertBox (g, alert, textArea, noText);
+
+    const bool plain = alert.getAlertType() == juce::MessageBoxIconType::NoIcon;
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    const juce::Rectangle<float> area ((float) bounds.getX() + (plain ? 0.0f : 80.0f), 30.0f, (float) bounds.getWidth(),
+                                       (float) (bounds.getHeight() - getAlertWindowButtonHeight() - 20));
+    const auto origin = juce::Justification (plain ? juce::Justification::centredTop : juce::Justification::topLeft)
+                            .appliedToRectangle (juce::Rectangle<float> (layout.getWidth(), layout.getHeight()), area)
+                            .getPosition();
+    const auto text = message.isEmpty() ? title : title + "\n\n" + message;
+    for (const auto& line : layout)
+    {
+        const auto words =
+            text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).removeCharacters ("\r\n").trimEnd();
+        if (words.isEmpty() || line.runs.isEmpty())
+            continue;
+        const auto& run = *line.runs.getFirst();
+        const auto span = line.getLineBoundsX();
+        const auto x = plain ? span.getStart() + 0.5f * (span.getLength() - run.font.getStringWidthFloat (words))
+                             : line.lineOrigin.x;
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (run.font, words, origin.x + x, origin.y + line.lineOrigin.y);
+        g.setColour (run.colour);
+        glyphs.draw (g);
+    }
+}
 
 void LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
                                               int titleSpaceX, int titleSpaceW, const juce::Image* icon,
