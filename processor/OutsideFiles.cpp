@@ -254,6 +254,11 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size)
     return false;
 }
 
+juce::File fileInFolder (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
+}
+
 bool isShortestUtf8 (const char* bytes, size_t length) noexcept
 {
     if (length > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))

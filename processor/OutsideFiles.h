@@ -63,6 +63,11 @@ bool writeAll (int fd, const char* data, size_t size);
 // write, is never written over: the write returns false.
 bool writeWholeFile (const juce::File& file, const void* data, size_t size);
 
+// The file named `name` (which holds no "/") in `folder`, whatever the name
+// starts with: the framework's getChildFile takes a name starting "~" for the
+// path of a user's home folder.
+juce::File fileInFolder (const juce::File& folder, const juce::String& name);
+
 // Whether `length` bytes the system gave are UTF-8 in its shortest form (no
 // stray bytes, no overlong forms, no zero byte).
 bool isShortestUtf8 (const char* bytes, size_t length) noexcept;

@@ -2,6 +2,7 @@
 
 #include "engine/Capitals.h"
 #include "processor/FactoryPresets.h"
+#include "processor/OutsideFiles.h"
 #include "processor/VellBrisancaProcessor.h"
 
 namespace vell::brisanca
@@ -68,7 +69,17 @@ juce::File presetFileFor (const juce::File& chosen)
     const auto name = chosen.getFileNameWithoutExtension().trim();
     if (chosen == juce::File() || name.isEmpty())
         return {};
-    return chosen.getParentDirectory().getChildFile (name + ".xml");
+    return fileInFolder (chosen.getParentDirectory(), name + ".xml");
+}
+
+juce::File placedChoice (const juce::File& chosen, const juce::File& folder)
+{
+    const auto path = chosen.getFullPathName();
+    if (path.startsWithChar ('~'))
+        return fileInFolder (folder, path);
+    if (path.startsWith ("/~") && path.lastIndexOfChar ('/') == 0)
+        return fileInFolder (folder, path.substring (1));
+    return chosen;
 }
 
 bool saveWritesOver (const juce::File& chosen, bool dialogAsked)

@@ -34,6 +34,13 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
 // its extension made ".xml"; none (an empty File) when no name is left.
 juce::File presetFileFor (const juce::File& chosen);
 
+// The file the framework's file chooser gave back for a name typed into it,
+// opened in `folder`. A name starting "~" it reads as the path of a user's
+// home folder and, when no user has that name, gives back unplaced, or in the
+// root folder once its result has passed through a URL: that is the name in
+// `folder`. Any other file is the one chosen.
+juce::File placedChoice (const juce::File& chosen, const juce::File& folder);
+
 // True when saving `chosen` would write over an existing file the save dialog
 // did not ask about (`dialogAsked`: it asked about `chosen` itself): the user
 // is asked first.

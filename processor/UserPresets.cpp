@@ -40,7 +40,7 @@ juce::File VellBrisancaProcessor::getUserPresetFolder()
 
 bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
 {
-    const auto file = chosen.withFileExtension (".xml");
+    const auto file = vell::fileInFolder (chosen.getParentDirectory(), chosen.getFileNameWithoutExtension() + ".xml");
     presetName = file.getFileNameWithoutExtension();
 
     auto tree = makeStateTree();

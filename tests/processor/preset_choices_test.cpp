@@ -2,6 +2,7 @@
 // load, the files they write, and the status line each ends in.
 
 #include "processor/FactoryPresets.h"
+#include "processor/OutsideFiles.h"
 #include "processor/PresetChoices.h"
 #include "processor/VellBrisancaProcessor.h"
 #include "tests/StateFixtures.h"
@@ -130,6 +131,28 @@ TEST (PresetChoices, ASaveOverAnExistingPresetNeedsAsking)
     // A system dialog that asked about Pad.xml itself is not followed by a second question.
     EXPECT_TRUE (saveWritesOver (folder.getChildFile ("Pad"), true));
     EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.xml"), true));
+}
+
+TEST (PresetChoices, ANameStartingWithATildeStaysInItsFolder)
+{
+    // The framework's File takes such a name for a home folder's path; the
+    // framework's chooser gives one typed back unplaced.
+    const auto folder = fixtureFolder ("tilde");
+    const auto preset = vell::fileInFolder (folder, "~pad.xml");
+    EXPECT_EQ (preset.getParentDirectory(), folder);
+    EXPECT_EQ (placedChoice (juce::File ("~pad.xml"), folder), preset);
+    EXPECT_EQ (placedChoice (juce::File ("/~pad.xml"), folder), preset);
+    EXPECT_EQ (placedChoice (juce::File ("/~root/pad.xml"), folder), juce::File ("/~root/pad.xml"));
+    EXPECT_EQ (placedChoice (folder.getChildFile ("Pad.xml"), folder), folder.getChildFile ("Pad.xml"));
+    EXPECT_EQ (placedChoice (juce::File(), folder), juce::File());
+
+    Watched w;
+    auto& p = w.processor;
+    savePresetFile (p, vell::fileInFolder (folder, "~pad"), w.status);
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_EQ (p.presetName, "~pad");
+    openPresetFile (p, placedChoice (juce::File ("~pad.xml"), folder), w.status);
+    EXPECT_EQ (w.lines, juce::StringArray ({ "SAVED  |  ~PAD", "PRESET  |  ~PAD" }));
 }
 
 TEST (PresetChoices, ASavedNameLosesItsOuterSpacesAndCannotBeBlank)

@@ -236,7 +236,8 @@ void savePresetsUnderTheManager()
 
 // A user preset picked from MY PRESETS and saved again with Return stays one
 // preset: SAVE PRESET... offers the name as it stands, however it is spelt
-// and however long, and Return replaces it once asked.
+// and however long (one starting "~" too, which the framework's chooser gives
+// back as a home folder's path), and Return replaces it once asked.
 void saveThePresetPickedUnderTheManager()
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -250,14 +251,16 @@ void saveThePresetPickedUnderTheManager()
 
     const juce::String longName = "A pad named at length: " + juce::String::repeatedString ("warm, ", 18) + "end";
     ASSERT_EQ (longName.length(), 134);
-    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!" })
+    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!", juce::String ("~pad") })
     {
         SCOPED_TRACE (name);
-        const auto preset = presetFolder.getChildFile (name + ".xml");
+        const juce::File preset (presetFolder.getFullPathName() + "/" + name + ".xml");
         ASSERT_TRUE (e.processor.saveUserPreset (preset));
         ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         pickUserPreset (e.processor, preset, [] (const juce::String&) {});
         ASSERT_EQ (e.processor.presetName, name);
+        // What the save writes over, so that the test sees it written there.
+        ASSERT_TRUE (preset.replaceWithText ("stale"));
         const auto presetsBefore = presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size();
 
         e.status.clear();
@@ -265,17 +268,19 @@ void saveThePresetPickedUnderTheManager()
         ASSERT_NE (dialog, nullptr) << "no chooser";
         auto* browser = findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
         ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (browser->getSelectedFile (0), preset);
+        // The framework's chooser reads the name offered, as it reads any typed.
+        EXPECT_EQ (placedChoice (browser->getSelectedFile (0), presetFolder), preset);
         hands.press (RealInput::returnKey);
 
         juce::Component* replace = nullptr;
         ASSERT_TRUE (pumpUntil ([&] {
             replace = juce::Component::getCurrentlyModalComponent();
             return replace != nullptr && replace->getName() == "REPLACE PRESET" && focused (replace);
-        })) << "not asked to replace the preset";
+        })) << "not asked to replace the preset: " << e.status;
         hands.press (RealInput::returnKey);
         ASSERT_TRUE (pumpUntil ([&] { return e.status.isNotEmpty(); })) << "nothing saved";
         EXPECT_EQ (e.status, "SAVED  |  " + name.toUpperCase());
+        EXPECT_NE (preset.loadFileAsString(), "stale") << "saved elsewhere";
         EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size(), presetsBefore);
         EXPECT_EQ (e.processor.presetName, name);
     }

@@ -87,13 +87,14 @@ void VellBrisancaEditor::presetMenuChosen (int id, const juce::Array<juce::File>
         const int mode = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | (systemFileDialogs() ? juce::FileBrowserComponent::warnAboutOverwriting : 0)
                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        ui::launchChooser (*chooser, mode, *this, [safe = SafeEditor (this), saving] (const juce::FileChooser& fc) {
+        ui::launchChooser (*chooser, mode, *this, [safe = SafeEditor (this), saving, presetFolder] (const juce::FileChooser& fc) {
             if (safe == nullptr)
                 return;
+            const auto chosen = placedChoice (fc.getResult(), presetFolder);
             if (saving)
-                safe->presetSaveChosen (fc.getResult());
+                safe->presetSaveChosen (chosen);
             else
-                safe->presetOpenChosen (fc.getResult());
+                safe->presetOpenChosen (chosen);
         });
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/kit/ChooserStarts.h"
 
+#include "processor/OutsideFiles.h"
+
 namespace vell::brisanca::ui
 {
 juce::File wallChooserStart() { return juce::File::getSpecialLocation (juce::File::userMusicDirectory); }
@@ -21,8 +23,7 @@ juce::File presetChooserStart (const juce::String& presetName, const juce::File&
         room -= bytes;
     }
     const auto kept = name.substring (0, letters);
-    // Not getChildFile, which takes a name starting "~" for a home folder.
-    return juce::File (presetFolder.getFullPathName() + juce::File::getSeparatorString() + kept + extension);
+    return fileInFolder (presetFolder, kept + extension);
 }
 
 juce::File morphSlotChooserStart() { return {}; }
