@@ -1,6 +1,7 @@
 #include "amalgama/HybridFile.h"
 
 #include "engine/RootSample.h"
+#include "processor/OutsideFiles.h"
 #include "shore/OwnedFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -87,7 +88,7 @@ juce::File writeSound (const std::vector<float>& samples, double rate, const juc
     const auto legal = juce::File::createLegalFileName (name);
     for (int n = 1;; ++n)
     {
-        const auto file = folder.getChildFile (getNumberedName (legal, n) + ".wav");
+        const auto file = vell::fileInFolder (folder, getNumberedName (legal, n) + ".wav");
         if (holdsExactly (file, wav))
             return file;
 

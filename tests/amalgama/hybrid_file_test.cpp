@@ -58,6 +58,8 @@ TEST (HybridFile, SameNameNextNumberSameHybridSameFile)
 
     // A name the file system cannot take is made legal.
     EXPECT_EQ (writeSound (first, 48000.0, folder, "a/b: c").getFileName(), juce::File::createLegalFileName ("a/b: c") + ".wav");
+    // A name starting "~" (a sound file's) is no home folder's path.
+    EXPECT_EQ (writeSound (first, 48000.0, folder, "~rain x bell 70%").getParentDirectory(), folder);
 }
 
 TEST (HybridFile, ALinkAtTheNameIsPassedOverNeverWrittenThrough)
