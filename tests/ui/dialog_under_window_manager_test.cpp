@@ -405,34 +405,30 @@ void runUnderTheManager()
     server.stop();
     EXPECT_EQ (exitCode, 0) << log.loadFileAsString();
 }
-} // namespace
 
-TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved)
+// Runs `steps` when this is the run under the manager, else the test once
+// more there.
+void underTheManager (void (*steps)())
 {
     if (std::getenv (underManager) != nullptr)
-        return typeNamesUnderTheManager();
+        return steps();
     runUnderTheManager();
 }
+} // namespace
+
+TEST (DialogUnderWindowManager, TheNameTypedIsTheNameSaved) { underTheManager (typeNamesUnderTheManager); }
 
 TEST (DialogUnderWindowManager, ThePresetChoosersOpenInThePresetFolderAndSaveTheNameTyped)
 {
-    if (std::getenv (underManager) != nullptr)
-        return savePresetsUnderTheManager();
-    runUnderTheManager();
+    underTheManager (savePresetsUnderTheManager);
 }
 
-TEST (DialogUnderWindowManager, ThePresetPickedIsSavedAgainUnderItsOwnName)
-{
-    if (std::getenv (underManager) != nullptr)
-        return saveThePresetPickedUnderTheManager();
-    runUnderTheManager();
-}
+TEST (DialogUnderWindowManager, ThePresetPickedIsSavedAgainUnderItsOwnName) { underTheManager (saveThePresetPickedUnderTheManager); }
 
 TEST (DialogUnderWindowManager, TheStandalonesStateChoosersSaveAndLoadTheNameTyped)
 {
-    if (std::getenv (underManager) != nullptr)
-        return saveStatesInTheStandalone();
-    if (const auto why = whyStandaloneCannotRun (standaloneApp()); why.isNotEmpty())
-        GTEST_SKIP() << why;
-    runUnderTheManager();
+    if (std::getenv (underManager) == nullptr)
+        if (const auto why = whyStandaloneCannotRun (standaloneApp()); why.isNotEmpty())
+            GTEST_SKIP() << why;
+    underTheManager (saveStatesInTheStandalone);
 }
