@@ -42,6 +42,22 @@ int stoneNear (VellBrisancaProcessor& p, float x, float y)
     return nearest.isEmpty() ? -1 : nearest.getFirst();
 }
 
+// Sixty stones in a folder named `folderName` (UTF-8), each sound named
+// `soundName` and its number, the one on the right edge hovered.
+void layNamedShore (VellBrisancaProcessor& p, ui::SonicMap& map, const juce::File& parent, const char* folderName,
+                    const char* soundName)
+{
+    const auto folder = parent.getChildFile (juce::String::fromUTF8 (folderName));
+    folder.createDirectory();
+    auto stones = sceneStones (60, folder);
+    for (int i = 0; i < stones.size(); ++i)
+        stones.getReference (i).path =
+            folder.getChildFile (juce::String::fromUTF8 (soundName) + juce::String (i + 1) + ".wav").getFullPathName();
+    layShore (p, folder, stones);
+    map.timerCallback();
+    map.hover = stoneNear (p, 1.0f, 0.6f);
+}
+
 const MapScene mapScenes[] {
     { "no-folder", [] (auto& p, auto&, const auto& folder) { layShore (p, folder.getChildFile ("gone"), {}); } },
     { "listening",
@@ -95,35 +111,17 @@ const MapScene mapScenes[] {
     { "names",
       [] (auto& p, auto& map, const auto& folder)
       {
-          const auto greek = folder.getChildFile (juce::String::fromUTF8 (
-              "\xce\x89\xcf\x87\xce\xbf\xce\xb9 \xcf\x84\xce\xbf\xcf\x85 \xce\xb2\xce\xbf\xcf\x85\xce\xbd\xce\xbf\xcf\x8d"));
-          greek.createDirectory();
-          auto stones = sceneStones (60, greek);
-          for (int i = 0; i < stones.size(); ++i)
-              stones.getReference (i).path =
-                  greek.getChildFile (juce::String::fromUTF8 ("\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 ")
-                                      + juce::String (i + 1) + ".wav")
-                      .getFullPathName();
-          layShore (p, greek, stones);
-          map.timerCallback();
-          map.hover = stoneNear (p, 1.0f, 0.6f);
+          layNamedShore (p, map, folder,
+                         "\xce\x89\xcf\x87\xce\xbf\xce\xb9 \xcf\x84\xce\xbf\xcf\x85 \xce\xb2\xce\xbf\xcf\x85\xce\xbd\xce\xbf\xcf\x8d",
+                         "\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80 ");
       } },
     // A folder named in Hebrew and sounds named in Arabic: read from the
     // right, the Arabic letters joined.
     { "names-rtl",
       [] (auto& p, auto& map, const auto& folder)
       {
-          const auto hebrew = folder.getChildFile (juce::String::fromUTF8 ("\xd7\xa6\xd7\x9c\xd7\x99\xd7\x9c\xd7\x99\xd7\x9d"));
-          hebrew.createDirectory();
-          auto stones = sceneStones (60, hebrew);
-          for (int i = 0; i < stones.size(); ++i)
-              stones.getReference (i).path =
-                  hebrew.getChildFile (juce::String::fromUTF8 ("\xd8\xb1\xd9\x8a\xd8\xad\x20\xd8\xa7\xd9\x84\xd8\xb4\xd9\x85\xd8\xa7\xd9\x84\x20")
-                                       + juce::String (i + 1) + ".wav")
-                      .getFullPathName();
-          layShore (p, hebrew, stones);
-          map.timerCallback();
-          map.hover = stoneNear (p, 1.0f, 0.6f);
+          layNamedShore (p, map, folder, "\xd7\xa6\xd7\x9c\xd7\x99\xd7\x9c\xd7\x99\xd7\x9d",
+                         "\xd8\xb1\xd9\x8a\xd8\xad\x20\xd8\xa7\xd9\x84\xd8\xb4\xd9\x85\xd8\xa7\xd9\x84\x20");
       } },
     { "gather",
       [] (auto& p, auto& map, const auto& folder)

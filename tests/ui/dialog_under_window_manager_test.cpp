@@ -110,6 +110,16 @@ juce::Component* openFromMenu (RealInput& hands, juce::Component& button, const 
     return opened && pumpUntil ([&] { return focused (dialog); }) ? dialog : nullptr;
 }
 
+// Opens a preset chooser from the preset display's menu, as openFromMenu
+// does: the file browser of the framework's chooser then open, or null.
+juce::FileBrowserComponent* openPresetChooser (RealInput& hands, VellBrisancaEditor& e, const juce::String& item,
+                                               const juce::String& window)
+{
+    auto* dialog = openFromMenu (hands, e.presetDisplay, item, window);
+    return dialog == nullptr ? nullptr
+                             : findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
+}
+
 // The second runs, on the managed display. The editor in a window of its own,
 // as the standalone holds it.
 struct EditorUnderTheManager
@@ -212,10 +222,8 @@ void savePresetsUnderTheManager()
         SCOPED_TRACE (round.item + juce::String (" ") + (round.typed != nullptr ? round.typed : ""));
         ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         e.status.clear();
-        auto* dialog = openFromMenu (hands, e.presetDisplay, round.item, round.window);
-        ASSERT_NE (dialog, nullptr) << "no " << round.window << " window";
-        auto* browser = findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
-        ASSERT_NE (browser, nullptr);
+        auto* browser = openPresetChooser (hands, e, round.item, round.window);
+        ASSERT_NE (browser, nullptr) << "no " << round.window << " window";
         EXPECT_EQ (browser->getRoot(), presetFolder);
         EXPECT_EQ (browser->getSelectedFile (0), presetFolder.getChildFile (e.processor.presetName + ".xml"));
 
@@ -264,10 +272,8 @@ void saveThePresetPickedUnderTheManager()
         const auto presetsBefore = presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size();
 
         e.status.clear();
-        auto* dialog = openFromMenu (hands, e.presetDisplay, "SAVE PRESET...", "Save a VELL BRISANCA preset");
-        ASSERT_NE (dialog, nullptr) << "no chooser";
-        auto* browser = findIn<juce::FileBrowserComponent> (*dialog, [] (juce::FileBrowserComponent&) { return true; });
-        ASSERT_NE (browser, nullptr);
+        auto* browser = openPresetChooser (hands, e, "SAVE PRESET...", "Save a VELL BRISANCA preset");
+        ASSERT_NE (browser, nullptr) << "no chooser";
         // The framework's chooser reads the name offered, as it reads any typed.
         EXPECT_EQ (placedChoice (browser->getSelectedFile (0), presetFolder), preset);
         hands.press (RealInput::returnKey);
