@@ -66,8 +66,10 @@ void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen,
 
 juce::File presetFileFor (const juce::File& chosen)
 {
-    const auto name = chosen.getFileNameWithoutExtension().trim();
-    if (chosen == juce::File() || name.isEmpty())
+    // The name is kept as it is spelt, spaces around it too: it is the name
+    // the chooser offered and the question about replacing it named.
+    const auto name = chosen.getFileNameWithoutExtension();
+    if (chosen == juce::File() || name.trim().isEmpty())
         return {};
     return fileInFolder (chosen.getParentDirectory(), name + ".xml");
 }

@@ -30,8 +30,9 @@ void pickUserPreset (VellBrisancaProcessor& processor, const juce::File& file, c
 // posts COULDN'T with the reason.
 void openPresetFile (VellBrisancaProcessor& processor, const juce::File& chosen, const StatusLine& status);
 
-// The file a save of `chosen` writes: its name without the spaces around it,
-// its extension made ".xml"; none (an empty File) when no name is left.
+// The file a save of `chosen` writes: `chosen` with its extension made
+// ".xml", its name as it stands (spaces around it included); none (an empty
+// File) when that name is nothing but spaces.
 juce::File presetFileFor (const juce::File& chosen);
 
 // The file the framework's file chooser gave back for a name typed into it,

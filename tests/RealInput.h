@@ -16,6 +16,7 @@ public:
     static constexpr int returnKey = 0xff0d;
     static constexpr int escapeKey = 0xff1b;
     static constexpr int upKey = 0xff52;
+    static constexpr int rightKey = 0xff53;
 
     // Opens the display the tests run on; the server's key repeat is off
     // while this lives, so a held key goes down once. Keys still held when it

@@ -13,5 +13,6 @@ set_tests_properties(
   DialogUnderWindowManager.TheNameTypedIsTheNameSaved
   DialogUnderWindowManager.ThePresetChoosersOpenInThePresetFolderAndSaveTheNameTyped
   DialogUnderWindowManager.ThePresetPickedIsSavedAgainUnderItsOwnName
+  DialogUnderWindowManager.ThePresetPickedInTheStandaloneIsSavedOverItself
   DialogUnderWindowManager.TheStandalonesStateChoosersSaveAndLoadTheNameTyped
   PROPERTIES RUN_SERIAL TRUE)

@@ -131,6 +131,17 @@ TEST (PresetChoices, ASaveOverAnExistingPresetNeedsAsking)
     // A system dialog that asked about Pad.xml itself is not followed by a second question.
     EXPECT_TRUE (saveWritesOver (folder.getChildFile ("Pad"), true));
     EXPECT_FALSE (saveWritesOver (folder.getChildFile ("Pad.xml"), true));
+
+    // A preset named with spaces around it is the one asked about, and no
+    // other: the name without them is another preset.
+    folder.getChildFile (" lead .xml").replaceWithText ("<mine/>");
+    for (const char* chosen : { " lead ", " lead .xml", " lead .old" })
+    {
+        EXPECT_EQ (presetFileFor (folder.getChildFile (chosen)), folder.getChildFile (" lead .xml")) << chosen;
+        EXPECT_TRUE (saveWritesOver (folder.getChildFile (chosen), false)) << chosen;
+    }
+    EXPECT_FALSE (saveWritesOver (folder.getChildFile (" lead .xml"), true));
+    EXPECT_FALSE (saveWritesOver (folder.getChildFile ("lead"), false));
 }
 
 TEST (PresetChoices, ANameStartingWithATildeStaysInItsFolder)
@@ -155,13 +166,15 @@ TEST (PresetChoices, ANameStartingWithATildeStaysInItsFolder)
     EXPECT_EQ (w.lines, juce::StringArray ({ "SAVED  |  ~PAD", "PRESET  |  ~PAD" }));
 }
 
-TEST (PresetChoices, ASavedNameLosesItsOuterSpacesAndCannotBeBlank)
+TEST (PresetChoices, ASavedPresetIsTheFileChosenWithXmlAsItsExtension)
 {
-    // What was typed in the save dialog, the file written ("" for none) and
-    // the line; a blank name writes nothing and leaves the preset's name.
+    // The name chosen in the save dialog, the file written ("" for none) and
+    // the line. The name is kept as it is spelt, so a preset offered as it
+    // stands is saved over itself; a blank name writes nothing and leaves the
+    // preset's name.
     struct Case
     {
-        const char* typed;
+        const char* chosen;
         const char* written;
         const char* line;
     };
@@ -169,23 +182,27 @@ TEST (PresetChoices, ASavedNameLosesItsOuterSpacesAndCannotBeBlank)
         { "   ", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
         { "   .xml", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
         { "\t \t", "", "COULDN'T  |  A PRESET NEEDS A NAME" },
-        { "  Pad  ", "Pad.xml", "SAVED  |  PAD" },
-        { " Slow Air .xml", "Slow Air.xml", "SAVED  |  SLOW AIR" },
-        { "\u00e4\u00f6 wind", "\u00e4\u00f6 wind.xml", "SAVED  |  \u00c4\u00d6 WIND" },
+        { " lead .xml", " lead .xml", "SAVED  |   LEAD " },
+        { "  Pad  ", "  Pad  .xml", "SAVED  |    PAD  " },
+        { " Slow Air .wav", " Slow Air .xml", "SAVED  |   SLOW AIR " },
+        { "Pad.xml", "Pad.xml", "SAVED  |  PAD" },
+        { "Pad.old.xml", "Pad.old.xml", "SAVED  |  PAD.OLD" },
+        { "~pad", "~pad.xml", "SAVED  |  ~PAD" },
+        { " ~rain .XML", " ~rain .xml", "SAVED  |   ~RAIN " },
+        { "\u00e4\u00f6 wind ", "\u00e4\u00f6 wind .xml", "SAVED  |  \u00c4\u00d6 WIND " },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.typed);
-        const auto folder = fixtureFolder ("blank-names");
+        SCOPED_TRACE (juce::String ("\"") + c.chosen + "\"");
+        const auto folder = fixtureFolder ("chosen-names");
         Watched w;
         auto& p = w.processor;
         p.presetName = "Before";
-        const auto typed = juce::String::fromUTF8 (c.typed);
+        const auto chosen = vell::fileInFolder (folder, juce::String::fromUTF8 (c.chosen));
         const auto written = juce::String::fromUTF8 (c.written);
 
-        EXPECT_EQ (presetFileFor (folder.getChildFile (typed)),
-                   written.isEmpty() ? juce::File() : folder.getChildFile (written));
-        savePresetFile (p, folder.getChildFile (typed), w.status);
+        EXPECT_EQ (presetFileFor (chosen), written.isEmpty() ? juce::File() : vell::fileInFolder (folder, written));
+        savePresetFile (p, chosen, w.status);
         EXPECT_EQ (w.lines, juce::StringArray (juce::String::fromUTF8 (c.line)));
         const auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
         if (written.isEmpty())
@@ -197,7 +214,12 @@ TEST (PresetChoices, ASavedNameLosesItsOuterSpacesAndCannotBeBlank)
         {
             ASSERT_EQ (files.size(), 1);
             EXPECT_EQ (files[0].getFileName(), written);
-            EXPECT_EQ (p.presetName, written.upToLastOccurrenceOf (".xml", false, false));
+            const auto name = written.upToLastOccurrenceOf (".xml", false, false);
+            EXPECT_EQ (p.presetName, name);
+            // Opened again, it is the preset of that name.
+            Watched fresh;
+            openPresetFile (fresh.processor, files[0], fresh.status);
+            EXPECT_EQ (fresh.processor.presetName, name);
         }
     }
 }

@@ -5,8 +5,9 @@
 // its own with openbox managing it, and there opens its windows as a user
 // does, with real clicks and keys: the SAVE DIP TEMPLATE window from the
 // TEMPLATES menu, the preset choosers from the preset menu (which open in the
-// preset folder whatever folder a preset went into before), and the state
-// choosers of the standalone app's own OPTIONS menu.
+// preset folder whatever folder a preset went into before, and save a preset
+// picked over itself, in the standalone app too), and the state choosers of
+// the standalone app's own OPTIONS menu.
 
 #include "tests/EditorTestKit.h"
 #include "tests/MenuOutline.h"
@@ -245,7 +246,8 @@ void savePresetsUnderTheManager()
 // A user preset picked from MY PRESETS and saved again with Return stays one
 // preset: SAVE PRESET... offers the name as it stands, however it is spelt
 // and however long (one starting "~" too, which the framework's chooser gives
-// back as a home folder's path), and Return replaces it once asked.
+// back as a home folder's path, and one with spaces around it), and Return
+// replaces it once asked.
 void saveThePresetPickedUnderTheManager()
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -259,7 +261,7 @@ void saveThePresetPickedUnderTheManager()
 
     const juce::String longName = "A pad named at length: " + juce::String::repeatedString ("warm, ", 18) + "end";
     ASSERT_EQ (longName.length(), 134);
-    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!", juce::String ("~pad") })
+    for (const auto& name : { juce::String ("C# minor pad; warm @ 90"), longName + "!", juce::String ("~pad"), juce::String (" lead ") })
     {
         SCOPED_TRACE (name);
         const juce::File preset (presetFolder.getFullPathName() + "/" + name + ".xml");
@@ -290,6 +292,77 @@ void saveThePresetPickedUnderTheManager()
         EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false, "*.xml").size(), presetsBefore);
         EXPECT_EQ (e.processor.presetName, name);
     }
+}
+
+// The same in the standalone app, by keys from the preset menu a click on the
+// preset display opens: " lead " picked from MY PRESETS, then SAVE PRESET...,
+// Return on the name offered and REPLACE once asked write over that preset,
+// and no other file is made beside it.
+void saveThePresetPickedInTheStandalone()
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        return; // the system's own chooser, which is not the framework's to drive
+    RealInput hands;
+    ASSERT_TRUE (hands.opened());
+    const auto presetFolder = VellBrisancaProcessor::getUserPresetFolder();
+    const auto preset = presetFolder.getChildFile (" lead .xml");
+    {
+        VellBrisancaProcessor written;
+        ASSERT_TRUE (written.saveUserPreset (preset));
+    }
+    const auto presetsThere = [&] {
+        juce::StringArray names;
+        for (const auto& f : presetFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        return names;
+    };
+    ASSERT_EQ (presetsThere(), juce::StringArray (" lead .xml"));
+
+    Started app ({ standaloneApp().getFullPathName().toStdString() }, {});
+    int left = 0, top = 0;
+    const auto mainWindowFocused = [&] { return hands.findWindow ("VELL BRISANCA", left, top) && hands.hasFocus ("VELL BRISANCA"); };
+    // Opens the preset menu with a click on the display (the editor at its
+    // first size, below the window's border and title bar), the pointer then
+    // leaving it so that only the keys light its items, and picks the item
+    // `ups` up from its foot (OPEN PRESET..., SAVE PRESET..., MY PRESETS), or
+    // the first of that item's submenu.
+    const auto menuShown = [&] {
+        int menuLeft = 0, menuTop = 0;
+        return hands.findWindow ("menu", menuLeft, menuTop);
+    };
+    const auto pickFromPresetMenu = [&] (int ups, bool inSubmenu) {
+        if (! waitUntil ([&] { return (mainWindowFocused() && ! menuShown()) || ! app.running(); }) || ! app.running())
+            return ::testing::AssertionFailure() << "no app window";
+        hands.click (left + 4 + 274 + 85, top + 30 + 14 + 14);
+        if (! waitUntil (menuShown))
+            return ::testing::AssertionFailure() << "no preset menu";
+        hands.moveTo (left + 900, top + 600);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // the user reads the menu
+        for (int i = 0; i < ups; ++i)
+            hands.press (RealInput::upKey);
+        if (inSubmenu)
+            hands.press (RealInput::rightKey);
+        hands.press (RealInput::returnKey);
+        return ::testing::AssertionSuccess();
+    };
+
+    ASSERT_TRUE (pickFromPresetMenu (3, true)) << "picking MY PRESETS >  lead ";
+    ASSERT_TRUE (pickFromPresetMenu (2, false)) << "picking SAVE PRESET...";
+    ASSERT_TRUE (waitUntil ([&] { return hands.hasFocus ("Save a VELL BRISANCA preset"); })) << "no save chooser";
+    // The preset was loaded when the menu was picked from again: what the
+    // save writes over is marked, so that the test sees it written there.
+    ASSERT_TRUE (preset.replaceWithText ("stale"));
+    std::this_thread::sleep_for (std::chrono::milliseconds (500)); // the user reads the window
+    hands.press (RealInput::returnKey);
+    ASSERT_TRUE (waitUntil ([&] { return hands.hasFocus ("REPLACE PRESET") || presetsThere().size() > 1; }))
+        << "not asked to replace the preset: " << presetsThere().joinIntoString (", ");
+    ASSERT_TRUE (hands.hasFocus ("REPLACE PRESET")) << "saved beside it: " << presetsThere().joinIntoString (", ");
+    hands.press (RealInput::returnKey);
+    ASSERT_TRUE (waitUntil ([&] { return preset.loadFileAsString() != "stale"; })) << "not saved over";
+    EXPECT_EQ (presetsThere(), juce::StringArray (" lead .xml"));
+    const auto saved = juce::parseXML (preset.loadFileAsString());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetName"), " lead ");
 }
 
 // The standalone app's OPTIONS > Save current state... and Load a saved
@@ -430,6 +503,14 @@ TEST (DialogUnderWindowManager, ThePresetChoosersOpenInThePresetFolderAndSaveThe
 }
 
 TEST (DialogUnderWindowManager, ThePresetPickedIsSavedAgainUnderItsOwnName) { underTheManager (saveThePresetPickedUnderTheManager); }
+
+TEST (DialogUnderWindowManager, ThePresetPickedInTheStandaloneIsSavedOverItself)
+{
+    if (std::getenv (underManager) == nullptr)
+        if (const auto why = whyStandaloneCannotRun (standaloneApp()); why.isNotEmpty())
+            GTEST_SKIP() << why;
+    underTheManager (saveThePresetPickedInTheStandalone);
+}
 
 TEST (DialogUnderWindowManager, TheStandalonesStateChoosersSaveAndLoadTheNameTyped)
 {
