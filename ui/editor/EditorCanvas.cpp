@@ -54,8 +54,8 @@ void paintPresetDisplay (juce::Graphics& g, juce::Rectangle<float> b, const ui::
     }
 
     // A long name or readout takes a smaller size, and then a narrower one,
-    // before it is cut.
-    // A name still too long keeps its start (its glow, the same letters).
+    // before it is cut; cut, it keeps its start, and its glow the same
+    // letters.
     const float textWidth = std::max (w - 20.0f, 0.0f);
     const auto font = ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest);
     const auto line = ui::cutInReadingOrder (shown.text, font, textWidth);
