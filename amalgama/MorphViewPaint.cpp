@@ -6,6 +6,7 @@
 #include "engine/BrisancaEngine.h"
 #include "engine/Capitals.h"
 #include "processor/VellBrisancaProcessor.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/WritingOrder.h"
@@ -229,8 +230,8 @@ void MorphView::paintRows (juce::Graphics& g, const PaintFrame& f)
         pen().fillRoundedRectangle (g, { lf.getX() + 3.0f, lf.getY() + 2.0f, boxW, 14.0f }, 2.0f);
         g.setColour (faded (fj.snow, 204));
         g.setFont (font);
-        g.drawText (label, juce::Rectangle<float> (lf.getX() + 7.0f, lf.getY() + 2.0f, std::max (boxW - 8.0f, 0.0f), 14.0f),
-                    juce::Justification::centredLeft, true);
+        ui::drawCutText (g, label, juce::Rectangle<float> (lf.getX() + 7.0f, lf.getY() + 2.0f, std::max (boxW - 8.0f, 0.0f), 14.0f),
+                         juce::Justification::centredLeft);
 
         if (gesture == Gesture::scrubSlot && dragSlot == i)
         {
@@ -455,8 +456,11 @@ void MorphView::paintStrip (juce::Graphics& g, const PaintFrame& f)
                                                    : f.others ? "MOVE THE POINT, LET GO: THE HYBRID IS MADE"
                                                               : "ADD A SECOND SOUND";
                                         });
-    g.drawText (state, hybridStrip.getX() + 100, hybridStrip.getY() - 24, listenButton.getX() - hybridStrip.getX() - 110, 18,
-                juce::Justification::centredLeft, true);
+    ui::drawCutText (g, state,
+                     juce::Rectangle<int> (hybridStrip.getX() + 100, hybridStrip.getY() - 24,
+                                           listenButton.getX() - hybridStrip.getX() - 110, 18)
+                         .toFloat(),
+                     juce::Justification::centredLeft);
 
     // The body shows only the prediction the timer makes, and comes from a
     // layer drawn again when the prediction is made again.

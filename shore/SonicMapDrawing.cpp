@@ -4,6 +4,7 @@
 #include "shore/ShoreMapGeometry.h"
 #include "shore/SoundTypes.h"
 #include "shore/StoneColours.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -357,7 +358,7 @@ void drawStoneLabel (juce::Graphics& g, int w, int h, const juce::String& text, 
 {
     g.setColour (fjord().snow);
     g.setFont (bodyFont14());
-    g.drawText (text, labelArea (w, h, at), juce::Justification::centredLeft, true);
+    ui::drawCutText (g, text, labelArea (w, h, at), juce::Justification::centredLeft);
 }
 
 const juce::Font& chipFont()
@@ -409,7 +410,7 @@ void drawFooter (juce::Graphics& g, int w, int h, const juce::String& text)
     g.setColour (quietInk());
     g.setFont (bodyFont13());
     const auto area = juce::Rectangle<float> (14.0f, (float) h - 24.0f, std::max (0.0f, (float) w - 28.0f), 16.0f);
-    g.drawText (text, area, juce::Justification::bottomLeft, true);
+    ui::drawCutText (g, text, area, juce::Justification::bottomLeft);
 }
 
 const juce::String& ShoreMapPaintCache::label (int index, const Shore::Stone& stone)

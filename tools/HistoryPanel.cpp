@@ -1,6 +1,7 @@
 #include "tools/HistoryPanel.h"
 
 #include "engine/Capitals.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/Legible.h"
 #include "ui/kit/LookAndFeel.h"
 #include "ui/kit/Skin.h"
@@ -126,8 +127,9 @@ void HistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int 
     const auto redoInk = vell::legible::reach (p.dim.interpolatedWith (p.panel, 0.35f), p.panel, 3.0f);
     g.setFont (LookAndFeel::font (13.5f));
     g.setColour (isNow ? p.ink : isRedo ? redoInk : p.ink.withAlpha ((juce::uint8) 0xCC));
-    g.drawText (rowLabel (row), 12, 1, juce::jmax (0, width - 88), juce::jmax (0, height - 2),
-                juce::Justification::centredLeft, true);
+    ui::drawCutText (g, rowLabel (row),
+                     juce::Rectangle<int> (12, 1, juce::jmax (0, width - 88), juce::jmax (0, height - 2)).toFloat(),
+                     juce::Justification::centredLeft);
 
     g.setFont (LookAndFeel::font (12.0f));
     g.setColour (isRedo ? redoInk : vell::legible::reach (p.dim, p.panel, 5.0f));

@@ -227,3 +227,85 @@ TEST (EditorCanvas, ThePresetDisplayDrawsNamesInEveryAlphabet)
         EXPECT_GT (columnsChanged (paintedCanvas (e), empty, presetArea), 0.5f * width) << "ink along the whole name: " << shown;
     }
 }
+
+namespace
+{
+// A renderer that notes each glyph it draws: the character it stands for (a
+// glyph of the look's faces holds it in its low bits) and where it goes.
+struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        noted.push_back ({ (juce::juce_wchar) (glyph & 0x1fffff), t.getTranslationX(), t.getTranslationY() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    struct Glyph
+    {
+        juce::juce_wchar c;
+        float x, y;
+    };
+    std::vector<Glyph> noted;
+};
+} // namespace
+
+TEST (EditorCanvas, ALongRightToLeftNameKeepsItsStartAndEndsInAnEllipsisOnItsLeft)
+{
+    const ReadoutScope keep;
+    ui::readout() = {};
+    EditorRig rig;
+    auto& e = *rig.editor;
+    rig.processor.presetName = {};
+    const auto empty = paintedCanvas (e);
+    const auto utf32 = [] (const std::u32string& s) {
+        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (s.c_str())));
+    };
+    const struct
+    {
+        const char* what;
+        std::u32string name, firstLetters;
+    } names[] {
+        { "Hebrew words", U"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d0\u05e8\u05d5\u05da \u05de\u05d0\u05d5\u05d3 \u05de\u05d0\u05d5\u05d3 \u05de\u05d0\u05d5\u05d3",
+          U"\u05e9\u05dc\u05d5\u05dd" },
+        { "Hebrew words and a number", U"\u05e8\u05d5\u05d7 \u05e6\u05e4\u05d5\u05e0\u05d9\u05ea \u05e7\u05e8\u05d4 \u05de\u05d0\u05d5\u05d3 \u05d1\u05dc\u05d9\u05dc\u05d4 \u05e9\u05dc \u05d7\u05d5\u05e8\u05e3 12",
+          U"\u05e8\u05d5\u05d7" },
+    };
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE (n.what);
+        rig.processor.presetName = utf32 (n.name);
+        juce::Image image (juce::Image::ARGB, 1000, 640, true);
+        NotedGlyphs renderer (image);
+        {
+            juce::Graphics g (renderer);
+            e.paintCanvas (g);
+        }
+        // The display's text (its glow is drawn one unit lower, the same).
+        std::vector<NotedGlyphs::Glyph> line;
+        float baseline = 1.0e9f;
+        for (const auto& glyph : renderer.noted)
+            if (presetArea.toFloat().contains (glyph.x, glyph.y))
+                baseline = std::min (baseline, glyph.y);
+        for (const auto& glyph : renderer.noted)
+            if (presetArea.toFloat().contains (glyph.x, glyph.y) && std::abs (glyph.y - baseline) < 0.5f && glyph.c != ' ')
+                line.push_back (glyph);
+        std::sort (line.begin(), line.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+        ASSERT_GT (line.size(), n.firstLetters.size() + 3);
+
+        // The ellipsis on the left, the name's first letters on the right,
+        // read from the right, and nothing beyond the display's text room.
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ (line[i].c, (juce::juce_wchar) '.') << i;
+        for (size_t i = 0; i < n.firstLetters.size(); ++i)
+            EXPECT_EQ (line[line.size() - 1 - i].c, (juce::juce_wchar) n.firstLetters[i]) << i;
+        const auto room = presetArea.withTrimmedLeft (10).withTrimmedRight (10);
+        for (int y = presetArea.getY(); y < presetArea.getBottom(); ++y)
+            for (int x = presetArea.getX(); x < presetArea.getRight(); ++x)
+                if (x < room.getX() - 1 || x > room.getRight())
+                {
+                    ASSERT_EQ (image.getPixelAt (x, y), empty.getPixelAt (x, y)) << "ink beyond the text's room at " << x << ", " << y;
+                }
+    }
+}

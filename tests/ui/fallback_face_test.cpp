@@ -505,3 +505,146 @@ TEST (FallbackFace, ADialogDrawsALineOfRightToLeftWordsInTheOrderTheyAreRead)
         dialog.setLookAndFeel (nullptr);
     }
 }
+
+namespace
+{
+// The smallest box around the pixels in which two pictures differ.
+juce::Rectangle<int> whereDiffering (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> box;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+    return box;
+}
+
+constexpr float markedHeight = 32.0f;
+const juce::Point<float> markedOrigin { 8.0f, 56.0f };
+
+juce::Image markedLine (const juce::Font& font, const juce::String& text)
+{
+    juce::Typeface::clearTypefaceCache();
+    return drawn (600, 80, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::white);
+        juce::GlyphArrangement line;
+        line.addLineOfText (font, text, markedOrigin.x, markedOrigin.y);
+        line.draw (g);
+    });
+}
+
+// The ink of each letter of a line without marks, from the left.
+std::vector<juce::Rectangle<float>> lettersFromTheLeft (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement line;
+    line.addLineOfText (font, text, markedOrigin.x, markedOrigin.y);
+    std::vector<juce::Rectangle<float>> letters;
+    for (int i = 0; i < line.getNumGlyphs(); ++i)
+        if (! line.getGlyph (i).isWhitespace())
+        {
+            juce::Path outline;
+            line.getGlyph (i).createPath (outline);
+            letters.push_back (outline.getBounds());
+        }
+    return letters;
+}
+
+const struct
+{
+    const char* what;
+    std::u32string marked, bare;
+    std::vector<int> letterOf; // for each mark in turn, its letter's place among the letters from the left
+    bool above;                // the marks stand clear above their letters
+    bool joined;               // Arabic letters joined all along
+} markedWords[] {
+    { "pointed Hebrew", U"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd", U"\u05e9\u05dc\u05d5\u05dd", { 3, 3, 1 }, false, false },
+    { "vowelled Arabic", U"\u0645\u064e\u0631\u0652\u062d\u064e\u0628\u064b\u0627", U"\u0645\u0631\u062d\u0628\u0627",
+      { 4, 3, 2, 1 }, false, false },
+    { "vowelled Arabic, joined throughout", U"\u0643\u064e\u062a\u064e\u0628\u064e", U"\u0643\u062a\u0628", { 2, 1, 0 }, false,
+      true },
+    { "Latin with combining accents", U"Cafe\u0301 Ole\u0301", U"Cafe Ole", { 3, 6 }, false, false },
+    { "a combining accent on a capital", U"RE\u0301SONANCE", U"RESONANCE", { 1 }, true, false },
+};
+} // namespace
+
+TEST (FallbackFace, AMarkIsDrawnOnItsLetterAndTakesNoRoom)
+{
+    for (const auto& face : faces)
+        for (const auto& word : markedWords)
+        {
+            SCOPED_TRACE (juce::String (face.what) + ": " + word.what);
+            const auto font = face.make (markedHeight);
+            const auto marked = utf32 (word.marked), bare = utf32 (word.bare);
+
+            // The letters' glyphs stand where they stand without the marks;
+            // the marks' glyphs take no room.
+            juce::Array<int> glyphs, bareGlyphs;
+            juce::Array<float> offsets, bareOffsets;
+            font.getGlyphPositions (marked, glyphs, offsets);
+            font.getGlyphPositions (bare, bareGlyphs, bareOffsets);
+            ASSERT_EQ (glyphs.size(), marked.length());
+            int letter = 0, marks = 0;
+            for (int i = 0; i < glyphs.size(); ++i)
+            {
+                if (letter < bareGlyphs.size() && glyphs[i] == bareGlyphs[letter])
+                {
+                    EXPECT_NEAR (offsets[i], bareOffsets[letter], 0.001f) << "letter " << letter;
+                    EXPECT_NEAR (offsets[i + 1] - offsets[i], bareOffsets[letter + 1] - bareOffsets[letter], 0.001f)
+                        << "letter " << letter;
+                    ++letter;
+                    continue;
+                }
+                ++marks;
+                EXPECT_NEAR (offsets[i + 1], offsets[i], 0.001f) << "the mark at " << i << " takes room";
+            }
+            EXPECT_EQ (letter, bareGlyphs.size());
+            EXPECT_EQ (marks, (int) word.letterOf.size());
+            EXPECT_NEAR (font.getStringWidthFloat (marked), font.getStringWidthFloat (bare), 0.001f);
+
+            // Drawn, each mark alone changes nothing but its own ink, which
+            // stands on its letter.
+            const auto letters = lettersFromTheLeft (font, bare);
+            const auto withoutMarks = markedLine (font, bare);
+            std::vector<size_t> markAt;
+            for (size_t i = 0; i < word.marked.size(); ++i)
+                if (word.bare.find (word.marked[i]) == std::u32string::npos)
+                    markAt.push_back (i);
+            ASSERT_EQ (markAt.size(), word.letterOf.size());
+            for (size_t m = 0; m < markAt.size(); ++m)
+            {
+                auto oneMark = word.bare;
+                const auto before = markAt[m] - m; // the letters before the mark in the text
+                oneMark.insert (before, 1, word.marked[markAt[m]]);
+                const auto ink = whereDiffering (markedLine (font, utf32 (oneMark)), withoutMarks);
+                const auto& on = letters[(size_t) word.letterOf[m]];
+                ASSERT_FALSE (ink.isEmpty()) << "mark " << m << " draws nothing";
+                EXPECT_LT (ink.getWidth(), 0.6f * markedHeight) << "mark " << m << ": only the mark's ink changes";
+                EXPECT_GE ((float) ink.getCentreX(), on.getX() - 1.0f) << "mark " << m << " is left of its letter";
+                EXPECT_LE ((float) ink.getCentreX(), on.getRight() + 1.0f) << "mark " << m << " is right of its letter";
+                if (word.above)
+                {
+                    EXPECT_LE ((float) ink.getBottom(), on.getY()) << "mark " << m << " touches its letter";
+                }
+            }
+
+            // Arabic letters meet across their marks: every column from the
+            // word's first ink to its last has ink.
+            if (word.joined)
+            {
+                const auto line = markedLine (font, marked);
+                const auto inked = [&] (int x) {
+                    for (int y = 0; y < line.getHeight(); ++y)
+                        if (line.getPixelAt (x, y).getAlpha() > 0)
+                            return true;
+                    return false;
+                };
+                int first = 0, last = line.getWidth() - 1;
+                while (first < last && ! inked (first))
+                    ++first;
+                while (last > first && ! inked (last))
+                    --last;
+                for (int x = first; x <= last; ++x)
+                    EXPECT_TRUE (inked (x)) << "a gap at " << x;
+            }
+        }
+}

@@ -120,6 +120,10 @@ TEST (WritingOrder, ArabicLettersOfAWordAreJoinedToTheirNeighbours)
         { "two words apart", U"\u0643\u062a\u0628 \u0643\u062a\u0628", "1100110" },
         // A vowel sign over beh stays after it, and beh still joins teh.
         { "a vowel sign between joined letters", U"\u0628\u064e\u062a", "100" },
+        // A vowel sign on the letter on the left stands between the two: the
+        // letters join across it.
+        { "a vowel sign on the left letter of a join", U"\u0628\u062a\u064e", "100" },
+        { "every letter with a vowel sign", U"\u0643\u064e\u062a\u064e\u0628\u064e", "101000" },
         { "Hebrew letters never join", U"\u05e9\u05dc\u05d5\u05dd", "0000" },
         { "Arabic inside Latin", U"Pad \u0643\u062a\u0628 B", "000011000" },
     };

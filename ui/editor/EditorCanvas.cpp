@@ -54,14 +54,17 @@ void paintPresetDisplay (juce::Graphics& g, juce::Rectangle<float> b, const ui::
     }
 
     // A long name or readout takes a smaller size, and then a narrower one,
-    // before it is cut.
+    // before it is cut; cut, it keeps its start, and its glow the same
+    // letters.
     const float textWidth = std::max (w - 20.0f, 0.0f);
+    const auto font = ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest);
+    const auto line = ui::cutInReadingOrder (shown.text, font, textWidth);
     g.setColour (c2.withAlpha ((juce::uint8) 0x1a));
     g.setFont (ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.5f, ui::presetDisplayNarrowest));
-    g.drawText (shown.text, juce::Rectangle<float> (x + 10.0f, y + 1.0f, textWidth, h), juce::Justification::centred, false);
+    g.drawText (line, juce::Rectangle<float> (x + 10.0f, y + 1.0f, textWidth, h), juce::Justification::centred, false);
     g.setColour (over ? c2 : c2.withAlpha ((juce::uint8) 0xeb));
-    g.setFont (ui::fittedFont (shown.text, textWidth, LookAndFeel::heading, 16.0f, ui::presetDisplayNarrowest));
-    g.drawText (shown.text, juce::Rectangle<float> (x + 10.0f, y, textWidth, h), juce::Justification::centred, true);
+    g.setFont (font);
+    g.drawText (line, juce::Rectangle<float> (x + 10.0f, y, textWidth, h), juce::Justification::centred, true);
 
     if (shown.value >= 0.0f)
     {
@@ -115,7 +118,7 @@ void VellBrisancaEditor::paintCanvas (juce::Graphics& g)
     {
         g.setFont (LookAndFeel::font (14.0f));
         g.setColour (p.dim.withAlpha ((juce::uint8) 0xff));
-        g.drawText (status, geometry::statusText, juce::Justification::centredLeft, true);
+        ui::drawCutText (g, status, geometry::statusText, juce::Justification::centredLeft);
     }
 }
 

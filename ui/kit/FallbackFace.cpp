@@ -17,8 +17,17 @@ namespace
 // 1.. a system face, or one of the two special values.
 constexpr int slotShift = 21;
 constexpr int charMask = (1 << slotShift) - 1;
+constexpr int placedSlot = 1021;
 constexpr int markSlot = 1022;
 constexpr int noneSlot = 1023;
+
+// At most this many marks moved onto letters are kept; beyond them a mark is
+// drawn where it stands, after its letter.
+constexpr size_t maxPlacedMarks = 1 << 16;
+// How far a mark above a letter stays clear of it, in the face's units.
+constexpr float markGap = 0.05f;
+// Moves of marks are kept in steps of this fraction of the face's height.
+constexpr float markStep = 1.0f / 4096.0f;
 
 int glyphOf (int slot, juce::juce_wchar c) { return (slot << slotShift) | ((int) c & charMask); }
 int slotOf (int glyph) { return glyph < 0 ? 0 : glyph >> slotShift; }
@@ -184,7 +193,7 @@ int FaceWithFallback::standFor (juce::juce_wchar c)
         for (size_t s = 0; s < stands.size(); ++s)
             if (stands[s]->file == file)
                 return (int) s + 1;
-        if ((int) stands.size() + 1 >= markSlot)
+        if ((int) stands.size() + 1 >= placedSlot)
             return 0;
 
         if (unusable.contains (file))
@@ -265,8 +274,153 @@ void FaceWithFallback::getGlyphPositions (const juce::String& text, juce::Array<
         placeInOrder (text, glyphs, xOffsets);
 }
 
-void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+bool FaceWithFallback::markOn (juce::juce_wchar c, juce::juce_wchar before)
 {
+    // A mark at the start of a line has no letter, nor one no face draws
+    // (it shows as a box of its own).
+    if (before == 0 || before == '\n' || before == '\r' || ! combiningMark (c) || invisibleFormat (c))
+        return false;
+    return ownHas (c) || foreign (c).slot < placedSlot;
+}
+
+int FaceWithFallback::glyphFor (juce::juce_wchar c)
+{
+    // The own face numbers its glyphs by their characters.
+    return ownHas (c) ? (int) c : glyphOf (foreign (c).slot, c);
+}
+
+juce::Rectangle<float> FaceWithFallback::inkOf (int glyph)
+{
+    const juce::ScopedLock hold (lock);
+    if (const auto known = inks.find (glyph); known != inks.end())
+        return known->second;
+    juce::Path path;
+    const auto ink = getOutlineForGlyph (glyph, path) ? path.getBounds() : juce::Rectangle<float>();
+    inks.emplace (glyph, ink);
+    return ink;
+}
+
+int FaceWithFallback::placeMark (juce::juce_wchar c, float reach, float letterAdvance, Cluster& cluster)
+{
+    const auto glyph = glyphFor (c);
+    const auto ink = inkOf (glyph);
+    if (ink.isEmpty())
+        return glyph;
+    if (! cluster.known)
+    {
+        cluster.letter = inkOf (cluster.letterGlyph);
+        cluster.top = cluster.letter.getY();
+        cluster.known = true;
+    }
+
+    // Across the letter's ink, or across its room when it has none (a space).
+    const bool inked = ! cluster.letter.isEmpty();
+    const auto letter = inked ? cluster.letter : juce::Rectangle<float> (0.0f, 0.0f, std::max (letterAdvance, 0.0f), 0.0f);
+    float left = letter.getCentreX() - 0.5f * ink.getWidth();
+    if (c == 0x5c1) // the shin dot, on the right arm
+        left = letter.getRight() - ink.getWidth();
+    else if (c == 0x5c2 || c == 0x5b9 || c == 0x5ba) // the sin dot and the holam, on the left
+        left = letter.getX();
+    const auto dx = left - ink.getX() - reach;
+
+    // A mark above the letter's middle goes above it and above the marks
+    // already there, when it would come closer than the gap.
+    float dy = 0.0f;
+    if (inked && ink.getBottom() <= letter.getCentreY())
+    {
+        if (ink.getBottom() > cluster.top - markGap)
+            dy = cluster.top - markGap - ink.getBottom();
+        cluster.top = std::min (cluster.top, ink.getY() + dy);
+    }
+
+    const auto step = [] (float v) { return (int) std::clamp (std::round (v / markStep), -32767.0f, 32767.0f); };
+    const auto sx = step (dx), sy = step (dy);
+    const auto key = ((std::uint64_t) (std::uint32_t) glyph << 32) | ((std::uint64_t) (std::uint16_t) (std::int16_t) sx << 16)
+                     | (std::uint64_t) (std::uint16_t) (std::int16_t) sy;
+    const juce::ScopedLock hold (lock);
+    if (const auto known = placedIndex.find (key); known != placedIndex.end())
+        return glyphOf (placedSlot, (juce::juce_wchar) known->second);
+    if (placedMarks.size() >= maxPlacedMarks)
+        return glyph;
+    placedMarks.push_back ({ glyph, (float) sx * markStep, (float) sy * markStep });
+    placedIndex.emplace (key, (int) placedMarks.size() - 1);
+    return glyphOf (placedSlot, (juce::juce_wchar) placedMarks.size() - 1);
+}
+
+void FaceWithFallback::placeWithMarks (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+                                       const std::vector<bool>* joinsNext)
+{
+    // The letters alone, laid out as they are without their marks.
+    thread_local std::vector<juce::juce_wchar> letters;
+    thread_local juce::Array<int> letterGlyphs;
+    thread_local juce::Array<float> letterOffsets;
+    letters.clear();
+    juce::juce_wchar before = 0;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto c = t.getAndAdvance();
+        if (! markOn (c, before))
+            letters.push_back (c);
+        before = c;
+    }
+    letterGlyphs.clearQuick();
+    letterOffsets.clearQuick();
+    placeInOrder (juce::String (juce::CharPointer_UTF32 (letters.data()), letters.size()), letterGlyphs, letterOffsets,
+                  false);
+
+    // The font adds its tracking after every glyph it is given, marks too: a
+    // mark stands where the next letter starts and takes that back, so that
+    // it takes no room, and is drawn moved onto its letter. Positions below
+    // are where the font puts a glyph, tracking included. A letter joined to
+    // the next has the next (and so its marks) pulled closer by the tracking.
+    const auto k = tracking;
+    int letter = -1, letterAt = 0, marks = 0, i = 0;
+    Cluster cluster;
+    before = 0;
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++i)
+    {
+        const auto c = t.getAndAdvance();
+        if (letter >= 0 && markOn (c, before))
+        {
+            const auto origin = letterOffsets[letter] + (float) letter * k;
+            const auto next = letterOffsets[letter + 1] + (float) (letter + 1) * k;
+            const auto pulled = joinsNext != nullptr && (size_t) letterAt < joinsNext->size() && (*joinsNext)[(size_t) letterAt];
+            glyphs.add (placeMark (c, next - origin - (pulled ? k : 0.0f), next - origin - k, cluster));
+            xOffsets.add (next - (float) i * k);
+            ++marks;
+        }
+        else
+        {
+            ++letter;
+            letterAt = i;
+            glyphs.add (letterGlyphs[letter]);
+            xOffsets.add (letterOffsets[letter] - (float) marks * k);
+            cluster = {};
+            cluster.letterGlyph = letterGlyphs[letter];
+        }
+        before = c;
+    }
+    xOffsets.add (letterOffsets[letter + 1] - (float) marks * k);
+}
+
+void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+                                     bool withMarks, const std::vector<bool>* joinsNext)
+{
+    if (withMarks)
+    {
+        juce::juce_wchar before = 0;
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto c = t.getAndAdvance();
+            if (c >= 0x300 && markOn (c, before))
+            {
+                placeWithMarks (text, glyphs, xOffsets, joinsNext);
+                return;
+            }
+            before = c;
+        }
+    }
+
     const auto firstGlyph = glyphs.size(), firstOffset = xOffsets.size();
     own->getGlyphPositions (text, glyphs, xOffsets);
 
@@ -305,7 +459,8 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
     const auto& shown = line.characters;
     shownGlyphs.clearQuick();
     shownOffsets.clearQuick();
-    placeInOrder (juce::String (juce::CharPointer_UTF32 (shown.data()), shown.size()), shownGlyphs, shownOffsets);
+    placeInOrder (juce::String (juce::CharPointer_UTF32 (shown.data()), shown.size()), shownGlyphs, shownOffsets, true,
+                  &line.joinsNext);
 
     // The framework takes glyph i for the text's character i: it leaves the
     // glyph of a space undrawn, breaks lines after one, and walks the offsets
@@ -325,7 +480,9 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
     const auto glyphAt = [&] (int i) { return i < count ? shownGlyphs[i] : glyphOf (noneSlot, 0); };
 
     // The font adds its tracking after every glyph it is given; between two
-    // joined letters, and at each space given between them, it is taken back.
+    // joined letters, and at each space given between them, it is taken back
+    // (from the first glyph after the letter on the left: its first mark,
+    // when it has marks, which stand where the next letter starts).
     float pull = 0.0f;
     int letter = nextOf (0, false), blank = nextOf (0, true), end = 0, spacesSince = 0;
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
@@ -352,9 +509,13 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
 
 float FaceWithFallback::getStringWidth (const juce::String& text)
 {
+    // Marks take no room, unlike in the own face's measure.
     bool allOwn = true;
     for (auto t = text.getCharPointer(); allOwn && ! t.isEmpty();)
-        allOwn = ownHas (t.getAndAdvance());
+    {
+        const auto c = t.getAndAdvance();
+        allOwn = ownHas (c) && ! (c >= 0x300 && combiningMark (c));
+    }
     if (allOwn && ! hasRightToLeft (text))
         return own->getStringWidth (text);
 
@@ -371,6 +532,24 @@ bool FaceWithFallback::getOutlineForGlyph (int glyphNumber, juce::Path& path)
     const auto slot = slotOf (glyphNumber);
     if (slot == 0)
         return own->getOutlineForGlyph (glyphNumber, path);
+    if (slot == placedSlot)
+    {
+        PlacedMark placed {};
+        {
+            const juce::ScopedLock hold (lock);
+            const auto index = (size_t) charOf (glyphNumber);
+            if (index >= placedMarks.size())
+            {
+                path.clear();
+                return false;
+            }
+            placed = placedMarks[index];
+        }
+        if (! getOutlineForGlyph (placed.glyph, path))
+            return false;
+        path.applyTransform (juce::AffineTransform::translation (placed.dx, placed.dy));
+        return true;
+    }
     if (slot == markSlot)
     {
         path = mark;

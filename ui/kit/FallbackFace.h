@@ -7,6 +7,13 @@
 // a hollow box; an invisible format character (a joiner, a variation selector)
 // no face has takes no room and draws nothing.
 //
+// A combining mark (a Hebrew point, an Arabic vowel sign, an accent) is drawn
+// on the letter before it and takes no room: the letters stand where they
+// stand without their marks, and Arabic letters join across them. The mark is
+// centred over its letter's ink (the shin and sin dots and the holam go to
+// the letter's right or left side, where they belong), and a mark above a
+// letter is lifted clear of it and of the marks already above it.
+//
 // A line with letters written right to left (Hebrew, Arabic) is laid out as it
 // is read: in the order of the Unicode bidirectional algorithm, with Arabic
 // letters joined (see WritingOrder.h). A line without any is laid out in the
@@ -18,6 +25,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -87,10 +95,39 @@ private:
     };
 
     // `text` laid out in the order of its characters.
-    void placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
+    // `joinsNext`, when given, says for each character whether it is joined
+    // to the next letter, which then stands closer by the tracking (as
+    // placeAsShown places it).
+    void placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+                       bool withMarks = true, const std::vector<bool>* joinsNext = nullptr);
+    // `text` with combining marks on some of its letters, laid out in the
+    // order of its characters: its letters as they stand without the marks,
+    // each mark on the letter before it.
+    void placeWithMarks (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+                         const std::vector<bool>* joinsNext);
     // `text` laid out as it is shown, its glyphs handed back one for each of
     // its characters.
     void placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
+
+    // Where the marks on one letter go: the letter's ink and the top of what
+    // already stands above it, in the face's units (y down).
+    struct Cluster
+    {
+        int letterGlyph = 0;
+        juce::Rectangle<float> letter;
+        float top = 0.0f;
+        bool known = false;
+    };
+
+    // Whether `c`, after `before`, is a mark drawn on it.
+    bool markOn (juce::juce_wchar c, juce::juce_wchar before);
+    // The glyph that draws `c` by itself: the own face's, a stand-in's, a box
+    // or nothing.
+    int glyphFor (juce::juce_wchar c);
+    // The glyph that draws the mark `c` on the letter of `cluster` when the
+    // mark is drawn `reach` right of the letter's origin.
+    int placeMark (juce::juce_wchar c, float reach, float letterAdvance, Cluster& cluster);
+    juce::Rectangle<float> inkOf (int glyph);
 
     bool ownHas (juce::juce_wchar c) const noexcept;
     Foreign foreign (juce::juce_wchar c);
@@ -110,6 +147,18 @@ private:
     std::vector<std::unique_ptr<Stand>> stands; // the system faces loaded so far
     juce::StringArray unusable;                 // files of faces that would not load
     std::unordered_map<juce::juce_wchar, Foreign> foreigners;
+
+    // A mark moved onto a letter: the glyph that draws it and by how much it
+    // moves. Each has a glyph number of its own; the same mark on letters of
+    // the same shape shares one.
+    struct PlacedMark
+    {
+        int glyph;
+        float dx, dy;
+    };
+    std::vector<PlacedMark> placedMarks;
+    std::unordered_map<std::uint64_t, int> placedIndex;
+    std::unordered_map<int, juce::Rectangle<float>> inks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaceWithFallback)
 };

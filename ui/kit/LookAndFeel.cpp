@@ -2,6 +2,7 @@
 
 #include "engine/Capitals.h"
 #include "ui/kit/FallbackFace.h"
+#include "ui/kit/FitText.h"
 #include "ui/kit/WritingOrder.h"
 
 #include <BinaryData.h>
@@ -145,8 +146,37 @@ void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rec
 {
     g.setFont (getPopupMenuFont());
     g.setColour (findColour (juce::PopupMenu::headerTextColourId));
-    g.drawFittedText (name, area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
+    g.drawFittedText (ui::cutInReadingOrder (name, g.getCurrentFont(), (float) (area.getWidth() - 16),
+                                             juce::Font::getDefaultMinimumHorizontalScaleFactor()),
+                      area.getX() + 12, area.getY(), area.getWidth() - 16, (int) ((float) area.getHeight() * 0.8f),
                       juce::Justification::bottomLeft, 1);
+}
+
+void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                     bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                     const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                     const juce::Colour* textColour)
+{
+    auto shown = text;
+    if (! isSeparator && hasRightToLeft (text))
+    {
+        // The room the framework's drawing leaves the text, and its font.
+        auto r = area.reduced (1);
+        r.reduce (std::min (5, area.getWidth() / 20), 0);
+        auto itemFont = getPopupMenuFont();
+        const auto maxFontHeight = (float) r.getHeight() / 1.3f;
+        if (itemFont.getHeight() > maxFontHeight)
+            itemFont.setHeight (maxFontHeight);
+        r.removeFromLeft (juce::roundToInt (maxFontHeight));
+        if (icon != nullptr)
+            r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
+        if (hasSubMenu)
+            r.removeFromRight ((int) (0.6f * getPopupMenuFont().getAscent()));
+        r.removeFromRight (3);
+        shown = ui::cutInReadingOrder (text, itemFont, (float) r.getWidth(), juce::Font::getDefaultMinimumHorizontalScaleFactor());
+    }
+    LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, shown,
+                                       shortcutKeyText, icon, textColour);
 }
 
 juce::Font LookAndFeel::getPopupMenuFont() { return font (15.0f); }

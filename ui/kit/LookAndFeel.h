@@ -23,6 +23,12 @@ public:
     // The framework draws headers in a bold copy of the menu font, which no
     // embedded face has; they are drawn in the body face instead.
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
+    // As the framework's, with a name too long for its row cut where it is
+    // read last (see cutInReadingOrder).
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     int getPopupMenuBorderSize() override;
     // Dialogs: the title in the heading face, the rest in the body face.

@@ -14,6 +14,11 @@ bool hasRightToLeft (const juce::String& text) noexcept
     return false;
 }
 
+bool combiningMark (juce::juce_wchar c) noexcept
+{
+    return c >= 0x300 && c <= 0x10ffff && fribidi_get_bidi_type ((FriBidiChar) c) == FRIBIDI_TYPE_NSM;
+}
+
 juce::String setApart (const juce::String& name)
 {
     return hasRightToLeft (name) ? name + juce::String::charToString (0x200e) : name;
@@ -71,10 +76,19 @@ void orderParagraph (FriBidiChar* chars, const FriBidiCharType* types, FriBidiSt
     std::copy (s.line.begin(), s.line.end(), chars);
 
     // In a right-to-left run a letter joined to the one before it in the text
-    // (on its right) stands left of it.
+    // (on its right) stands left of it. The marks on a letter stand after it
+    // and join nothing: two letters join across them.
+    const auto isMark = [&] (size_t v) { return types[s.map[v]] == FRIBIDI_TYPE_NSM; };
     for (size_t v = 0; v + 1 < n; ++v)
     {
-        const auto left = (size_t) s.map[v], right = (size_t) s.map[v + 1];
+        if (isMark (v))
+            continue;
+        auto w = v + 1;
+        while (w < n && isMark (w))
+            ++w;
+        if (w == n)
+            break;
+        const auto left = (size_t) s.map[v], right = (size_t) s.map[w];
         joinsNext[(std::ptrdiff_t) v] = FRIBIDI_LEVEL_IS_RTL (s.levels[left]) && FRIBIDI_LEVEL_IS_RTL (s.levels[right])
                                         && (s.joins[left] & FRIBIDI_MASK_JOINS_RIGHT) != 0
                                         && (s.joins[right] & FRIBIDI_MASK_JOINS_LEFT) != 0 && right < left;

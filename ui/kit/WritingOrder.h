@@ -23,6 +23,10 @@ constexpr bool writtenRightToLeft (juce::juce_wchar c) noexcept
                || (c >= 0x10800 && c <= 0x10fff) || (c >= 0x1e800 && c <= 0x1efff));
 }
 
+// Whether `c` is a combining mark (a Hebrew point, an Arabic vowel sign, a
+// combining accent), which is drawn on the letter before it.
+bool combiningMark (juce::juce_wchar c) noexcept;
+
 // Whether any character of `text` is written right to left.
 bool hasRightToLeft (const juce::String& text) noexcept;
 
@@ -35,7 +39,8 @@ juce::String setApart (const juce::String& name);
 
 // A line as it is shown: its characters from left to right, and for each
 // whether it is joined to the one on its right (the letters of an Arabic
-// word), so that nothing may be put between them.
+// word), so that nothing may be put between them but the marks on the
+// letter: a letter joins the next letter across its marks.
 struct ShownLine
 {
     std::vector<juce::juce_wchar> characters;

@@ -4,6 +4,8 @@
 // allocates nothing: a string made again only when what it shows changes,
 // and a laid-out text drawn from its glyphs.
 
+#include "ui/kit/FitText.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace vell::brisanca::ui
@@ -50,7 +52,8 @@ public:
             return;
         if (lay ({ text, font, area, justification.getFlags(), 0, 0.0f, useEllipses }))
         {
-            glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), useEllipses);
+            glyphs.addCurtailedLineOfText (font, useEllipses ? cutInReadingOrder (text, font, area.getWidth()) : text, 0.0f,
+                                           0.0f, area.getWidth(), useEllipses);
             glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
         }
         glyphs.draw (g);
@@ -64,7 +67,14 @@ public:
         if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
             return;
         if (lay ({ text, font, area.toFloat(), justification.getFlags(), maximumLines, minimumHorizontalScale, false }))
-            glyphs.addFittedText (font, text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(),
+            glyphs.addFittedText (font,
+                                  maximumLines > 1 || text.containsAnyOf ("\r\n")
+                                      ? text
+                                      : cutInReadingOrder (text.trim(), font, (float) area.getWidth(),
+                                                           minimumHorizontalScale > 0.0f
+                                                               ? minimumHorizontalScale
+                                                               : juce::Font::getDefaultMinimumHorizontalScaleFactor()),
+                                  (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(),
                                   justification, maximumLines, minimumHorizontalScale);
         glyphs.draw (g);
     }
