@@ -868,7 +868,10 @@ std::optional<Layout> oggLayout (FileBytes& file)
     return layout;
 }
 
-std::optional<Layout> layoutOf (FileBytes& file)
+// How the file is shown to its reader, as from `start`: 0, or where an ID3
+// tag before an Ogg stream ends, the stream's pages being walked and shown as
+// a file of their own that begins there.
+std::optional<Layout> layoutOf (FileBytes& file, const std::function<bool()>& stopped, juce::int64& start)
 {
     juce::uint8 first[12];
 
@@ -886,14 +889,25 @@ std::optional<Layout> layoutOf (FileBytes& file)
 
     if (is (first, "ID3"))
     {
-        // A tag can stand before FLAC as well as before MP3.
+        // A tag can stand before FLAC or Ogg as well as before MP3.
         const auto at = afterTags (file, 0);
         char after[4];
 
         if (at > file.size)
             return {};
-        if (file.read (at, after, 4) && is (after, "fLaC"))
+
+        const bool read = file.read (at, after, 4);
+
+        if (read && is (after, "fLaC"))
             return flacLayout (file, at);
+
+        if (read && is (after, "OggS"))
+        {
+            juce::SubregionStream rest (&file.stream, at, file.size - at, false);
+            FileBytes pages (rest, stopped);
+            start = at;
+            return oggLayout (pages);
+        }
 
         return Layout { Reader::mp3, {}, at, file.size };
     }
@@ -1116,11 +1130,15 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
         return {};
 
     FileBytes file (*stream, stopped);
-    const auto layout = layoutOf (file);
+    juce::int64 start = 0;
+    const auto layout = layoutOf (file, stopped, start);
     auto* format = layout.has_value() ? formatFor (layout->reader, formats) : nullptr;
 
     if (format == nullptr)
         return {};
+
+    if (start > 0)
+        stream = std::make_unique<juce::SubregionStream> (stream.release(), start, -1, true);
 
     const bool compressed = layout->reader == Reader::flac || layout->reader == Reader::ogg || layout->reader == Reader::mp3;
     auto guard = std::make_unique<GuardStream> (

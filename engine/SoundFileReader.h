@@ -11,8 +11,8 @@ namespace vell::brisanca
 //
 // The file's own structure names the registered format that reads it (RIFF or
 // RF64 WAVE: WAV, or MP3 when its format is MPEG audio; FORM AIFF or AIFC:
-// AIFF; fLaC: FLAC; OggS: Ogg Vorbis; an ID3 tag: MP3, or FLAC when that
-// follows the tag; anything else: MP3 when two MPEG frames follow each other
+// AIFF; fLaC: FLAC; OggS: Ogg Vorbis; an ID3 tag: MP3, or FLAC or Ogg Vorbis
+// behind it; anything else: MP3 when two MPEG frames follow each other
 // within its first 64 KB). Before a reader sees the file, its chunks, metadata
 // blocks, tags or pages are walked by their headers alone, and the reader is
 // shown only what it needs to find the sound: a WAV or AIFF reader the format
