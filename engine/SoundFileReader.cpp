@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -372,6 +373,62 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
 
     return sound;
 }
+
+// The float an IEEE 754 half float (binary16) stands for.
+float halfFloat (juce::uint16 bits)
+{
+    const float sign = (bits & 0x8000) != 0 ? -1.0f : 1.0f;
+    const int exponent = (bits >> 10) & 0x1f, fraction = bits & 0x3ff;
+
+    if (exponent == 0)
+        return sign * std::ldexp ((float) fraction, -24);
+    if (exponent == 31)
+        return fraction == 0 ? sign * std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+
+    return sign * std::ldexp ((float) (fraction | 0x400), exponent - 25);
+}
+
+// A WAV of half floats. The framework's reader flags its samples as floats but
+// reads them as 16-bit integers, each into the top of a 32-bit sample: here
+// each is turned into the float its bits stand for.
+class HalfFloatReader final : public juce::AudioFormatReader
+{
+public:
+    explicit HalfFloatReader (std::unique_ptr<juce::AudioFormatReader> readerToOwn)
+        : juce::AudioFormatReader (nullptr, readerToOwn->getFormatName()), inner (std::move (readerToOwn))
+    {
+        sampleRate = inner->sampleRate;
+        bitsPerSample = 16;
+        lengthInSamples = inner->lengthInSamples;
+        numChannels = inner->numChannels;
+        usesFloatingPointData = true;
+        metadataValues = inner->metadataValues;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        if (! inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples))
+            return false;
+
+        for (int channel = 0; channel < numDestChannels; ++channel)
+        {
+            if (auto* samples = destChannels[channel])
+            {
+                for (int i = startOffsetInDestBuffer; i < startOffsetInDestBuffer + numSamples; ++i)
+                {
+                    const auto decoded = halfFloat ((juce::uint16) ((juce::uint32) samples[i] >> 16));
+                    std::memcpy (samples + i, &decoded, sizeof (decoded));
+                }
+            }
+        }
+
+        return true;
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> inner;
+};
 
 // Chunks the framework's AIFF reader reads; once it has a version, a common
 // and a sound data chunk, it stops at the first chunk of any other name.
@@ -1163,6 +1220,18 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     // would give silence.
     if ((layout->reader == Reader::wav || layout->reader == Reader::aiff) && ! decodesWidth ((int) reader->bitsPerSample))
         return {};
+
+    // Both readers flag float samples of any width, but read every width but
+    // 32 bits as integers: noise. A WAV's half floats are decoded; any other
+    // width is refused (the readers decode no 64-bit floats either).
+    if ((layout->reader == Reader::wav || layout->reader == Reader::aiff) && reader->usesFloatingPointData
+        && reader->bitsPerSample != 32)
+    {
+        if (layout->reader != Reader::wav || reader->bitsPerSample != 16)
+            return {};
+
+        reader = std::make_unique<HalfFloatReader> (std::move (reader));
+    }
 
     watch->opened();
     return std::make_unique<GuardedReader> (std::move (reader), *watch);
