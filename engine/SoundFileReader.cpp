@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -372,6 +373,62 @@ std::optional<Layout> waveLayout (FileBytes& file, const juce::uint8* first)
 
     return sound;
 }
+
+// The float an IEEE 754 half float (binary16) stands for.
+float halfFloat (juce::uint16 bits)
+{
+    const float sign = (bits & 0x8000) != 0 ? -1.0f : 1.0f;
+    const int exponent = (bits >> 10) & 0x1f, fraction = bits & 0x3ff;
+
+    if (exponent == 0)
+        return sign * std::ldexp ((float) fraction, -24);
+    if (exponent == 31)
+        return fraction == 0 ? sign * std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+
+    return sign * std::ldexp ((float) (fraction | 0x400), exponent - 25);
+}
+
+// A WAV of half floats. The framework's reader flags its samples as floats but
+// reads them as 16-bit integers, each into the top of a 32-bit sample: here
+// each is turned into the float its bits stand for.
+class HalfFloatReader final : public juce::AudioFormatReader
+{
+public:
+    explicit HalfFloatReader (std::unique_ptr<juce::AudioFormatReader> readerToOwn)
+        : juce::AudioFormatReader (nullptr, readerToOwn->getFormatName()), inner (std::move (readerToOwn))
+    {
+        sampleRate = inner->sampleRate;
+        bitsPerSample = 16;
+        lengthInSamples = inner->lengthInSamples;
+        numChannels = inner->numChannels;
+        usesFloatingPointData = true;
+        metadataValues = inner->metadataValues;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        if (! inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples))
+            return false;
+
+        for (int channel = 0; channel < numDestChannels; ++channel)
+        {
+            if (auto* samples = destChannels[channel])
+            {
+                for (int i = startOffsetInDestBuffer; i < startOffsetInDestBuffer + numSamples; ++i)
+                {
+                    const auto decoded = halfFloat ((juce::uint16) ((juce::uint32) samples[i] >> 16));
+                    std::memcpy (samples + i, &decoded, sizeof (decoded));
+                }
+            }
+        }
+
+        return true;
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> inner;
+};
 
 // Chunks the framework's AIFF reader reads; once it has a version, a common
 // and a sound data chunk, it stops at the first chunk of any other name.
@@ -868,7 +925,10 @@ std::optional<Layout> oggLayout (FileBytes& file)
     return layout;
 }
 
-std::optional<Layout> layoutOf (FileBytes& file)
+// How the file is shown to its reader, as from `start`: 0, or where an ID3
+// tag before an Ogg stream ends, the stream's pages being walked and shown as
+// a file of their own that begins there.
+std::optional<Layout> layoutOf (FileBytes& file, const std::function<bool()>& stopped, juce::int64& start)
 {
     juce::uint8 first[12];
 
@@ -886,14 +946,25 @@ std::optional<Layout> layoutOf (FileBytes& file)
 
     if (is (first, "ID3"))
     {
-        // A tag can stand before FLAC as well as before MP3.
+        // A tag can stand before FLAC or Ogg as well as before MP3.
         const auto at = afterTags (file, 0);
         char after[4];
 
         if (at > file.size)
             return {};
-        if (file.read (at, after, 4) && is (after, "fLaC"))
+
+        const bool read = file.read (at, after, 4);
+
+        if (read && is (after, "fLaC"))
             return flacLayout (file, at);
+
+        if (read && is (after, "OggS"))
+        {
+            juce::SubregionStream rest (&file.stream, at, file.size - at, false);
+            FileBytes pages (rest, stopped);
+            start = at;
+            return oggLayout (pages);
+        }
 
         return Layout { Reader::mp3, {}, at, file.size };
     }
@@ -1116,11 +1187,15 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
         return {};
 
     FileBytes file (*stream, stopped);
-    const auto layout = layoutOf (file);
+    juce::int64 start = 0;
+    const auto layout = layoutOf (file, stopped, start);
     auto* format = layout.has_value() ? formatFor (layout->reader, formats) : nullptr;
 
     if (format == nullptr)
         return {};
+
+    if (start > 0)
+        stream = std::make_unique<juce::SubregionStream> (stream.release(), start, -1, true);
 
     const bool compressed = layout->reader == Reader::flac || layout->reader == Reader::ogg || layout->reader == Reader::mp3;
     auto guard = std::make_unique<GuardStream> (
@@ -1145,6 +1220,18 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     // would give silence.
     if ((layout->reader == Reader::wav || layout->reader == Reader::aiff) && ! decodesWidth ((int) reader->bitsPerSample))
         return {};
+
+    // Both readers flag float samples of any width, but read every width but
+    // 32 bits as integers: noise. A WAV's half floats are decoded; any other
+    // width is refused (the readers decode no 64-bit floats either).
+    if ((layout->reader == Reader::wav || layout->reader == Reader::aiff) && reader->usesFloatingPointData
+        && reader->bitsPerSample != 32)
+    {
+        if (layout->reader != Reader::wav || reader->bitsPerSample != 16)
+            return {};
+
+        reader = std::make_unique<HalfFloatReader> (std::move (reader));
+    }
 
     watch->opened();
     return std::make_unique<GuardedReader> (std::move (reader), *watch);

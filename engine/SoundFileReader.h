@@ -11,8 +11,8 @@ namespace vell::brisanca
 //
 // The file's own structure names the registered format that reads it (RIFF or
 // RF64 WAVE: WAV, or MP3 when its format is MPEG audio; FORM AIFF or AIFC:
-// AIFF; fLaC: FLAC; OggS: Ogg Vorbis; an ID3 tag: MP3, or FLAC when that
-// follows the tag; anything else: MP3 when two MPEG frames follow each other
+// AIFF; fLaC: FLAC; OggS: Ogg Vorbis; an ID3 tag: MP3, or FLAC or Ogg Vorbis
+// behind it; anything else: MP3 when two MPEG frames follow each other
 // within its first 64 KB). Before a reader sees the file, its chunks, metadata
 // blocks, tags or pages are walked by their headers alone, and the reader is
 // shown only what it needs to find the sound: a WAV or AIFF reader the format
@@ -35,7 +35,9 @@ namespace vell::brisanca
 // bytes (12 bits, 20, 4) stand, in both formats, in the top bits of the whole
 // bytes that hold them, and are read as samples of those bytes (12 bits as
 // 16, 20 as 24); a file of samples the reader cannot decode is refused rather
-// than loaded as silence.
+// than loaded as silence. Float samples are read at 32 bits, and in a WAV at
+// 16 bits (half floats) too; a file of floats of any other width is refused
+// rather than loaded as noise.
 //
 // While it opens, a reader may take what the structure justifies (for a chain
 // of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut

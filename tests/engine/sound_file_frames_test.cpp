@@ -4,7 +4,9 @@
 // data chunks gives the last one, as the framework's reader always took it. A
 // sample narrower than the bytes that hold it reads as those bytes, one no
 // reader decodes is refused rather than loaded as silence, and sizes and
-// speaker masks the reader cannot count are shown to it within bounds.
+// speaker masks the reader cannot count are shown to it within bounds. Float
+// samples are read at their own width, half floats too, or refused, never
+// read as integers of that width.
 // Each file is laid down here number by number and loaded in a child process
 // with a time limit, so a hang or a crash fails its case, not the run.
 #include "engine/RootSample.h"
@@ -154,9 +156,10 @@ juce::MemoryBlock wav (int channels, int bits, bool floating, int frames = 300)
 // and `bits`, the sound written with `soundChannels` in the whole bytes that
 // hold `bits`; a version chunk of `version` stands after the common chunk when
 // given. With a `compression` type it is an AIFC: "sowt" writes the sound
-// little-endian.
+// little-endian, and with `floating` its samples are 32-bit floats.
 juce::MemoryBlock aiff (int channels, int bits, int frames = 300, std::optional<int> soundChannels = {},
-                        std::optional<juce::uint32> version = {}, const char* compression = nullptr)
+                        std::optional<juce::uint32> version = {}, const char* compression = nullptr,
+                        bool floating = false)
 {
     juce::MemoryOutputStream common;
     common.writeShortBigEndian ((short) channels);
@@ -175,7 +178,8 @@ juce::MemoryBlock aiff (int channels, int bits, int frames = 300, std::optional<
     juce::MemoryOutputStream sound;
     sound.writeIntBigEndian (0); // offset
     sound.writeIntBigEndian (0); // block size
-    sound << interleaved (soundChannels.value_or (channels), (bits + 7) / 8 * 8, false, frames, 1, little ? Order::little : Order::big);
+    sound << interleaved (soundChannels.value_or (channels), floating ? 32 : (bits + 7) / 8 * 8, floating, frames, 1,
+                          little ? Order::little : Order::big);
 
     juce::MemoryOutputStream body;
     body.write (compression != nullptr ? "AIFC" : "AIFF", 4);
@@ -558,6 +562,103 @@ TEST (SoundFileFrames, SamplesNoReaderDecodesAreRefusedRatherThanSilent)
         const auto takenAsSilence = [&] { return ! frameworkSamples (file).empty() && ! frameworkHearsSound (file); };
         EXPECT_EQ (inChild (takenAsSilence), ChildEnd::returnedTrue) << "the fixture";
         EXPECT_EQ (inChild (refused), ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileFrames, FloatsAreReadAtTheirOwnWidthOrRefusedNeverAsNoise)
+{
+    const auto folder = vell::testkit::fixtureFolder ("floats");
+
+    // Half floats (IEEE 754 binary16), little-endian, `frames` frames of
+    // `channels` channels of signal 1, which they hold exactly.
+    const auto halves = [] (int channels, int frames)
+    {
+        juce::MemoryOutputStream out;
+
+        for (int i = 0; i < frames; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto x = testSample (1, c, i);
+                int exponent = 0;
+                const auto fraction = std::frexp (std::abs (x), &exponent); // 0.5 .. 1
+                const auto sign = x < 0 ? 0x8000 : 0;
+                const auto bits = sign | ((exponent + 14) << 10) | (int) std::lround ((fraction * 2 - 1) * 1024);
+                out.writeShort ((short) (x == 0.0f ? 0 : bits));
+            }
+        }
+
+        return out.getMemoryBlock();
+    };
+
+    // Half floats at the edges of their range, and what each stands for: the
+    // smallest and largest below the normal range, the smallest normal, one,
+    // minus two, a third, the largest, minus infinity and minus zero.
+    const juce::uint16 edgeBits[] = { 0x0001, 0x03ff, 0x0400, 0x3c00, 0xc000, 0x3555, 0x7bff, 0xfc00, 0x8000 };
+    const float edgeValues[] = { 5.9604645e-8f, 6.0975552e-5f, 6.1035156e-5f, 1.0f, -2.0f, 0.333251953125f,
+                                 65504.0f, -std::numeric_limits<float>::infinity(), -0.0f };
+    juce::MemoryOutputStream edgeData;
+    std::vector<float> edges;
+
+    for (int i = 0; i < 297; ++i)
+    {
+        edgeData.writeShort ((short) edgeBits[i % 9]);
+        edges.push_back (edgeValues[i % 9]);
+    }
+
+    const auto wavOf = [] (const WaveFormat& format, const juce::MemoryBlock& data)
+    {
+        return riff ({ formatChunk (format), chunk ("data", data) });
+    };
+    const auto extensibleOf = [] (int channels, int bits)
+    {
+        return WaveFormat { extensible, channels, 44100, bits, -1, -1, 40, true };
+    };
+    const auto junk = [] (int channels, int bits) { return interleaved (channels, bits, false, 300, 1, Order::little); };
+
+    // Each file, what it loads (nothing where it is refused), and whether the
+    // framework's reader alone garbles it: reads it as integers of its width.
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        std::optional<std::vector<float>> sound;
+        bool garbled;
+    } cases[] = {
+        { "WAV of half floats, mono", wavOf ({ 3, 1, 44100, 16 }, halves (1, 300)), rampSamples (1, 1, 300), true },
+        { "WAV of half floats, stereo", wavOf ({ 3, 2, 44100, 16 }, halves (2, 300)), rampSamples (1, 2, 300), true },
+        { "WAV, extensible, of half floats", wavOf (extensibleOf (2, 16), halves (2, 300)), rampSamples (1, 2, 300), true },
+        { "WAV of half floats at the edges of their range", wavOf ({ 3, 1, 44100, 16 }, edgeData.getMemoryBlock()), edges, true },
+        { "WAV of 8-bit floats", wavOf ({ 3, 2, 44100, 8 }, junk (2, 8)), std::nullopt, true },
+        { "WAV of 24-bit floats", wavOf ({ 3, 2, 44100, 24 }, junk (2, 24)), std::nullopt, true },
+        { "WAV, extensible, of 24-bit floats", wavOf (extensibleOf (2, 24), junk (2, 24)), std::nullopt, true },
+        { "WAV of 64-bit floats", wavOf ({ 3, 1, 44100, 64 }, junk (2, 32)), std::nullopt, false },
+        { "WAV, extensible, of 64-bit floats", wavOf (extensibleOf (1, 64), junk (2, 32)), std::nullopt, false },
+        { "AIFC of 32-bit floats", aiff (2, 32, 300, {}, 0xa2805140u, "fl32", true), rampSamples (1, 2, 300), false },
+        { "AIFC of 32-bit floats named in capitals", aiff (2, 32, 300, {}, 0xa2805140u, "FL32", true), rampSamples (1, 2, 300), false },
+        { "AIFC whose fl32 floats say 16 bits", aiff (2, 16, 300, {}, 0xa2805140u, "fl32"), std::nullopt, true },
+        { "AIFC whose fl32 floats say 24 bits", aiff (2, 24, 300, {}, 0xa2805140u, "fl32"), std::nullopt, true },
+        { "AIFC of 64-bit floats", aiff (1, 64, 300, 2, 0xa2805140u, "fl64", true), std::nullopt, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeBytes (folder, juce::String (c.name).startsWith ("AI") ? "sound.aiff" : "sound.wav", c.bytes);
+        const auto garbles = [&]
+        {
+            const auto framework = frameworkSamples (file);
+            return c.sound.has_value() ? ! framework.empty() && framework != *c.sound : frameworkHearsSound (file);
+        };
+
+        if (c.garbled)
+        {
+            EXPECT_EQ (inChild (garbles), ChildEnd::returnedTrue) << "the fixture";
+        }
+
+        const auto loads = [&] { return openedSamples (file) == *c.sound && loadRoot (file) != nullptr; };
+        const auto refused = [&] { return loadRoot (file) == nullptr && openedSamples (file).empty(); };
+        EXPECT_EQ (c.sound.has_value() ? inChild (loads) : inChild (refused), ChildEnd::returnedTrue);
     }
 }
 

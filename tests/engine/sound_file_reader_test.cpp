@@ -1,10 +1,13 @@
 // Reading a sound file by its own structure: metadata of any size loads the
-// same samples as the plain file, MPEG audio is found behind zeros, junk or a
-// WAV wrapper, a reader whose header is cut short is refused, and a stream
-// that runs into zeros is refused or loads the sound before them, never
-// silence, and a damaged header is read within bounds. The sounds are made
+// same samples as the plain file, an Ogg stream behind an ID3 tag loads as
+// without it, MPEG audio is found behind zeros, junk or a WAV wrapper, a
+// reader whose header is cut short is refused, and a stream that runs into
+// zeros is refused or loads the sound before them, never silence, and a
+// damaged header is read within bounds. The sounds are made
 // here with sox, flac, lame and vorbis-tools; large files are sparse.
 #include "engine/RootSample.h"
+#include "engine/SoundFileReader.h"
+#include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +18,10 @@
 #include <vector>
 
 using namespace vell::brisanca;
+using vell::testkit::ChildEnd;
 using vell::testkit::CountingStream;
 using vell::testkit::fixtureFolder;
+using vell::testkit::inChild;
 using vell::testkit::tool;
 
 namespace
@@ -232,6 +237,16 @@ juce::File behindPicture (const juce::File& file, const juce::File& plain, juce:
     return out.bytes (contentOf (plain)).write (file);
 }
 
+// `plain` behind an ID3v2.3 tag of `size` bytes, a title and then padding,
+// whose header says it holds `stated` bytes.
+juce::File behindTag (const juce::File& file, const juce::File& plain, juce::uint32 size, juce::uint32 stated)
+{
+    SparseWriter out;
+    out.text ("ID3").byte (3).byte (0).byte (0).syncSafe (stated);
+    out.text ("TIT2").bigEndian (5).byte (0).byte (0).byte (0).text ("Rain").zeros (size - 15);
+    return out.bytes (contentOf (plain)).write (file);
+}
+
 // `plain` after `before`.
 juce::File after (const juce::File& file, const juce::MemoryBlock& before, const juce::File& plain)
 {
@@ -442,6 +457,7 @@ TEST (SoundFileReader, DamagedHeadersAreReadWithinBounds)
         plain.ogg,
         flacWithBlocks (folder.getChildFile ("padded.flac"), plain.flac, 1, {}, 2, 3000),
         behindPicture (folder.getChildFile ("tagged.mp3"), plain.mp3, 3000),
+        behindTag (folder.getChildFile ("tagged.ogg"), plain.ogg, 64, 64),
         mp3InWav (folder.getChildFile ("wrapped.wav"), plain.mp3),
     };
 
@@ -491,5 +507,75 @@ TEST (SoundFileReader, DamagedHeadersAreReadWithinBounds)
 
             EXPECT_LT (read, (juce::int64) bytes.getSize() + 8 * megabyte);
         }
+    }
+}
+
+TEST (SoundFileReader, AnOggStreamBehindAnId3TagLoadsAsWithoutIt)
+{
+    const auto plain = makePlainSounds();
+    const auto folder = fixtureFolder ("tagged-ogg");
+    const auto file = [&] (const char* name) { return folder.getChildFile (name); };
+
+    // Chains of two streams: the tones, then a second of a low tone, each
+    // stream with its own serial number or both with the same.
+    const auto low = file ("low.wav");
+    const auto first = file ("first.ogg"), second = file ("second.ogg"), again = file ("again.ogg");
+    ASSERT_TRUE (tool ({ "sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", low.getFullPathName(), "synth", "1", "sine", "110" }));
+    ASSERT_TRUE (tool ({ "oggenc", "-Q", "-s", "1", plain.wav.getFullPathName(), "-o", first.getFullPathName() }));
+    ASSERT_TRUE (tool ({ "oggenc", "-Q", "-s", "2", low.getFullPathName(), "-o", second.getFullPathName() }));
+    ASSERT_TRUE (tool ({ "oggenc", "-Q", "-s", "1", low.getFullPathName(), "-o", again.getFullPathName() }));
+    const auto chain = SparseWriter().bytes (contentOf (first)).bytes (contentOf (second)).write (file ("chain.ogg"));
+    const auto oneSerial = SparseWriter().bytes (contentOf (first)).bytes (contentOf (again)).write (file ("one-serial.ogg"));
+
+    const auto kb4 = (juce::uint32) 4096, forty = (juce::uint32) (40 * megabyte);
+    const struct
+    {
+        const char* name;
+        juce::File sound, plain;
+    } cases[] = {
+        { "behind a 4 KB tag", behindTag (file ("tagged.ogg"), plain.ogg, kb4, kb4), plain.ogg },
+        { "behind a 40 MB picture", behindPicture (file ("pictured.ogg"), plain.ogg, forty), plain.ogg },
+        { "a chain of two streams behind a 4 KB tag", behindTag (file ("chain-tagged.ogg"), chain, kb4, kb4), chain },
+        { "a chain of one serial number behind a 4 KB tag", behindTag (file ("one-tagged.ogg"), oneSerial, kb4, kb4), oneSerial },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto loads = [&]
+        {
+            const auto expected = samplesOf (c.plain);
+            return expected.size() > 44100 && samplesOf (c.sound) == expected && loadRoot (c.sound) != nullptr;
+        };
+
+        // The reader takes the stream once, and not the tag.
+        const auto bounded = [&]
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            juce::int64 read = 0;
+            const auto reader = createReaderByContent (std::make_unique<CountingStream> (c.sound, read), formats);
+            return reader != nullptr && ! vell::testkit::samplesOf (*reader, reader->lengthInSamples).empty()
+                   && read < c.plain.getSize() + 4 * megabyte;
+        };
+
+        EXPECT_EQ (inChild (loads), ChildEnd::returnedTrue);
+        EXPECT_EQ (inChild (bounded), ChildEnd::returnedTrue);
+    }
+
+    // A tag whose size goes past the file's end, or ends inside the tag or
+    // inside the stream's first page: the stream is not where the tag says,
+    // and the file is refused, within bounds.
+    const std::pair<const char*, juce::File> lying[] = {
+        { "a tag that claims 100 MB", behindTag (file ("past.ogg"), plain.ogg, kb4, (juce::uint32) (100 * megabyte)) },
+        { "a tag that claims 96 bytes less", behindTag (file ("short.ogg"), plain.ogg, kb4, kb4 - 96) },
+        { "a tag that claims 96 bytes more", behindTag (file ("long.ogg"), plain.ogg, kb4, kb4 + 96) },
+    };
+
+    for (const auto& [name, sound] : lying)
+    {
+        SCOPED_TRACE (name);
+        const auto refused = [&] { return samplesOf (sound).empty() && loadRoot (sound) == nullptr; };
+        EXPECT_EQ (inChild (refused), ChildEnd::returnedTrue);
     }
 }
