@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -403,7 +404,7 @@ TEST (SoundFileChains, ALinkCutShortOrDamagedInItsHeadersEndsTheSoundAfterTheLin
 
     // Ways a link's header pages are cut short or fail their checksum: the
     // decoder refuses such a link, and took the whole chain with it.
-    const auto firstPageOf = [] (const juce::MemoryBlock& link, int page) { return pagesOf (link)[(size_t) page]; };
+    const auto pageOf = [] (const juce::MemoryBlock& link, int page) { return pagesOf (link)[(size_t) page]; };
     const struct
     {
         const char* name;
@@ -412,13 +413,19 @@ TEST (SoundFileChains, ALinkCutShortOrDamagedInItsHeadersEndsTheSoundAfterTheLin
         { "cut after its first page",
           [&] (juce::MemoryBlock link)
           {
-              link.setSize (firstPageOf (link, 0).second);
+              link.setSize (pageOf (link, 0).second);
               return link;
           } },
         { "cut 40 bytes into its headers",
           [] (juce::MemoryBlock link)
           {
               link.setSize (40);
+              return link;
+          } },
+        { "cut 40 bytes into its second page",
+          [&] (juce::MemoryBlock link)
+          {
+              link.setSize (pageOf (link, 1).first + 40);
               return link;
           } },
         { "with a bit of its first page's checksum changed",
@@ -430,7 +437,7 @@ TEST (SoundFileChains, ALinkCutShortOrDamagedInItsHeadersEndsTheSoundAfterTheLin
         { "with a bit of its second page's checksum changed",
           [&] (juce::MemoryBlock link)
           {
-              link[firstPageOf (link, 1).first + 22] ^= 1;
+              link[pageOf (link, 1).first + 22] ^= 1;
               return link;
           } },
     };
