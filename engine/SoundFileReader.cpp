@@ -879,9 +879,10 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
 // under a serial number of its own (its pages' checksums made anew).
 //
 // A file of one link is shown whole, as libvorbisfile takes it, when its last
-// page belongs to that link and lies no earlier in its sound than the pages
-// the walk has seen: a stream longer than the sound kept is not walked to its
-// end, and a file broken by a gap still plays past it.
+// page belongs to that link and, where it is the Vorbis stream's, lies no
+// earlier in its sound than the pages the walk has seen: a stream longer than
+// the sound kept is not walked to its end, and a file broken by a gap still
+// plays past it.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
     struct Link
@@ -1139,8 +1140,10 @@ std::optional<Layout> oggLayout (FileBytes& file)
     else if (links == 1 && stop != Stop::linkRefused)
     {
         const auto last = lastOggPage (file);
+        const auto ofTheLink = [&] (const auto& serial) { return last.has_value() && serial.first == last->first; };
 
-        if (last.has_value() && current.channels > 0 && last->first == current.vorbisSerial && last->second >= current.granule)
+        if (std::any_of (current.serials.begin(), current.serials.end(), ofTheLink)
+            && (last->first != current.vorbisSerial || last->second >= current.granule))
             layout.tailEnd = file.size;
     }
 
