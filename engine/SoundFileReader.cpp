@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
@@ -21,6 +23,24 @@ constexpr int mostChunks = 1024;
 // Ogg pages walked while looking for the end of a stream's headers and pages,
 // or through a chain of streams: a gigabyte of a real stream's pages.
 constexpr int mostOggPages = 1 << 18;
+
+// The longest sound the instrument keeps of a file (loadRoot): a chain of
+// Ogg streams is walked, and shown to its reader, no further than its links
+// need to hold this much.
+constexpr juce::int64 keptSeconds = 60;
+
+// The most links of a chain of Ogg streams its reader is shown: libvorbisfile
+// keeps some 40 KB for every link and takes milliseconds to find each, and
+// chains of recordings or takes hold the sound kept in far fewer.
+constexpr int mostOggLinks = 256;
+
+// The most streams a later link of a chain may begin with; a real one has
+// one or two.
+constexpr size_t mostStreamsInLink = 64;
+
+// The serial numbers a later link's streams are shown under where an earlier
+// link has used theirs are the first free ones from here.
+constexpr juce::uint32 firstStandInSerial = 0x4c696e6b;
 
 // What a reader may take while it opens beyond the header bytes the file's
 // structure justifies: its own reading ahead, an MP3 reader's search for its
@@ -50,14 +70,23 @@ enum class Reader
     mp3
 };
 
+// An Ogg page of the file, shown to the reader with another serial number
+// and the checksum that goes with it.
+struct PageRewrite
+{
+    juce::int64 at = 0; // where the page starts in the file
+    juce::uint32 serial = 0, checksum = 0;
+};
+
 // How a file is shown to its reader: `head`, then the file's bytes from
-// tailStart to tailEnd.
+// tailStart to tailEnd, with the pages of `rewrites` rewritten.
 struct Layout
 {
     Reader reader = Reader::mp3;
     juce::MemoryBlock head;
     juce::int64 tailStart = 0, tailEnd = 0;
     juce::int64 openingBytes = openingSlack; // the most the reader may take while it opens
+    std::vector<PageRewrite> rewrites;       // in the order of their pages
 };
 
 bool is (const void* bytes, const char* name)
@@ -731,12 +760,44 @@ struct OggPage
     juce::int64 granule = 0;
     juce::uint32 serial = 0;
 
+    // Whether the page lies wholly within the file, and whether its checksum
+    // holds: the decoder passes over a page whose checksum fails.
+    bool whole = false, checked = false;
+
+    // The packets that end on the page.
+    int packetsEnded = 0;
+
+    // Whether the page's body begins as a Vorbis identification header does,
+    // whatever its flags say.
+    bool beginsIdentification = false;
+
     // The Vorbis identification header the page begins with, as libvorbisfile
     // takes it: a whole first packet of a stream's first page that continues
     // no packet, starting "\x01vorbis"; 0 channels when there is none.
     int channels = 0;
     juce::uint32 rate = 0;
 };
+
+// The checksum of the whole Ogg page `bytes` of `length` bytes, as libogg
+// computes it, with the page's serial number taken as `serial`.
+juce::uint32 oggChecksum (const juce::uint8* bytes, juce::int64 length, juce::uint32 serial)
+{
+    juce::uint8 header[27 + 255];
+    const int headerBytes = 27 + bytes[26];
+    std::memcpy (header, bytes, (size_t) headerBytes);
+
+    for (int byte = 0; byte < 4; ++byte)
+        header[14 + byte] = (juce::uint8) (serial >> (8 * byte));
+
+    ogg_page page { header, headerBytes, const_cast<juce::uint8*> (bytes + headerBytes), (long) (length - headerBytes) };
+    ogg_page_checksum_set (&page);
+    return juce::ByteOrder::littleEndianInt (header + 22);
+}
+
+bool oggChecksumHolds (const juce::uint8* bytes, juce::int64 length)
+{
+    return oggChecksum (bytes, length, juce::ByteOrder::littleEndianInt (bytes + 14)) == juce::ByteOrder::littleEndianInt (bytes + 22);
+}
 
 // The page at or after `at`, or nothing where the pages stop.
 std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64& gapsLeft)
@@ -772,7 +833,23 @@ std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64
             firstPacket = body;
     }
 
-    page.end = std::min (file.size, start + 27 + header[26] + body);
+    const auto length = 27 + header[26] + body;
+    page.end = std::min (file.size, start + length);
+    page.whole = start + length <= file.size;
+
+    for (int segment = 0; segment < header[26]; ++segment)
+        if (header[27 + segment] < 255)
+            ++page.packetsEnded;
+
+    if (page.whole)
+    {
+        const auto* bytes = file.view (start, (int) length);
+        page.checked = bytes != nullptr && oggChecksumHolds (bytes, length);
+    }
+
+    const auto* opening = body >= 7 ? file.view (start + 27 + header[26], 7) : nullptr;
+    page.beginsIdentification = opening != nullptr && opening[0] == 1 && is (opening + 1, "vorbis");
+
     constexpr int identificationBytes = 16;
     const auto* identification = page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= identificationBytes
                                      ? file.view (start + 27 + header[26], identificationBytes)
@@ -787,9 +864,11 @@ std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64
     return page;
 }
 
-// The serial number of the file's last page (looked for in its last 64 KB),
-// or nothing when the file does not end in pages.
-std::optional<juce::uint32> lastOggSerial (FileBytes& file)
+// The serial number and granule position of the file's last page whose
+// checksum holds (looked for among the last 16 that may start in its last
+// 64 KB), where libvorbisfile looks for the end of a stream; nothing when the
+// file does not end in pages.
+std::optional<std::pair<juce::uint32, juce::int64>> lastOggPage (FileBytes& file)
 {
     const auto count = (int) std::min<juce::int64> (file.size, searchBytes);
     juce::HeapBlock<juce::uint8> bytes ((size_t) count);
@@ -797,9 +876,24 @@ std::optional<juce::uint32> lastOggSerial (FileBytes& file)
     if (! file.read (file.size - count, bytes, count))
         return {};
 
-    for (int i = count - 27; i >= 0; --i)
-        if (is (bytes + i, "OggS") && bytes[i + 4] == 0)
-            return juce::ByteOrder::littleEndianInt (bytes + i + 14);
+    int looked = 0;
+
+    for (int i = count - 27; i >= 0 && looked < 16; --i)
+    {
+        if (! is (bytes + i, "OggS") || bytes[i + 4] != 0)
+            continue;
+
+        ++looked;
+        const int headerBytes = 27 + bytes[i + 26];
+        juce::int64 length = headerBytes;
+
+        for (int segment = 27; segment < headerBytes && i + segment < count; ++segment)
+            length += bytes[i + segment];
+
+        if (i + headerBytes <= count && i + length <= count && oggChecksumHolds (bytes + i, length))
+            return std::pair { juce::ByteOrder::littleEndianInt (bytes + i + 14),
+                               (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes + i + 6) };
+    }
 
     return {};
 }
@@ -823,16 +917,29 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
 // (those before its first page holding sound) and what finding each link
 // costs it.
 //
-// A file whose last page belongs to its first link is one stream, as
-// libvorbisfile also takes it: the walk stops at the first page holding
-// sound. Otherwise the file is a chain of streams, and every page is walked:
-// the reader is shown only the links before the first whose Vorbis stream
-// has another rate than the first link's, or none the walk can see (the
-// framework's reader takes its rate from the first link and would play a
-// later link at the wrong pitch), and the pages before a gap of more than
-// 64 KB or where the gaps between them have cost the walk all it may pass
-// over. A link of another channel count is shown: its decoding is mapped to
-// the first link's channels (__wrap_ov_read_float below).
+// The walk goes through the pages until they stop, or until the links it has
+// seen hold the sound the instrument keeps, and passes over a page whose
+// checksum fails, as the decoder does. Every first page of a stream that
+// follows other pages begins a new link, whatever its serial number. The
+// reader is shown only the links before the first it could not play: one
+// whose Vorbis stream has another rate than the first link's, or none the
+// walk can see (the framework's reader takes its rate from the first link and
+// would play a later link at the wrong pitch), or whose header pages are cut
+// short or fail their checksum (libvorbisfile would refuse the whole chain),
+// and no more than `mostOggLinks`. A link of another channel count is shown:
+// its decoding is mapped to the first link's channels (__wrap_ov_read_float
+// below). It is also shown only the pages before a gap of more than 64 KB or
+// where the gaps between them have cost the walk all it may pass over.
+//
+// libvorbisfile tells links apart by their serial numbers alone, so a link's
+// stream whose serial number an earlier link's uses is shown to the reader
+// under a serial number of its own (its pages' checksums made anew).
+//
+// A file of one link is shown whole, as libvorbisfile takes it, when its last
+// page belongs to that link and, where it is the Vorbis stream's, lies no
+// earlier in its sound than the pages the walk has seen: a stream longer than
+// the sound kept is not walked to its end, and a file broken by a gap still
+// plays past it.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
     struct Link
@@ -840,25 +947,84 @@ std::optional<Layout> oggLayout (FileBytes& file)
         juce::int64 start = 0;
         int channels = 0;
         juce::uint32 rate = 0;
+        juce::uint32 vorbisSerial = 0; // of the stream whose identification gave the channels and rate
+        int headerPackets = 0;         // of the Vorbis stream, ended so far
+        juce::int64 firstGranule = -1, granule = -1; // of the Vorbis stream's first and latest pages holding sound
+
+        // The serial number of each of its streams, in the file and as the
+        // reader is shown it.
+        std::vector<std::pair<juce::uint32, juce::uint32>> serials;
+
+        // The frames the link gives at least: those its pages hold after
+        // its first page holding sound (the decoder may drop frames before).
+        juce::int64 sound() const { return firstGranule >= 0 ? std::max<juce::int64> (0, granule - firstGranule) : 0; }
+        bool headersEnded() const { return headerPackets >= 3; }
     };
 
-    const auto lastSerial = lastOggSerial (file);
-    std::vector<juce::uint32> firstSerials; // of the streams that begin the file
+    enum class Stop
+    {
+        pagesStop,
+        soundKept,
+        linkRefused,
+        notVorbis
+    };
+
+    Layout layout { Reader::ogg };
     Link first, current;
-    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, gapsLeft = oggGapBudget (file.size);
+    std::set<juce::uint32> shownBefore; // the serial numbers of the links before the current one, as shown
+    juce::uint32 standIn = firstStandInSerial;
+    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, soundBefore = 0, gapsLeft = oggGapBudget (file.size);
     int links = 0;
-    bool inGroup = false, inHeaders = false, oneStream = false;
+    bool inGroup = false, inHeaders = false;
+    auto stop = Stop::pagesStop;
 
     // Whether the link now ending is one the reader would play at another rate.
     const auto changes = [&] { return links > 1 && first.channels > 0 && (current.channels == 0 || current.rate != first.rate); };
+
+    // Ends the pages shown before the link now ending.
+    const auto refuseCurrent = [&]
+    {
+        end = current.start;
+        --links;
+        stop = Stop::linkRefused;
+    };
 
     for (int count = 0; count < mostOggPages; ++count)
     {
         const auto page = readOggPage (file, at, gapsLeft);
 
-        if (! page.has_value())
+        // The pages stop where none follows, or at one the file cuts short.
+        if (! page.has_value() || ! page->whole)
         {
-            end = at;
+            end = page.has_value() ? page->start : at;
+            break;
+        }
+
+        if (! page->checked)
+        {
+            // A later link's header page, or a first page that would begin a
+            // link, fails its checksum: the decoder would refuse that link.
+            if (links > 1 && ! current.headersEnded())
+            {
+                refuseCurrent();
+                break;
+            }
+
+            if (links > 0 && ! inGroup && page->firstOfStream && page->beginsIdentification)
+            {
+                end = page->start;
+                stop = Stop::linkRefused;
+                break;
+            }
+
+            at = page->end;
+            continue;
+        }
+
+        // libvorbisfile refuses a file whose first page is not the first of a stream.
+        if (links == 0 && ! page->firstOfStream)
+        {
+            stop = Stop::notVorbis;
             break;
         }
 
@@ -867,28 +1033,128 @@ std::optional<Layout> oggLayout (FileBytes& file)
         {
             if (! inGroup)
             {
+                if (links > 1 && ! current.headersEnded())
+                {
+                    refuseCurrent();
+                    break;
+                }
+
+                if (links == mostOggLinks)
+                {
+                    end = page->start;
+                    stop = Stop::linkRefused;
+                    break;
+                }
+
                 if (inHeaders)
                     headerBytes += page->start - current.start;
+
+                if (links > 0)
+                {
+                    soundBefore += current.sound();
+
+                    for (const auto& serial : current.serials)
+                        shownBefore.insert (serial.second);
+                }
 
                 ++links;
                 current = { page->start };
                 inGroup = inHeaders = true;
             }
 
-            if (links == 1)
-                firstSerials.push_back (page->serial);
+            const auto sameSerial = [&] (const auto& serial) { return serial.first == page->serial; };
+
+            // A stream that comes twice in a later link's first pages, or one
+            // of too many, makes the decoder refuse the link.
+            if (links > 1 && (current.serials.size() == mostStreamsInLink
+                              || std::any_of (current.serials.begin(), current.serials.end(), sameSerial)))
+            {
+                refuseCurrent();
+                break;
+            }
+
+            auto shown = page->serial;
+
+            if (links > 1)
+            {
+                const auto taken = [&] (juce::uint32 serial)
+                {
+                    return shownBefore.count (serial) > 0
+                           || std::any_of (current.serials.begin(), current.serials.end(),
+                                           [&] (const auto& s) { return s.first == serial || s.second == serial; });
+                };
+
+                if (taken (shown))
+                {
+                    while (taken (standIn) || standIn == page->serial)
+                        ++standIn;
+
+                    shown = standIn++;
+                }
+            }
+
+            current.serials.emplace_back (page->serial, shown);
 
             if (current.channels == 0 && page->channels > 0)
-                current = { current.start, page->channels, page->rate };
+            {
+                current.channels = page->channels;
+                current.rate = page->rate;
+                current.vorbisSerial = page->serial;
+            }
         }
         else if (inGroup)
         {
             inGroup = false;
 
             if (links == 1)
+            {
                 first = current;
+
+                // libvorbisfile refuses a file whose first link holds no Vorbis stream.
+                if (first.channels == 0)
+                {
+                    stop = Stop::notVorbis;
+                    break;
+                }
+            }
             else if (changes())
+            {
+                refuseCurrent();
                 break;
+            }
+        }
+
+        // A later link's pages of a stream shown under another serial number.
+        if (links > 1)
+        {
+            for (const auto& [inFile, shown] : current.serials)
+            {
+                if (inFile == page->serial && shown != inFile)
+                {
+                    const auto length = page->end - page->start;
+                    const auto* bytes = file.view (page->start, (int) length);
+
+                    if (bytes == nullptr)
+                        return {};
+
+                    layout.rewrites.push_back ({ page->start, shown, oggChecksum (bytes, length, shown) });
+                }
+            }
+        }
+
+        if (current.channels > 0 && page->serial == current.vorbisSerial)
+        {
+            if (! current.headersEnded())
+            {
+                current.headerPackets += page->packetsEnded;
+            }
+            else if (page->granule > 0)
+            {
+                if (current.firstGranule < 0)
+                    current.firstGranule = page->granule;
+
+                current.granule = page->granule;
+            }
         }
 
         // The first page holding sound has a positive granule position.
@@ -896,31 +1162,51 @@ std::optional<Layout> oggLayout (FileBytes& file)
         {
             headerBytes += page->start - current.start;
             inHeaders = false;
-            oneStream = links == 1 && lastSerial.has_value()
-                        && std::find (firstSerials.begin(), firstSerials.end(), *lastSerial) != firstSerials.end();
-
-            if (oneStream)
-                break;
         }
 
         largestPage = std::max (largestPage, page->end - page->start);
         at = page->end;
+
+        // The links seen hold the sound the instrument keeps.
+        if (! inGroup && first.channels > 0 && soundBefore + current.sound() >= (juce::int64) first.rate * keptSeconds)
+        {
+            end = at;
+            stop = Stop::soundKept;
+            break;
+        }
     }
 
-    // A link of another rate, and what follows it, is not shown.
-    if (changes())
+    if (stop == Stop::pagesStop)
     {
-        end = current.start;
-        --links;
-    }
-    else if (inHeaders)
-    {
-        headerBytes += (end >= 0 ? end : at) - current.start;
+        // A later link of another rate, or whose headers the pages cut
+        // short, and what follows it, is not shown.
+        if (changes() || (links > 1 && ! current.headersEnded()))
+            refuseCurrent();
+        else if (inHeaders)
+            headerBytes += (end >= 0 ? end : at) - current.start;
     }
 
     // Headers never lie beyond where the pages stop, nor does a link the walk
     // has not seen.
-    Layout layout { Reader::ogg, {}, 0, oneStream ? file.size : (end >= 0 ? end : at) };
+    layout.tailEnd = end >= 0 ? end : at;
+
+    if (stop == Stop::notVorbis)
+    {
+        layout.tailEnd = file.size;
+    }
+    else if (links == 1 && stop != Stop::linkRefused)
+    {
+        const auto last = lastOggPage (file);
+        const auto ofTheLink = [&] (const auto& serial) { return last.has_value() && serial.first == last->first; };
+
+        if (std::any_of (current.serials.begin(), current.serials.end(), ofTheLink)
+            && (last->first != current.vorbisSerial || last->second >= current.granule))
+            layout.tailEnd = file.size;
+    }
+
+    while (! layout.rewrites.empty() && layout.rewrites.back().at >= layout.tailEnd)
+        layout.rewrites.pop_back();
+
     layout.openingBytes = openingSlack + headerBytes + std::max (0, links - 1) * oggLinkCost (file.size, largestPage);
     return layout;
 }
@@ -994,12 +1280,13 @@ juce::AudioFormat* formatFor (Reader reader, juce::AudioFormatManager& formats)
     return nullptr;
 }
 
-// `head`, then the source's bytes from tailStart to tailEnd, as one stream.
+// `head`, then the source's bytes from tailStart to tailEnd, as one stream,
+// with the pages of `rewrites` rewritten.
 class SplicedStream final : public juce::InputStream
 {
 public:
     SplicedStream (std::unique_ptr<juce::InputStream> sourceToOwn, const Layout& layout)
-        : source (std::move (sourceToOwn)), head (layout.head), tailStart (layout.tailStart),
+        : source (std::move (sourceToOwn)), head (layout.head), rewrites (layout.rewrites), tailStart (layout.tailStart),
           total ((juce::int64) layout.head.getSize() + std::max<juce::int64> (0, layout.tailEnd - layout.tailStart))
     {
     }
@@ -1029,9 +1316,12 @@ public:
 
         const auto wanted = (int) std::min<juce::int64> (maxBytesToRead - done, total - position);
 
-        if (wanted > 0 && source->setPosition (tailStart + position - headBytes))
+        const auto from = tailStart + position - headBytes;
+
+        if (wanted > 0 && source->setPosition (from))
         {
             const int got = std::max (0, source->read (dest + done, wanted));
+            rewrite (dest + done, from, got);
             position += got;
             done += got;
         }
@@ -1040,8 +1330,25 @@ public:
     }
 
 private:
+    // Puts the rewritten serial numbers and checksums into the `count` bytes
+    // `bytes` read from the source's `from`.
+    void rewrite (char* bytes, juce::int64 from, int count) const
+    {
+        const auto before = [] (const PageRewrite& page, juce::int64 at) { return page.at < at; };
+        auto page = std::lower_bound (rewrites.begin(), rewrites.end(), from - 26, before);
+
+        for (; page != rewrites.end() && page->at + 14 < from + count; ++page)
+        {
+            for (const auto& [at, value] : { std::pair { page->at + 14, page->serial }, std::pair { page->at + 22, page->checksum } })
+                for (int byte = 0; byte < 4; ++byte)
+                    if (const auto p = at + byte; p >= from && p < from + count)
+                        bytes[p - from] = (char) (value >> (8 * byte));
+        }
+    }
+
     std::unique_ptr<juce::InputStream> source;
     const juce::MemoryBlock head;
+    const std::vector<PageRewrite> rewrites;
     const juce::int64 tailStart, total;
     juce::int64 position = 0;
 };

@@ -20,9 +20,13 @@ namespace vell::brisanca
 // an MP3 reader what follows the tags, an Ogg reader the pages up to where
 // they stop, and of a chain of Ogg streams the streams before the first whose
 // rate differs from the first's (where the decoder meets such a stream all
-// the same, the sound ends there). A stream of another channel count plays
-// in the first's channels: its first channels where it has more, its
-// channels again in turn where it has fewer (a mono stream in each). So
+// the same, the sound ends there) or whose header pages are cut short or
+// fail their checksum, at most 256 streams, and none past those that hold
+// the first 60 s of sound. Every stream that begins after another's pages
+// plays as a stream of its own, whatever its serial number. A stream of
+// another channel count plays in the first's channels: its first channels
+// where it has more, its channels again in turn where it has fewer (a mono
+// stream in each). A single stream is shown whole, as ever. So
 // metadata of any size costs nothing, and a file of zeros is refused after
 // its first bytes. The walk through Ogg pages looks through no more than a
 // sixteenth of the file (and 1 MB) between them in all, and the pages stop

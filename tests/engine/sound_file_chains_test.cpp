@@ -1,11 +1,13 @@
 // Chained Ogg Vorbis files: streams joined end to end, as tools that cut or
 // join recordings write them. Each is opened in a child process with a time
-// limit, as a hang or a crash there would end the test program: a chain of
-// any length opens with every link's samples, a link of another channel
-// count plays in the first link's channels, a link of another rate ends the
-// sound, and pages of another stream with gaps between them are walked at no
-// more cost than reading the file. The files are made here with sox and
-// oggenc, or byte by byte.
+// limit, as a hang or a crash there would end the test program: a chain opens
+// with every link's samples, a link of another channel count plays in the
+// first link's channels, a link of another rate or one cut short or damaged
+// in its headers ends the sound, links under the same serial number play as
+// links of their own, the sound past the minute kept costs nothing, and
+// pages of another stream with gaps between them are walked at no more cost
+// than reading the file. The files are made here with sox and oggenc, or
+// byte by byte.
 #include "engine/RootSample.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
@@ -14,8 +16,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <malloc.h>
 
 using namespace vell::brisanca;
 using vell::testkit::ChildEnd;
@@ -32,18 +40,23 @@ struct Links
     juce::File mono, six, halfRate; // 44.1 kHz mono and 6 channels, 22.05 kHz stereo
 };
 
+// `seconds` of a tone encoded by oggenc under the serial number `serial`.
+juce::File encodeLink (const juce::File& folder, const juce::String& name, int channels, int rate, int hz, int serial,
+                       double seconds = 1.5)
+{
+    const auto wav = folder.getChildFile (name + ".wav"), ogg = folder.getChildFile (name + ".ogg");
+    vell::testkit::tool ({ "sox", "-R", "-n", "-r", juce::String (rate), "-c", juce::String (channels), "-b", "16",
+                           wav.getFullPathName(), "synth", juce::String (seconds), "sine", juce::String (hz), "gain", "-3" });
+    vell::testkit::tool ({ "oggenc", "-Q", "-s", juce::String (serial), wav.getFullPathName(), "-o", ogg.getFullPathName() });
+    return ogg;
+}
+
 Links makeLinks (int count)
 {
     Links links;
     links.folder = vell::testkit::fixtureFolder ("links");
     const auto encode = [&] (const juce::String& name, int channels, int rate, int hz, int serial)
-    {
-        const auto wav = links.folder.getChildFile (name + ".wav"), ogg = links.folder.getChildFile (name + ".ogg");
-        vell::testkit::tool ({ "sox", "-R", "-n", "-r", juce::String (rate), "-c", juce::String (channels), "-b", "16",
-                               wav.getFullPathName(), "synth", "1.5", "sine", juce::String (hz), "gain", "-3" });
-        vell::testkit::tool ({ "oggenc", "-Q", "-s", juce::String (serial), wav.getFullPathName(), "-o", ogg.getFullPathName() });
-        return ogg;
-    };
+    { return encodeLink (links.folder, name, channels, rate, hz, serial); };
 
     for (int i = 0; i < count; ++i)
         links.stereo.push_back (encode ("stereo" + juce::String (i), 2, 44100, 200 + 10 * i, 1000 + i));
@@ -146,33 +159,87 @@ bool same (const Sound& got, const Sound& expected)
     return same;
 }
 
-// A page of an Ogg stream whose first page the file does not hold: one of
-// the pages a walk through the file must pass, with its checksum.
-juce::MemoryBlock strayPage (int sequence)
+// The checksum of the Ogg page `page` of `size` bytes, its own checksum field
+// taken as zeros.
+juce::uint32 oggChecksum (const juce::uint8* page, size_t size)
 {
-    juce::uint8 page[27 + 1 + 2] { 'O', 'g', 'g', 'S' };
-    const auto put = [&] (int at, juce::uint32 value)
-    {
-        for (int byte = 0; byte < 4; ++byte)
-            page[at + byte] = (juce::uint8) (value >> (8 * byte));
-    };
-
-    put (14, 0xbeef); // serial number
-    put (18, (juce::uint32) sequence);
-    page[26] = 1; // one segment of two bytes
-    page[27] = 2;
     juce::uint32 crc = 0;
 
-    for (auto byte : page)
+    for (size_t i = 0; i < size; ++i)
     {
-        crc ^= (juce::uint32) byte << 24;
+        crc ^= (juce::uint32) (i >= 22 && i < 26 ? 0 : page[i]) << 24;
 
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
     }
 
-    put (22, crc);
+    return crc;
+}
+
+void putLittleEndian (juce::uint8* at, juce::uint32 value)
+{
+    for (int byte = 0; byte < 4; ++byte)
+        at[byte] = (juce::uint8) (value >> (8 * byte));
+}
+
+// A page of an Ogg stream whose first page the file does not hold: one of
+// the pages a walk through the file must pass, with its checksum.
+juce::MemoryBlock strayPage (int sequence)
+{
+    juce::uint8 page[27 + 1 + 2] { 'O', 'g', 'g', 'S' };
+    putLittleEndian (page + 14, 0xbeef); // serial number
+    putLittleEndian (page + 18, (juce::uint32) sequence);
+    page[26] = 1; // one segment of two bytes
+    page[27] = 2;
+    putLittleEndian (page + 22, oggChecksum (page, sizeof (page)));
     return { page, sizeof (page) };
+}
+
+// Where each page of the Ogg stream `bytes` starts, and its length.
+std::vector<std::pair<size_t, size_t>> pagesOf (const juce::MemoryBlock& bytes)
+{
+    std::vector<std::pair<size_t, size_t>> pages;
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+    for (size_t at = 0; at + 27 <= bytes.getSize() && std::memcmp (data + at, "OggS", 4) == 0;)
+    {
+        size_t length = 27 + data[at + 26];
+
+        for (int segment = 0; segment < data[at + 26]; ++segment)
+            length += data[at + 27 + segment];
+
+        pages.emplace_back (at, length);
+        at += length;
+    }
+
+    return pages;
+}
+
+// The Ogg stream `bytes` with every page under the serial number `serial`.
+juce::MemoryBlock withSerial (juce::MemoryBlock bytes, juce::uint32 serial)
+{
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+
+    for (const auto& [at, length] : pagesOf (bytes))
+    {
+        putLittleEndian (data + at + 14, serial);
+        putLittleEndian (data + at + 22, oggChecksum (data + at, length));
+    }
+
+    return bytes;
+}
+
+// The first `seconds` of `sound`, the most of it the instrument keeps.
+Sound firstSeconds (const Sound& sound, double seconds = 60.0)
+{
+    const auto frames = std::min (sound.frames(), (size_t) (sound.rate * seconds));
+    Sound first { sound.channels, sound.rate, {} };
+
+    for (int channel = 0; channel < sound.channels; ++channel)
+        for (size_t frame = 0; frame < frames; ++frame)
+            first.samples.push_back (sound.at (channel, frame));
+
+    return first;
 }
 } // namespace
 
@@ -233,7 +300,8 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
     // Links followed by a page header that claims the first link's serial
     // number but fails its checksum: the decoder passes over it and finds the
     // later links, where a look at the last page's header alone takes the
-    // file for one stream, and shows the reader every link.
+    // file for one stream. The walk passes over it too, and shows the reader
+    // the links as it shows them without it.
     juce::MemoryBlock firstPage;
     ASSERT_TRUE (stereo[0].loadFileAsData (firstPage));
     const auto disguised = [&] (const char* name, const std::vector<juce::File>& parts)
@@ -246,38 +314,26 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
         return chain;
     };
 
-    // A mono link so disguised plays in both channels, as a link the walk
-    // sees does.
-    const auto mixed = disguised ("disguised mixed.ogg", { stereo[0], links.mono });
-    EXPECT_EQ (inChild ([&] { return same (openedSound (mixed), chainSound ({ stereo[0], links.mono })); }), ChildEnd::returnedTrue)
-        << "the disguised mono link";
-
-    // A link at half the rate so disguised ends the sound: the first link's
-    // samples, then silence however long the later links are, or nothing.
-    const auto halfRate = disguised ("disguised half rate.ogg", { stereo[0], links.halfRate, stereo[1] });
-    EXPECT_EQ (inChild ([&]
+    // A mono link so disguised plays in both channels, a link at half the
+    // rate ends the sound, and 60 links, more than one stream may take while
+    // its reader opens, play as 60 (a reader starved of bytes by them once
+    // looked for pages forever).
+    const struct
     {
-        const auto expected = frameworkSound (stereo[0]), got = openedSound (halfRate);
+        const char* name;
+        std::vector<juce::File> parts;
+    } disguisedChains[] = {
+        { "disguised mixed.ogg", { stereo[0], links.mono } },
+        { "disguised half rate.ogg", { stereo[0], links.halfRate, stereo[1] } },
+        { "disguised 60.ogg", part (0, 60) },
+    };
 
-        if (got.channels == 0)
-            return true;
-
-        if (got.channels != 2 || got.frames() <= expected.frames())
-            return false;
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (size_t frame = 0; frame < got.frames(); ++frame)
-                if (got.at (channel, frame) != (frame < expected.frames() ? expected.at (channel, frame) : 0.0f))
-                    return false;
-
-        return true;
-    }), ChildEnd::returnedTrue) << "the disguised link at half the rate";
-
-    // 60 links so disguised need more than one stream may take while its
-    // reader opens: the reader is stopped there and the file refused, where a
-    // reader starved of bytes once looked for pages forever.
-    const auto sixty = disguised ("disguised 60.ogg", part (0, 60));
-    EXPECT_EQ (inChild ([&] { return openedSound (sixty).channels == 0; }), ChildEnd::returnedTrue) << "the disguised chain";
+    for (const auto& c : disguisedChains)
+    {
+        SCOPED_TRACE (c.name);
+        const auto chain = disguised (c.name, c.parts);
+        EXPECT_EQ (inChild ([&] { return same (openedSound (chain), chainSound (c.parts)); }), ChildEnd::returnedTrue);
+    }
 }
 
 TEST (SoundFileChains, PagesWithGapsBetweenThemCostNoMoreThanReadingTheFile)
@@ -339,4 +395,252 @@ TEST (SoundFileChains, PagesWithGapsBetweenThemCostNoMoreThanReadingTheFile)
             return read <= c.mostRead && opens == (frameworkSound (c.file).channels > 0);
         }, 60), ChildEnd::returnedTrue);
     }
+}
+
+TEST (SoundFileChains, ALinkCutShortOrDamagedInItsHeadersEndsTheSoundAfterTheLinksBeforeIt)
+{
+    const auto links = makeLinks (2);
+    const auto& stereo = links.stereo;
+
+    // Ways a link's header pages are cut short or fail their checksum: the
+    // decoder refuses such a link, and took the whole chain with it.
+    const auto pageOf = [] (const juce::MemoryBlock& link, int page) { return pagesOf (link)[(size_t) page]; };
+    const struct
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (juce::MemoryBlock)> damage;
+    } damages[] = {
+        { "cut after its first page",
+          [&] (juce::MemoryBlock link)
+          {
+              link.setSize (pageOf (link, 0).second);
+              return link;
+          } },
+        { "cut 40 bytes into its headers",
+          [] (juce::MemoryBlock link)
+          {
+              link.setSize (40);
+              return link;
+          } },
+        { "cut 40 bytes into its second page",
+          [&] (juce::MemoryBlock link)
+          {
+              link.setSize (pageOf (link, 1).first + 40);
+              return link;
+          } },
+        { "with a bit of its first page's checksum changed",
+          [] (juce::MemoryBlock link)
+          {
+              link[22] ^= 1;
+              return link;
+          } },
+        { "with a bit of its second page's checksum changed",
+          [&] (juce::MemoryBlock link)
+          {
+              link[pageOf (link, 1).first + 22] ^= 1;
+              return link;
+          } },
+    };
+
+    // The links before the damaged one, and the damaged link: one of other
+    // channels than the first link's, or of the same.
+    const struct
+    {
+        const char* name;
+        std::vector<juce::File> before;
+        juce::File damaged;
+    } chains[] = {
+        { "a mono link after a stereo one", { stereo[0] }, links.mono },
+        { "a stereo link after a stereo one", { stereo[0] }, stereo[1] },
+        { "a stereo link after a stereo and a mono one", { stereo[0], links.mono }, stereo[1] },
+    };
+
+    for (const auto& chain : chains)
+    {
+        for (const auto& damage : damages)
+        {
+            SCOPED_TRACE (juce::String (chain.name) + ", " + damage.name);
+            juce::MemoryBlock damaged;
+            ASSERT_TRUE (chain.damaged.loadFileAsData (damaged));
+            juce::MemoryOutputStream bytes;
+
+            for (const auto& part : chain.before)
+            {
+                juce::MemoryBlock block;
+                ASSERT_TRUE (part.loadFileAsData (block));
+                bytes << block;
+            }
+
+            bytes << damage.damage (damaged);
+            const auto file = links.folder.getChildFile ("damaged chain.ogg");
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+            EXPECT_EQ (inChild ([&] { return same (openedSound (file), chainSound (chain.before)) && loadRoot (file) != nullptr; }),
+                       ChildEnd::returnedTrue);
+        }
+    }
+}
+
+TEST (SoundFileChains, LinksThatShareASerialNumberPlayAsLinksOfTheirOwn)
+{
+    // Files joined whose encoder gave each the same serial number (as
+    // encoders asked for reproducible output do), once with another between.
+    const auto folder = vell::testkit::fixtureFolder ("same serial");
+    const auto stereo = encodeLink (folder, "stereo", 2, 44100, 220, 7);
+    const auto otherTone = encodeLink (folder, "other tone", 2, 44100, 330, 7);
+    const auto shorter = encodeLink (folder, "shorter", 2, 44100, 440, 7, 0.5);
+    const auto mono = encodeLink (folder, "mono", 1, 44100, 550, 7);
+    const auto at48k = encodeLink (folder, "48 kHz", 2, 48000, 660, 7);
+    const auto monoAtHalfRate = encodeLink (folder, "mono 22 kHz", 1, 22050, 770, 7);
+    const auto otherSerial = encodeLink (folder, "other serial", 2, 44100, 880, 8);
+
+    const struct
+    {
+        const char* name;
+        std::vector<juce::File> parts;
+    } cases[] = {
+        { "two stereo links", { stereo, otherTone } },
+        { "a shorter link after a longer one", { stereo, shorter } },
+        { "a mono link after a stereo one", { stereo, mono } },
+        { "a link of another serial between two", { stereo, otherSerial, otherTone } },
+        { "a 48 kHz link after a 44.1 kHz one", { stereo, at48k } },
+        { "a 22.05 kHz mono link after a stereo one", { stereo, monoAtHalfRate } },
+        { "a 44.1 kHz link after a 48 kHz and a 44.1 kHz one", { stereo, at48k, otherTone } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto chain = joined (folder.getChildFile ("chain.ogg"), c.parts);
+        EXPECT_EQ (inChild ([&] { return same (openedSound (chain), chainSound (c.parts)) && loadRoot (chain) != nullptr; }),
+                   ChildEnd::returnedTrue);
+    }
+}
+
+TEST (SoundFileChains, SoundPastTheMinuteKeptLeavesTheFirstMinuteWhole)
+{
+    // The walk through the pages stops once the links it has seen hold the
+    // 60 s the instrument keeps. A chain is shown up to there; a stream of
+    // one link whose last page lies beyond is shown whole, as ever; a link
+    // under the same serial number after a long stream is not mistaken for
+    // its end.
+    const auto folder = vell::testkit::fixtureFolder ("long sounds");
+    std::vector<juce::File> quarters;
+
+    for (int i = 0; i < 4; ++i)
+        quarters.push_back (encodeLink (folder, "quarter" + juce::String (i), 1, 22050, 300 + 100 * i, 11 + i, 25.0));
+
+    const auto stream = encodeLink (folder, "stream", 1, 22050, 250, 21, 150.0);
+    const auto after = encodeLink (folder, "after", 1, 22050, 350, 21, 1.0);
+    const auto chain = joined (folder.getChildFile ("quarters.ogg"), quarters);
+    const auto streamThenLink = joined (folder.getChildFile ("stream then link.ogg"), { stream, after });
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        std::function<Sound()> expected;
+        bool whole; // whether all of the expected sound is given, or its first minute
+    } cases[] = {
+        { "four links of 25 s", chain, [&] { return chainSound (quarters); }, false },
+        { "a stream of 150 s", stream, [&] { return frameworkSound (stream); }, true },
+        { "a stream of 150 s, then a link of 1 s under its serial number", streamThenLink, [&] { return frameworkSound (stream); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (inChild ([&]
+        {
+            const auto got = openedSound (c.file);
+            const auto expected = c.expected();
+            return got.frames() >= (size_t) (60 * expected.rate)
+                   && (c.whole ? same (got, expected) : same (firstSeconds (got), firstSeconds (expected)))
+                   && loadRoot (c.file) != nullptr;
+        }), ChildEnd::returnedTrue);
+    }
+}
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool memoryIsMeasured = false; // a sanitizer's allocator holds freed memory back
+#else
+constexpr bool memoryIsMeasured = true;
+#endif
+
+// A figure of this process's /proc status, in bytes: "VmRSS" what it holds
+// in memory now, "VmHWM" the most it has held.
+juce::int64 memoryFigure (const std::string& name)
+{
+    std::ifstream status ("/proc/self/status");
+
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind (name + ":", 0) == 0)
+            return std::stoll (line.substr (name.size() + 1)) * 1024;
+
+    ADD_FAILURE() << name << " is not in /proc/self/status";
+    return 0;
+}
+
+// How much more memory the process held at its most while `work` ran than
+// before it: the memory it had freed is given back first, and the most it
+// has held is counted from there.
+template <typename Work>
+juce::int64 memoryTakenBy (Work&& work)
+{
+    ::malloc_trim (0);
+    std::ofstream ("/proc/self/clear_refs") << "5";
+    const auto before = memoryFigure ("VmRSS");
+    work();
+    return memoryFigure ("VmHWM") - before;
+}
+} // namespace
+
+TEST (SoundFileChains, AChainOfThousandsOfTinyLinksCostsLittleMoreThanItsFirstLinks)
+{
+    // 3,000 links of 0.02 s (13 MB), each the same sound under its own
+    // serial number: the decoder keeps some 40 KB for every link it is
+    // shown, and takes milliseconds to find each.
+    const auto folder = vell::testkit::fixtureFolder ("tiny links");
+    const auto tiny = encodeLink (folder, "tiny", 2, 44100, 440, 1, 0.02);
+    juce::MemoryBlock link;
+    ASSERT_TRUE (tiny.loadFileAsData (link));
+    juce::MemoryOutputStream chainBytes;
+
+    for (juce::uint32 serial = 100; serial < 3100; ++serial)
+        chainBytes << withSerial (link, serial);
+
+    const auto chain = folder.getChildFile ("chain.ogg");
+    ASSERT_TRUE (chain.replaceWithData (chainBytes.getData(), chainBytes.getDataSize()));
+    constexpr juce::int64 megabyte = 1 << 20;
+
+    EXPECT_EQ (inChild ([&]
+    {
+        const auto one = frameworkSound (tiny);
+        Sound got;
+        juce::int64 read = 0;
+        const auto memory = memoryTakenBy ([&]
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (
+                createReaderByContent (std::make_unique<vell::testkit::CountingStream> (chain, read), formats));
+
+            if (reader != nullptr)
+                got = { (int) reader->numChannels, reader->sampleRate, vell::testkit::samplesOf (*reader, reader->lengthInSamples) };
+        });
+
+        // The links it gives are the chain's first, each the tiny sound.
+        Sound expected { one.channels, one.rate, {} };
+        const auto links = got.frames() / one.frames();
+
+        for (int channel = 0; channel < one.channels; ++channel)
+            for (size_t each = 0; each < links; ++each)
+                for (size_t frame = 0; frame < one.frames(); ++frame)
+                    expected.samples.push_back (one.at (channel, frame));
+
+        std::fprintf (stderr, "%zu links, %lld bytes read, %lld bytes of memory taken\n", links, (long long) read,
+                      (long long) memory);
+        return links >= 250 && same (got, expected) && (! memoryIsMeasured || memory <= 64 * megabyte) && read <= 256 * megabyte;
+    }), ChildEnd::returnedTrue);
 }
