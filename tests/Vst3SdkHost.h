@@ -29,6 +29,8 @@ struct StreamHabit
     Steinberg::int64 claimsOver = 0; // the size it claims beyond the bytes it holds (fewer when below 0)
     int mostPerRead = 0;             // the most bytes a read gives; 0 for as many as asked
     bool falseWhenShort = false;     // a read that gives fewer bytes than asked answers kResultFalse
+    bool standsStill = false;        // a read gives the bytes from where the last one began: it never moves on
+    bool saysAllGiven = false;       // a read says it gave all it was asked for, zeros past the end included
 };
 
 // Bytes as a host's stream, read with a habit, or written to by getState. It
@@ -65,7 +67,13 @@ public:
             count = juce::jmin (count, (Steinberg::int64) habit.mostPerRead);
         if (count > 0)
             std::memcpy (buffer, juce::addBytesToPointer (bytes.getData(), position), (size_t) count);
-        position += count;
+        if (! habit.standsStill)
+            position += count;
+        if (habit.saysAllGiven && count < numBytes)
+        {
+            std::memset (juce::addBytesToPointer (buffer, count), 0, (size_t) (numBytes - count));
+            count = numBytes;
+        }
         if (numBytesRead != nullptr)
             *numBytesRead = (Steinberg::int32) count;
         return habit.falseWhenShort && count < numBytes ? Steinberg::kResultFalse : Steinberg::kResultOk;
