@@ -674,7 +674,19 @@ juce::String VellBrisancaProcessor::refusedHostStateLine() const
 
 void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)
 {
-    const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
+    setValuesAsAutomation (parameterValuesIn (parameterTreeToRestore (tree, *this), *this));
+}
+
+void VellBrisancaProcessor::setHostProgramValues (int index)
+{
+    std::array<float, numParams> current {};
+    for (size_t i = 0; i < current.size(); ++i)
+        current[i] = rawValues[i]->load();
+    setValuesAsAutomation (factoryPresetValues (getFactoryPresets()[(size_t) index], current));
+}
+
+void VellBrisancaProcessor::setValuesAsAutomation (const std::array<float, numParams>& values)
+{
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i] != rawValues[i]->load())
             params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
@@ -714,7 +726,7 @@ void VellBrisancaProcessor::carryOutHostRequest()
         if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
             applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
-        loadHostProgram (request.program, request.stateCall);
+        takeOverHostProgram (request.program);
     publishStateMembers();
 
     // Only what was carried out is taken off; a call that came in meanwhile

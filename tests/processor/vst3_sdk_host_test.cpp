@@ -304,3 +304,46 @@ TEST (Vst3SdkHost, ARefusedStateComesBackAsItCameWhileAnEarlierOneIsTakenOver)
         }
     }
 }
+
+// A host may move the program and then set a state from its own thread, in
+// turn, while the instrument's message thread (the module's own, in this host)
+// carries out the program asked for before. The state set last holds, and
+// nothing the message thread does meanwhile touches what the framework writes
+// as the host sets a state: under a thread checker no race is found.
+TEST (Vst3SdkHost, ProgramsAndStatesFromAHostThreadMeetTheMessageThreadWithoutARace)
+{
+    if (rowToRun (1) < 0)
+        return;
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+    // A long name makes a state the host thread takes a while to set.
+    const auto name = "SET LAST " + juce::String::repeatedString ("S", 256 * 1024);
+    const auto chunk = chunkNamed (*state, name);
+
+    const auto component = module.createComponent();
+    ASSERT_NE (component, nullptr);
+    const auto controller = module.createController (*component);
+    ASSERT_NE (controller, nullptr);
+    const vell::testkit::ConnectedPair pair (*component, *controller);
+    ASSERT_TRUE (pair.connected);
+    const auto [program, steps] = vell::testkit::programParameter (*controller);
+    ASSERT_NE (program, Steinberg::Vst::kNoParamId);
+    ASSERT_GE (steps, 2);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        controller->setParamNormalized (program, (double) (1 + round % 2) / (double) steps);
+        vell::testkit::HostStream in (chunk);
+        ASSERT_EQ (component->setState (&in), Steinberg::kResultOk);
+        // Taken over by the message thread, the state comes back as the instrument writes it.
+        ASSERT_TRUE (vell::testkit::waitUntil ([&] { return vell::testkit::stateOf (*component) != chunk; }));
+    }
+
+    const auto saved = vell::testkit::instrumentStateIn (vell::testkit::stateOf (*component));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), name);
+}
