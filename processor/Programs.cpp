@@ -31,12 +31,36 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
         return;
     }
 
-    // Carried out by the message thread; until then it is the program a host reads back.
+    // Carried out by the message thread; until then it is the program a host
+    // reads back. The parameters, which a host may set from any thread, take
+    // its values here at once, as automation would, and only here: the
+    // message thread takes the rest over and leaves them as the host has them.
     if ((size_t) index >= vell::brisanca::getFactoryPresets().size())
         return;
-    const juce::ScopedLock sl (hostRequestLock);
-    hostRequest.program = index;
-    ++hostRequest.programCall;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        hostRequest.program = index;
+        ++hostRequest.programCall;
+    }
+    setHostProgramValues (index);
+}
+
+void VellBrisancaProcessor::takeOverHostProgram (int index)
+{
+    hasBeforeRandom = false;
+    showingOriginal = false;
+
+    const auto& presets = vell::brisanca::getFactoryPresets();
+    if ((size_t) index >= presets.size())
+        return;
+
+    // The values came before this step opened; those the parameter store has
+    // not written into the history yet are what undoing the program takes back.
+    undoManager.beginNewTransaction ("Preset " + presets[(size_t) index].name);
+    recordParameterChanges();
+
+    presetName = presets[(size_t) index].name;
+    currentProgram = index;
 }
 
 const juce::String VellBrisancaProcessor::getProgramName (int index)

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 
 using namespace vell::brisanca;
 
@@ -568,11 +569,23 @@ void VellBrisancaProcessor::keepRefusedHostState (const void* data, int sizeInBy
     refused.line = "HOST STATE REFUSED  |  " + why
                    + (keep ? "   (THE HOST GETS IT BACK AS IT CAME UNTIL YOU CHANGE SOMETHING)"
                            : "   (NOT KEPT: THE HOST SAVES WHAT THE INSTRUMENT HOLDS NOW)");
+    // What a save holds is read outside the lock, and the message thread may
+    // carry a waiting request out meanwhile. The refusal is settled only when
+    // no request waited as that was read and none came or went until it is
+    // kept; otherwise what was read may be from before a request carried out
+    // since, and the message thread takes what a save holds once it is.
+    const auto requests = [this]
+    { return std::tuple (hostRequest.state != nullptr || hostRequest.program >= 0, hostRequest.stateCall, hostRequest.programCall); };
+    decltype (requests()) requestsBefore;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        requestsBefore = requests();
+    }
     refused.before = savedContent();
     {
         const juce::ScopedLock sl (hostRequestLock);
         refused.call = refusedHostState.call + 1;
-        refused.settled = hostRequest.state == nullptr && hostRequest.program < 0;
+        refused.settled = ! std::get<0> (requestsBefore) && requests() == requestsBefore;
         refused.programCall = hostRequest.programCall;
         refusedHostState = std::move (refused);
     }
@@ -661,7 +674,19 @@ juce::String VellBrisancaProcessor::refusedHostStateLine() const
 
 void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)
 {
-    const auto values = parameterValuesIn (parameterTreeToRestore (tree, *this), *this);
+    setValuesAsAutomation (parameterValuesIn (parameterTreeToRestore (tree, *this), *this));
+}
+
+void VellBrisancaProcessor::setHostProgramValues (int index)
+{
+    std::array<float, numParams> current {};
+    for (size_t i = 0; i < current.size(); ++i)
+        current[i] = rawValues[i]->load();
+    setValuesAsAutomation (factoryPresetValues (getFactoryPresets()[(size_t) index], current));
+}
+
+void VellBrisancaProcessor::setValuesAsAutomation (const std::array<float, numParams>& values)
+{
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i] != rawValues[i]->load())
             params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
@@ -701,7 +726,7 @@ void VellBrisancaProcessor::carryOutHostRequest()
         if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
             applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
-        loadHostProgram (request.program, request.stateCall);
+        takeOverHostProgram (request.program);
     publishStateMembers();
 
     // Only what was carried out is taken off; a call that came in meanwhile

@@ -450,10 +450,21 @@ private:
     // Sets every parameter the host state `tree` holds another value for, as
     // automation would. Any thread.
     void setHostStateValues (const juce::ValueTree& tree);
-    // Carries out what a host asked for from its own thread, in order. Message thread.
+    // Sets every parameter factory preset `index` gives another value than
+    // the one it holds now, as automation would. Any thread.
+    void setHostProgramValues (int index);
+    // Sets the parameters to `values` where they differ, as automation would. Any thread.
+    void setValuesAsAutomation (const std::array<float, numParams>& values);
+    // Carries out what a host asked for from its own thread, in order, never
+    // touching the parameters: they took the host's values as it asked, on
+    // its thread, where the host may be setting a state now. Message thread.
     void carryOutHostRequest();
-    // Loads a program a host asked for when `stateCallBefore` states had been
-    // set; a state set from a host thread since keeps its values. Message thread.
+    // Takes over a program a host thread asked for, whose values the
+    // parameters hold already: its name and number, as one undo step. Message thread.
+    void takeOverHostProgram (int index);
+    // Loads a program a host asked for on the message thread when
+    // `stateCallBefore` states had been set; a state set from a host thread
+    // since keeps its values. Message thread.
     void loadHostProgram (int index, juce::uint32 stateCallBefore);
     // The state a host gets while its request waits; false when none waits.
     bool readPendingHostState (juce::MemoryBlock& destination);
@@ -504,7 +515,7 @@ private:
         juce::String line;                               // the status line that says why; empty: no refusal
         SavedContent before;                             // what a save held when it was refused, once settled
         juce::uint32 call = 0;                           // counts refusals, so each is posted once
-        bool settled = true;                             // false while a request from before it waits
+        bool settled = true;                             // false while a request from before it waits, or one went while it was kept
         juce::uint32 programCall = 0;                    // the host's program requests when it came
 
         void end() { *this = { {}, {}, {}, call }; } // no refusal from now on; the count goes on

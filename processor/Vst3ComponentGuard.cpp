@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <optional>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra")
@@ -107,42 +108,74 @@ size_t sizeToAskFor (IBStream& stream, const juce::PluginHostType& host)
     return known && size > 0 && size < largestSize ? (size_t) size : 0;
 }
 
-// Everything a host's stream holds from its start; nothing when it cannot go
-// back to its start, or holds more than the framework takes. A stream whose
-// size is known is asked for all of it in one read, as the framework asks
-// (one that gives nothing then is read in blocks, as there), and then for the
-// rest while reads give bytes: a host may give less a read. Every byte a read
-// says it gave is kept, whatever it answers, for a host may answer "false" to
-// a read that gives fewer bytes than asked; that answer, or a read that gives
-// nothing, ends the reading (from the one host whose answers the framework
-// does not trust, only a read that gives nothing does).
-std::optional<juce::MemoryBlock> wholeStream (IBStream& stream)
+// The most bytes a chunk of ours takes: the largest host state the instrument
+// reads, eight zero bytes, the framework's private data (the bypass, well
+// under a kilobyte), its size and its name.
+constexpr size_t largestChunk = (size_t) maxHostStateBytes + 8 + 1024 + 8 + vst3PrivateDataName.size();
+
+// True when a read that gave `given` bytes with `answer` lets the reading go
+// on: it gave bytes and said it went well (the one host whose answers the
+// framework does not trust, only the bytes count).
+bool readGoesOn (int32 given, tresult answer, const juce::PluginHostType& host)
 {
+    return given > 0 && (answer == kResultTrue || host.isWavelab());
+}
+
+// What a host's stream holds from its start; nothing when it cannot go back
+// to its start. A stream whose size is known is read as the framework reads
+// it, up to that size and never past it: one read asks for all of it (a
+// stream that gives nothing then is read in blocks, as there), and further
+// reads ask for the rest while they give bytes, for a host may give less a
+// read. Every byte a read says it gave is kept, whatever it answers, for a
+// host may answer "false" to a read that gives fewer bytes than asked; that
+// answer, or a read that gives nothing, ends the reading. A stream without a
+// size is read in blocks, no further than the largest chunk of ours: one
+// that holds more is too large, and `tooLarge` says so.
+std::optional<juce::MemoryBlock> wholeStream (IBStream& stream, bool& tooLarge)
+{
+    tooLarge = false;
     if (stream.seek (0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
         return std::nullopt;
 
     const juce::PluginHostType host;
-    constexpr size_t blockSize = 4096;
-    constexpr size_t tooLarge = 0x7fffffff;
-    auto size = sizeToAskFor (stream, host);
     juce::MemoryBlock bytes;
     size_t held = 0;
+
+    if (const auto size = sizeToAskFor (stream, host); size > 0)
+    {
+        bytes.setSize (size);
+        while (held < size)
+        {
+            int32 given = 0;
+            const auto answer = stream.read (juce::addBytesToPointer (bytes.getData(), held), (int32) (size - held), &given);
+            held += (size_t) juce::jlimit (0, (int32) (size - held), given);
+            if (! readGoesOn (given, answer, host))
+                break;
+        }
+        if (held > 0)
+        {
+            bytes.setSize (held);
+            return bytes;
+        }
+    }
+
+    constexpr size_t blockSize = 4096;
     for (;;)
     {
-        const auto asked = held < size ? size - held : blockSize;
+        if (held > largestChunk)
+        {
+            tooLarge = true;
+            return juce::MemoryBlock();
+        }
+        const auto asked = std::min (blockSize, largestChunk + 1 - held);
         if (bytes.getSize() < held + asked)
-            bytes.setSize (std::max (held + asked, bytes.getSize() * 2));
+            bytes.setSize (std::min (std::max (held + asked, bytes.getSize() * 2), largestChunk + 1));
 
         int32 given = 0;
         const auto answer = stream.read (juce::addBytesToPointer (bytes.getData(), held), (int32) asked, &given);
         held += (size_t) juce::jlimit (0, (int32) asked, given);
-        if (held >= tooLarge)
-            return std::nullopt;
-        if (given > 0 && (answer == kResultTrue || host.isWavelab()))
-            continue;
-        if (held > 0 || size == 0)
+        if (! readGoesOn (given, answer, host))
             break;
-        size = 0;
     }
     bytes.setSize (held);
     return bytes;
@@ -192,12 +225,22 @@ public:
     {
         if (state == nullptr)
             return inner.load()->setState (state);
-        auto chunk = wholeStream (*state);
-        if (! chunk)
-            return kResultFalse; // as the framework answers a stream it cannot read from its start
-        mendVst3PrivateDataClaim (*chunk);
-        BytesStream checked (std::move (*chunk));
-        return inner.load()->setState (&checked);
+        try
+        {
+            bool tooLarge = false;
+            auto chunk = wholeStream (*state, tooLarge);
+            if (! chunk)
+                return kResultFalse; // as the framework answers a stream it cannot read from its start
+            if (tooLarge)
+                *chunk = bytesOfFaultyStateText (StateTextFault::tooLarge); // which the instrument refuses as too large
+            mendVst3PrivateDataClaim (*chunk);
+            BytesStream checked (std::move (*chunk));
+            return inner.load()->setState (&checked);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return kOutOfMemory; // the host's stream said a size there is no memory for
+        }
     }
 };
 } // namespace vell::brisanca::vst3guard

@@ -8,8 +8,10 @@
 // check sits there: the framework lets a processor answer for any interface of
 // its component (VST3ClientExtensions), and for IComponent the instrument
 // answers with this guard. Every call goes on to the framework's component;
-// setState reads the host's stream first, mends a claim that does not fit
-// (mendVst3PrivateDataClaim) and hands the framework the bytes it checked.
+// setState reads the host's stream first (to the size it states, or no
+// further than the largest chunk of ours when it states none), mends a claim
+// that does not fit (mendVst3PrivateDataClaim) and hands the framework the
+// bytes it checked.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

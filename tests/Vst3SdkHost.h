@@ -13,11 +13,14 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
+#include <utility>
 
 namespace vell::testkit
 {
@@ -29,6 +32,8 @@ struct StreamHabit
     Steinberg::int64 claimsOver = 0; // the size it claims beyond the bytes it holds (fewer when below 0)
     int mostPerRead = 0;             // the most bytes a read gives; 0 for as many as asked
     bool falseWhenShort = false;     // a read that gives fewer bytes than asked answers kResultFalse
+    bool standsStill = false;        // a read gives the bytes from where the last one began: it never moves on
+    bool saysAllGiven = false;       // a read says it gave all it was asked for, zeros past the end included
 };
 
 // Bytes as a host's stream, read with a habit, or written to by getState. It
@@ -65,7 +70,13 @@ public:
             count = juce::jmin (count, (Steinberg::int64) habit.mostPerRead);
         if (count > 0)
             std::memcpy (buffer, juce::addBytesToPointer (bytes.getData(), position), (size_t) count);
-        position += count;
+        if (! habit.standsStill)
+            position += count;
+        if (habit.saysAllGiven && count < numBytes)
+        {
+            std::memset (juce::addBytesToPointer (buffer, count), 0, (size_t) (numBytes - count));
+            count = numBytes;
+        }
         if (numBytesRead != nullptr)
             *numBytesRead = (Steinberg::int32) count;
         return habit.falseWhenShort && count < numBytes ? Steinberg::kResultFalse : Steinberg::kResultOk;
@@ -164,11 +175,80 @@ public:
         return {};
     }
 
+    // The component's edit controller, made by the factory and initialised
+    // without a host context; none when the factory makes none.
+    Steinberg::IPtr<Steinberg::Vst::IEditController> createController (Steinberg::Vst::IComponent& component)
+    {
+        using namespace Steinberg;
+        TUID classId {};
+        void* made = nullptr;
+        if (factory == nullptr || component.getControllerClassId (classId) != kResultOk
+            || factory->createInstance (classId, Vst::IEditController_iid, &made) != kResultOk || made == nullptr)
+            return {};
+        auto controller = owned (static_cast<Vst::IEditController*> (made));
+        if (controller->initialize (nullptr) != kResultOk)
+            return {};
+        return controller;
+    }
+
 private:
     void* handle = nullptr;
     bool entered = false;
     Steinberg::IPtr<Steinberg::IPluginFactory> factory;
 };
+
+// A component and its controller connected both ways, as a host pairs them,
+// until this goes.
+class ConnectedPair
+{
+public:
+    ConnectedPair (Steinberg::Vst::IComponent& c, Steinberg::Vst::IEditController& e)
+        : component (c), controller (e)
+    {
+        using namespace Steinberg;
+        void* one = nullptr;
+        void* other = nullptr;
+        component.queryInterface (Vst::IConnectionPoint_iid, &one);
+        controller.queryInterface (Vst::IConnectionPoint_iid, &other);
+        componentPoint = owned (static_cast<Vst::IConnectionPoint*> (one));
+        controllerPoint = owned (static_cast<Vst::IConnectionPoint*> (other));
+        connected = componentPoint != nullptr && controllerPoint != nullptr
+                    && componentPoint->connect (controllerPoint) == kResultOk
+                    && controllerPoint->connect (componentPoint) == kResultOk;
+    }
+
+    ~ConnectedPair()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            controllerPoint->disconnect (componentPoint);
+            componentPoint->disconnect (controllerPoint);
+        }
+        controllerPoint = nullptr;
+        componentPoint = nullptr;
+        controller.terminate();
+    }
+
+    bool connected = false;
+
+private:
+    Steinberg::Vst::IComponent& component;
+    Steinberg::Vst::IEditController& controller;
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> componentPoint, controllerPoint;
+};
+
+// The controller's parameter that moves the program, and its number of steps;
+// none (kNoParamId) when it has none.
+inline std::pair<Steinberg::Vst::ParamID, int> programParameter (Steinberg::Vst::IEditController& controller)
+{
+    for (Steinberg::int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Steinberg::Vst::ParameterInfo info {};
+        if (controller.getParameterInfo (i, info) == Steinberg::kResultOk && (info.flags & Steinberg::Vst::ParameterInfo::kIsProgramChange) != 0)
+            return { info.id, info.stepCount };
+    }
+    return { Steinberg::Vst::kNoParamId, 0 };
+}
 
 // What a component's getState writes.
 inline juce::MemoryBlock stateOf (Steinberg::Vst::IComponent& component)

@@ -474,3 +474,69 @@ TEST (HostThreads, ARefusedStateAfterACallThatWaitsGoesBackAsItCameWhereverTheTi
         EXPECT_EQ (treeOf (saveOn (p, true)).getProperty ("presetName").toString(), c.name) << "changed since";
     }
 }
+
+namespace
+{
+// Stands in for one parameter where the MIDI map names its links, so that a
+// host thread reading what a save holds (the map with the rest) runs
+// `whenReached` the first time it asks for the parameter's id, and waits
+// there while that runs. The map takes its own parameter back at the end.
+struct ParkingMapParameter final : juce::AudioParameterFloat
+{
+    ParkingMapParameter (vell::MidiMap& mapToUse, int indexToUse, std::function<void()> whenReached)
+        : juce::AudioParameterFloat (juce::ParameterID (mapToUse.params[(size_t) indexToUse]->getParameterID(), 1), "PARKING", 0.0f, 1.0f, 0.0f),
+          map (mapToUse), index ((size_t) indexToUse), own (map.params[index]), reached (std::move (whenReached))
+    {
+        map.params[index] = this;
+        map.links[(size_t) vell::MidiMap::slotOf (1, 20)].store (indexToUse + 1);
+    }
+    ~ParkingMapParameter() override { map.params[index] = own; }
+
+    juce::String getParameterID() const override
+    {
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread() && ! parked.exchange (true))
+            reached();
+        return own->getParameterID();
+    }
+
+    vell::MidiMap& map;
+    const size_t index;
+    juce::RangedAudioParameter* const own;
+    std::function<void()> reached;
+    mutable std::atomic<bool> parked { false };
+};
+} // namespace
+
+// A host thread's refusal that comes while a program the host asked for
+// waits, and the message thread carries the program out while the refusal is
+// being kept: the refused bytes still go back as they came, for the program
+// was asked for before them.
+TEST (HostThreads, ARefusalKeptWhileAWaitingProgramIsCarriedOutGoesBackAsItCame)
+{
+    const int plain = presetOfCategory (false);
+    ASSERT_GT (plain, 0);
+    const auto refused = vell::testkit::hostBytes ("<OTHER_SYNTH/>");
+
+    ClockedProcessor p;
+    std::atomic<bool> reached { false }, ticked { false };
+    const ParkingMapParameter park (*p.midiMap, 0, [&]
+    {
+        reached = true;
+        while (! ticked.load())
+            std::this_thread::yield();
+    });
+
+    programFromHostThread (p, plain);
+    std::thread host ([&] { p.setStateInformation (refused.getData(), (int) refused.getSize()); });
+    while (! reached.load())
+        std::this_thread::yield();
+    p.tick();
+    ticked = true;
+    host.join();
+    EXPECT_EQ (p.presetName, getFactoryPresets()[(size_t) plain].name);
+
+    EXPECT_EQ (saveOn (p, true), refused) << "before the next tick";
+    p.tick();
+    EXPECT_EQ (saveOn (p, true), refused) << "after the next tick";
+    EXPECT_EQ (saveOn (p, false), refused) << "on the message thread";
+}

@@ -3,6 +3,7 @@
 // every byte a host's reads give, whatever they answer, and a state it
 // refuses goes back to the host as it came, however soon or late the host asks.
 
+#include "processor/HostStateDecoding.h"
 #include "tests/StandaloneApp.h"
 #include "tests/StartedProgram.h"
 #include "tests/Vst3Chunks.h"
@@ -13,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace
@@ -96,11 +98,50 @@ juce::MemoryBlock ownChunkOfSize (vell::testkit::Vst3Module& module, const juce:
         return {};
     return savedAfterRestoring (module, chunkNamed (state, "STREAMED" + juce::String::repeatedString ("S", (int) (size - shortest.getSize()))));
 }
+
+// The size of the instrument's own chunk whose state is the largest it takes.
+size_t largestChunkSize (vell::testkit::Vst3Module& module, const juce::XmlElement& state)
+{
+    const auto shortest = savedAfterRestoring (module, chunkNamed (state, "STREAMED"));
+    return (size_t) vell::brisanca::maxHostStateBytes + shortest.getSize() - vell::testkit::instrumentStateIn (shortest).getSize();
+}
+
+// The bytes the framework reads from a stream that holds `held`: as many as
+// the stream says it has when it says so believably (it asks for that many),
+// and all of them otherwise.
+juce::MemoryBlock bytesToTheStatedSize (const juce::MemoryBlock& held, const vell::testkit::StreamHabit& habit)
+{
+    const auto stated = (juce::int64) held.getSize() + habit.claimsOver;
+    if (habit.sizeable && stated > 0 && stated < (juce::int64) held.getSize())
+        return { held.getData(), (size_t) stated };
+    return held;
+}
+
+// What a fresh component saves after restoring `bytes` from a stream that
+// gives them all at the first read.
+juce::MemoryBlock savedAfterPlainRestore (vell::testkit::Vst3Module& module, const juce::MemoryBlock& bytes)
+{
+    const auto component = module.createComponent();
+    vell::testkit::HostStream in (bytes);
+    if (component == nullptr || component->setState (&in) != Steinberg::kResultOk)
+        return {};
+    return vell::testkit::stateOf (*component);
+}
+
+// The most memory this process has held, in bytes.
+juce::int64 peakMemory()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (juce::int64) usage.ru_maxrss * 1024;
+}
 } // namespace
 
 // A host's reads may give fewer bytes than asked, answering "false" to such a
 // read or not, and a stream may claim a size other than the bytes it holds.
-// The state comes back exactly: the instrument's whole state and the bypass.
+// The state comes back exactly: the instrument's whole state and the bypass,
+// or, from a stream that holds more than it says, what the framework itself
+// makes of the bytes up to that size.
 TEST (Vst3SdkHost, EveryByteAHostStreamGivesIsRestored)
 {
     constexpr int tooLargeToBelieve = 200 * 1024 * 1024;
@@ -136,8 +177,96 @@ TEST (Vst3SdkHost, EveryByteAHostStreamGivesIsRestored)
         vell::testkit::HostStream in (chunk, habit);
         EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
         const auto saved = vell::testkit::stateOf (*component);
+        const auto expected = savedAfterPlainRestore (module, bytesToTheStatedSize (chunk, habit));
+        ASSERT_FALSE (expected.isEmpty());
+        EXPECT_TRUE (saved == expected) << "saved " << saved.getSize() << " bytes for " << expected.getSize();
+    }
+}
+
+// A stream that says what size it has is read to that size and no further,
+// as the framework reads it (one read that asks for the size): reads that
+// never move on, that say they gave all they were asked for past the end, or
+// bytes past the size give the chunk of that size back exactly, also the
+// chunk of the largest state the instrument takes.
+TEST (Vst3SdkHost, AStreamIsReadToTheSizeItStatesAndNoFurther)
+{
+    constexpr int junk = 64;
+    const vell::testkit::StreamHabit habits[] = {
+        { "reads never move on", true, 0, 0, false, true, false },
+        { "reads say they gave all they were asked for", true, 0, 0, false, false, true },
+        { "holds 64 bytes past its size", true, -junk, 0, false },
+        { "holds 64 bytes past its size, gives at most 1,000 bytes a read", true, -junk, 1000, false },
+        { "holds 64 bytes past its size, answers false to a short read", true, -junk, 0, true },
+    };
+    const int row = rowToRun ((int) std::size (habits));
+    if (row < 0)
+        return;
+    const auto& habit = habits[row];
+    SCOPED_TRACE (habit.what);
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+
+    for (const size_t size : { (size_t) 7 * 1024 + 7, largestChunkSize (module, *state) })
+    {
+        SCOPED_TRACE (size);
+        const auto chunk = ownChunkOfSize (module, *state, size);
+        ASSERT_EQ (chunk.getSize(), size);
+        auto held = chunk;
+        if (habit.claimsOver < 0)
+            held.append (juce::String::repeatedString ("J", -(int) habit.claimsOver).toRawUTF8(), (size_t) -habit.claimsOver);
+
+        const auto component = module.createComponent();
+        ASSERT_NE (component, nullptr);
+        vell::testkit::HostStream in (held, habit);
+        EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
+        const auto saved = vell::testkit::stateOf (*component);
         EXPECT_TRUE (saved == chunk) << "saved " << saved.getSize() << " bytes for " << chunk.getSize();
     }
+}
+
+// A stream without a size the framework believes is read no further than the
+// largest chunk of the instrument's, then refused as too large at once and in
+// bounded memory: the instrument keeps what it held, and that is what the host
+// saves next. One that holds that largest chunk restores it exactly.
+TEST (Vst3SdkHost, AStreamWithoutASizeIsReadNoFurtherThanTheLargestState)
+{
+    constexpr juce::int64 tooLargeToBelieve = 200 * 1024 * 1024;
+    const vell::testkit::StreamHabit habits[] = {
+        { "not sizeable, reads never move on", false, 0, 0, false, true, false },
+        { "not sizeable, reads say they gave all they were asked for", false, 0, 0, false, false, true },
+        { "claims a size past what is believed, reads never move on", true, tooLargeToBelieve, 0, false, true, false },
+    };
+    const int row = rowToRun ((int) std::size (habits));
+    if (row < 0)
+        return;
+    const auto& habit = habits[row];
+    SCOPED_TRACE (habit.what);
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+    const auto largest = ownChunkOfSize (module, *state, largestChunkSize (module, *state));
+    ASSERT_FALSE (largest.isEmpty());
+
+    {
+        const auto component = module.createComponent();
+        ASSERT_NE (component, nullptr);
+        vell::testkit::HostStream in (largest, { "not sizeable", false });
+        EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
+        EXPECT_TRUE (vell::testkit::stateOf (*component) == largest);
+    }
+
+    const auto component = module.createComponent();
+    ASSERT_NE (component, nullptr);
+    const auto before = vell::testkit::stateOf (*component);
+    vell::testkit::HostStream in (ownChunkOfSize (module, *state, 7 * 1024 + 7), habit);
+    const auto memoryBefore = peakMemory();
+    EXPECT_EQ (component->setState (&in), Steinberg::kResultOk);
+    EXPECT_LT (peakMemory() - memoryBefore, (juce::int64) 64 * 1024 * 1024);
+    const auto saved = vell::testkit::stateOf (*component);
+    EXPECT_TRUE (saved == before) << "saved " << saved.getSize() << " bytes for " << before.getSize();
 }
 
 // A host may set a state from its own thread and, before the message thread
@@ -174,4 +303,47 @@ TEST (Vst3SdkHost, ARefusedStateComesBackAsItCameWhileAnEarlierOneIsTakenOver)
             std::this_thread::sleep_for (std::chrono::milliseconds (30));
         }
     }
+}
+
+// A host may move the program and then set a state from its own thread, in
+// turn, while the instrument's message thread (the module's own, in this host)
+// carries out the program asked for before. The state set last holds, and
+// nothing the message thread does meanwhile touches what the framework writes
+// as the host sets a state: under a thread checker no race is found.
+TEST (Vst3SdkHost, ProgramsAndStatesFromAHostThreadMeetTheMessageThreadWithoutARace)
+{
+    if (rowToRun (1) < 0)
+        return;
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    const auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+    // A long name makes a state the host thread takes a while to set.
+    const auto name = "SET LAST " + juce::String::repeatedString ("S", 256 * 1024);
+    const auto chunk = chunkNamed (*state, name);
+
+    const auto component = module.createComponent();
+    ASSERT_NE (component, nullptr);
+    const auto controller = module.createController (*component);
+    ASSERT_NE (controller, nullptr);
+    const vell::testkit::ConnectedPair pair (*component, *controller);
+    ASSERT_TRUE (pair.connected);
+    const auto [program, steps] = vell::testkit::programParameter (*controller);
+    ASSERT_NE (program, Steinberg::Vst::kNoParamId);
+    ASSERT_GE (steps, 2);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        controller->setParamNormalized (program, (double) (1 + round % 2) / (double) steps);
+        vell::testkit::HostStream in (chunk);
+        ASSERT_EQ (component->setState (&in), Steinberg::kResultOk);
+        // Taken over by the message thread, the state comes back as the instrument writes it.
+        ASSERT_TRUE (vell::testkit::waitUntil ([&] { return vell::testkit::stateOf (*component) != chunk; }));
+    }
+
+    const auto saved = vell::testkit::instrumentStateIn (vell::testkit::stateOf (*component));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), name);
 }
