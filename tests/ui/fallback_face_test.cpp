@@ -64,6 +64,26 @@ int inkOf (const juce::Image& image) { return image.getWidth() * image.getHeight
 
 const juce::String greek = juce::String::fromUTF8 ("\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac"),
                    cyrillic = juce::String::fromUTF8 ("\xd0\x97\xd0\xb2\xd1\x83\xd0\xba \xd0\xbd\xd0\xbe\xd0\xbc\xd0\xb5\xd1\x80");
+// The first column without ink between a line's first ink and its last; -1
+// when its letters meet all the way (joined letters do, whatever the tracking).
+int firstGapIn (const juce::Image& line)
+{
+    const auto inked = [&] (int x) {
+        for (int y = 0; y < line.getHeight(); ++y)
+            if (line.getPixelAt (x, y).getAlpha() > 0)
+                return true;
+        return false;
+    };
+    int first = 0, last = line.getWidth() - 1;
+    while (first < last && ! inked (first))
+        ++first;
+    while (last > first && ! inked (last))
+        --last;
+    for (int x = first; x <= last; ++x)
+        if (! inked (x))
+            return x;
+    return -1;
+}
 } // namespace
 
 TEST (FallbackFace, LatinStaysExactlyAsTheEmbeddedFaceDrawsIt)
@@ -378,21 +398,7 @@ TEST (FallbackFace, RightToLeftWordsAreDrawnAsTheyAreReadAndArabicLettersJoin)
             // its last has ink (the stroke that joins them), in spite of the
             // font's tracking.
             if (word.joined)
-            {
-                const auto inked = [&] (int x) {
-                    for (int y = 0; y < line.getHeight(); ++y)
-                        if (line.getPixelAt (x, y).getAlpha() > 0)
-                            return true;
-                    return false;
-                };
-                int first = 0, last = line.getWidth() - 1;
-                while (first < last && ! inked (first))
-                    ++first;
-                while (last > first && ! inked (last))
-                    --last;
-                for (int x = first; x <= last; ++x)
-                    EXPECT_TRUE (inked (x)) << face.what << ": " << word.what << " has a gap at " << x;
-            }
+                EXPECT_EQ (firstGapIn (line), -1) << face.what << ": " << word.what << " has a gap";
         }
 }
 
@@ -630,21 +636,6 @@ TEST (FallbackFace, AMarkIsDrawnOnItsLetterAndTakesNoRoom)
             // Arabic letters meet across their marks: every column from the
             // word's first ink to its last has ink.
             if (word.joined)
-            {
-                const auto line = markedLine (font, marked);
-                const auto inked = [&] (int x) {
-                    for (int y = 0; y < line.getHeight(); ++y)
-                        if (line.getPixelAt (x, y).getAlpha() > 0)
-                            return true;
-                    return false;
-                };
-                int first = 0, last = line.getWidth() - 1;
-                while (first < last && ! inked (first))
-                    ++first;
-                while (last > first && ! inked (last))
-                    --last;
-                for (int x = first; x <= last; ++x)
-                    EXPECT_TRUE (inked (x)) << "a gap at " << x;
-            }
+                EXPECT_EQ (firstGapIn (markedLine (font, marked)), -1) << "a gap in the joined word";
         }
 }
