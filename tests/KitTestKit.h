@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vell::testkit
 {
@@ -126,4 +127,24 @@ inline void pumpMessages (int ms = 30)
     juce::MessageManager::callAsync ([drained] { *drained = true; });
     pumpUntil ([&] { return drained->load(); });
 }
+// A renderer that notes each glyph it draws: the character it stands for (a
+// glyph of the look's faces holds it in its low bits) and where it goes.
+struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        noted.push_back ({ (juce::juce_wchar) (glyph & 0x1fffff), t.getTranslationX(), t.getTranslationY() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    struct Glyph
+    {
+        juce::juce_wchar c;
+        float x, y;
+    };
+    std::vector<Glyph> noted;
+};
 } // namespace vell::testkit
+

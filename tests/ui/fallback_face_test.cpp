@@ -444,26 +444,6 @@ TEST (FallbackFace, ARightToLeftLineIsCentredAndCutByItsWholeWidth)
 
 namespace
 {
-// A renderer that notes each glyph it draws: the character it stands for and
-// where it goes.
-struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override
-    {
-        noted.push_back ({ characterOf (glyph), t.getTranslationX(), t.getTranslationY() });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
-    }
-
-    struct Glyph
-    {
-        juce::juce_wchar c;
-        float x, y;
-    };
-    std::vector<Glyph> noted;
-};
-
 // The letters drawn on the lowest line, from left to right.
 std::u32string lowestLine (std::vector<NotedGlyphs::Glyph> glyphs)
 {
