@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vell::testkit
@@ -127,6 +128,12 @@ inline void pumpMessages (int ms = 30)
     juce::MessageManager::callAsync ([drained] { *drained = true; });
     pumpUntil ([&] { return drained->load(); });
 }
+// A string of the code points given, as the editor holds text.
+inline juce::String utf32 (const std::u32string& s)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (s.c_str())));
+}
+
 // A renderer that notes each glyph it draws: the character it stands for (a
 // glyph of the look's faces holds it in its low bits) and where it goes.
 struct NotedGlyphs : juce::LowLevelGraphicsSoftwareRenderer

@@ -236,9 +236,6 @@ TEST (EditorCanvas, ALongRightToLeftNameKeepsItsStartAndEndsInAnEllipsisOnItsLef
     auto& e = *rig.editor;
     rig.processor.presetName = {};
     const auto empty = paintedCanvas (e);
-    const auto utf32 = [] (const std::u32string& s) {
-        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (s.c_str())));
-    };
     const struct
     {
         const char* what;

@@ -263,11 +263,6 @@ TEST (FallbackFace, MenusDialogsAndTextFieldsOfTheLookDrawEveryLetter)
 
 namespace
 {
-juce::String utf32 (const std::u32string& s)
-{
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (s.c_str())));
-}
-
 // The character a glyph of the look's faces stands for: a glyph number holds
 // it in its low bits, whichever face draws it.
 juce::juce_wchar characterOf (int glyph) { return (juce::juce_wchar) (glyph & 0x1fffff); }
