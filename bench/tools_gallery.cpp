@@ -3,9 +3,11 @@
 //   tools_gallery FOLDER
 //
 // writes FOLDER/<skin>-<picture>.png for the skins "vell" and "space": HISTORY
-// empty and with undo and redo rows, the RANDOM dock fresh, after a roll,
+// empty, with undo and redo rows, with more steps than it shows (NOW at the
+// top, then NOW far down after undos), the RANDOM dock fresh, after a roll,
 // showing the original and 500 wide, RESET with its default and with every
-// tick, the wind meter still and blowing, and the editor with each panel open.
+// tick, the wind meter still and blowing, and the editor with each panel open
+// (HISTORY also over more steps than it shows).
 // The editor pictures need a display (an X server such as Xvfb); the editor
 // reads its settings file but this program writes nothing to it.
 
@@ -92,6 +94,16 @@ bool editorPicture (Skin skin, const std::function<void (VellBrisancaEditor&)>& 
     return writePng (image, file);
 }
 
+// `count` RANDOM rolls, each one undo step.
+void rolls (VellBrisancaProcessor& processor, int count)
+{
+    juce::Random rng (77);
+    const juce::StringArray parts[] { { "GRAIN" }, { "FX", "ECHO" }, { "DEPTH", "DIPS" }, { "TONE" } };
+    for (int i = 0; i < count; ++i)
+        rollRandom (processor, parts[i % 4], 0.5f, rng);
+    processor.recordParameterChanges();
+}
+
 std::unique_ptr<RandomDock> dock()
 {
     return std::make_unique<RandomDock> (RandomDock::partChips(), RandomDock::quickPicks(),
@@ -142,6 +154,18 @@ int main (int argc, char** argv)
             save (steps, { 12, 12, 320, 400 }, 344, 424, "history-steps");
         }
 
+        // More steps than the list shows: NOW at the top, then far down after undos.
+        {
+            VellBrisancaProcessor many;
+            rolls (many, 20);
+            HistoryPanel top (many.undoManager);
+            save (top, { 12, 12, 320, 400 }, 344, 424, "history-many");
+            for (int i = 0; i < 16; ++i)
+                many.undoManager.undo();
+            HistoryPanel undone (many.undoManager);
+            save (undone, { 12, 12, 320, 400 }, 344, 424, "history-many-undone");
+        }
+
         {
             auto fresh = dock();
             save (*fresh, { 12, 12, 578, 214 }, 602, 238, "random-fresh");
@@ -184,6 +208,11 @@ int main (int argc, char** argv)
               [] (VellBrisancaEditor& e) {
                   applyTemplate (e.processor, getFactoryDipTemplates()[6], {});
                   clearDips (e.processor, {});
+                  e.toggleHistory();
+              } },
+            { "editor-history-many",
+              [] (VellBrisancaEditor& e) {
+                  rolls (e.processor, 20);
                   e.toggleHistory();
               } },
             { "editor-random",

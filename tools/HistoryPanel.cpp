@@ -52,10 +52,18 @@ void HistoryPanel::reload()
     undoLabels = std::move (undos);
     redoLabels = std::move (redos);
     list.updateContent();
-
-    // Scrolls only when the NOW row is not wholly in view.
-    list.scrollToEnsureRowIsOnscreen (redoLabels.size());
+    showNow();
     list.repaint();
+}
+
+void HistoryPanel::showNow()
+{
+    // A list with no room for a row yet (the panel is built before it is
+    // placed) would read every row as below its view and scroll one down;
+    // the scroll waits for the list's size instead.
+    nowOwed = list.getViewport()->getMaximumVisibleHeight() < list.getRowHeight();
+    if (! nowOwed)
+        list.scrollToEnsureRowIsOnscreen (redoLabels.size()); // scrolls only when NOW is not wholly in view
 }
 
 void HistoryPanel::paint (juce::Graphics& g)
@@ -87,6 +95,8 @@ void HistoryPanel::resized()
 {
     list.setBounds (12, 40, juce::jmax (0, getWidth() - 24), juce::jmax (0, getHeight() - 84));
     closeButton.setBounds (getWidth() - 92, getHeight() - 36, 76, 24);
+    if (nowOwed)
+        showNow();
 }
 
 int HistoryPanel::getNumRows() { return redoLabels.size() + undoLabels.size() + 1; }

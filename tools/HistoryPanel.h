@@ -51,6 +51,10 @@ public:
     juce::StringArray redoLabels; // next redo first
 
 private:
+    // Brings the NOW row into view, or owes that until the list can show a row.
+    void showNow();
+    bool nowOwed = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HistoryPanel)
 };
 } // namespace vell::brisanca::ui

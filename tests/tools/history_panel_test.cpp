@@ -1,7 +1,7 @@
 // The HISTORY panel on an undo manager: rows, clicks that travel, the
 // unchanged reload, keys and the NOW row's paint.
 
-#include "tests/KitTestKit.h"
+#include "tests/EditorTestKit.h"
 #include "tools/HistoryPanel.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,13 @@ void addStep (juce::UndoManager& undo, Counter& counter, const juce::String& nam
 {
     undo.beginNewTransaction (name);
     undo.perform (new Step (counter));
+}
+
+// Whether the NOW row lies wholly inside the list's visible area.
+bool nowInView (HistoryPanel& panel)
+{
+    const auto row = panel.list.getRowPosition (panel.redoLabels.size(), true);
+    return panel.list.getViewport()->getBounds().contains (row);
 }
 
 juce::MouseEvent click (HistoryPanel& panel)
@@ -125,6 +132,89 @@ TEST (HistoryPanel, UnchangedReloadKeepsTheScrollAndNewStepsShowNow)
     undo.undo();
     panel.timerCallback();
     EXPECT_EQ (panel.rowLabel (1), "NOW   STEP 24");
+    EXPECT_EQ (view->getViewPositionY(), 0);
+}
+
+TEST (HistoryPanel, OpensWithTheNowRowInView)
+{
+    // Built first and given its size afterwards, as the editor opens it.
+    struct Case
+    {
+        int steps, undone;
+    };
+    for (const auto c : { Case { 5, 0 }, Case { 13, 0 }, Case { 14, 0 }, Case { 20, 0 }, Case { 40, 0 }, Case { 20, 3 },
+                          Case { 40, 14 }, Case { 40, 30 }, Case { 40, 40 } })
+    {
+        SCOPED_TRACE (juce::String (c.steps) + " steps, " + juce::String (c.undone) + " undone");
+        juce::UndoManager undo;
+        Counter counter;
+        for (int i = 0; i < c.steps; ++i)
+            addStep (undo, counter, HistoryPanel::name ("STEP " + juce::String (i)));
+        for (int i = 0; i < c.undone; ++i)
+            undo.undo();
+
+        HistoryPanel panel (undo);
+        panel.setBounds (664, 86, 320, 400);
+        const int now = c.undone;
+        ASSERT_TRUE (panel.rowLabel (now).startsWith ("NOW   "));
+        EXPECT_TRUE (nowInView (panel)) << "view at " << panel.list.getViewport()->getViewPositionY();
+        if (c.undone == 0)
+        {
+            EXPECT_EQ (panel.list.getViewport()->getViewPositionY(), 0) << "NOW at the top, nothing above it";
+        }
+    }
+}
+
+TEST (HistoryPanel, TheEditorOpensItWithTheNowRowInView)
+{
+    vell::testkit::EditorRig rig;
+    auto& e = *rig.editor;
+    Counter counter;
+    for (int i = 0; i < 20; ++i)
+        addStep (rig.processor.undoManager, counter, HistoryPanel::name ("STEP " + juce::String (i)));
+
+    e.toggleHistory();
+    ASSERT_NE (e.historyPanel, nullptr);
+    EXPECT_EQ (e.historyPanel->rowLabel (0), "NOW   STEP 19");
+    EXPECT_EQ (e.historyPanel->list.getViewport()->getViewPositionY(), 0);
+
+    // Reopened after undoing past a screenful: NOW further down, still in view.
+    e.toggleHistory();
+    for (int i = 0; i < 16; ++i)
+        rig.processor.undoManager.undo();
+    e.toggleHistory();
+    EXPECT_EQ (e.historyPanel->rowLabel (16), "NOW   STEP 3");
+    EXPECT_TRUE (nowInView (*e.historyPanel));
+}
+
+TEST (HistoryPanel, ResizedAfterOpeningOrChangedWhileOpenKeepsNowInView)
+{
+    juce::UndoManager undo;
+    Counter counter;
+    for (int i = 0; i < 40; ++i)
+        addStep (undo, counter, HistoryPanel::name ("STEP " + juce::String (i)));
+    for (int i = 0; i < 25; ++i)
+        undo.undo();
+
+    // A first size too small for a row, then the real one.
+    HistoryPanel panel (undo);
+    panel.setBounds (0, 0, 320, 90);
+    panel.setBounds (0, 0, 320, 400);
+    EXPECT_TRUE (nowInView (panel));
+
+    // The user scrolls NOW out of view; an undo elsewhere brings it back.
+    auto* view = panel.list.getViewport();
+    view->setViewPosition (0, 0);
+    ASSERT_FALSE (nowInView (panel));
+    undo.undo();
+    panel.reload();
+    EXPECT_EQ (panel.rowLabel (26), "NOW   STEP 13");
+    EXPECT_TRUE (nowInView (panel));
+
+    // A new step clears the redo rows: NOW is row 0 again and at the top.
+    addStep (undo, counter, HistoryPanel::name ("NEW"));
+    panel.reload();
+    EXPECT_EQ (panel.rowLabel (0), "NOW   NEW");
     EXPECT_EQ (view->getViewPositionY(), 0);
 }
 
