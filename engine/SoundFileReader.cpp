@@ -210,8 +210,12 @@ bool isNamedByWaveReader (const juce::uint8* id)
 // what follows when the chunk is short, and a number the stream ends inside
 // reads as 0. Its frame is the channels times the bits of a sample over 8 (a
 // count it reads as signed 16 bits and then takes unsigned), or, for a sample
-// of more than 64 bits, the bytes a second over the rate. A rate that is not
-// positive is refused by the reader anyway, and a division by -1 could trap.
+// of more than 64 bits, the bytes a second over the rate, and then its
+// samples' width the frame over the channels: a frame that is not a whole
+// number of samples reads out of step with them, and floats are read so only
+// at the width they say (16 or 32 bits; any other is refused later), never at
+// one the byte rate makes. A rate that is not positive is refused by the
+// reader anyway, and a division by -1 could trap.
 bool waveFramesFit (FileBytes& file, const Layout& layout, size_t at)
 {
     juce::MemoryBlock shown (static_cast<const char*> (layout.head.getData()) + at, layout.head.getSize() - at);
@@ -235,11 +239,16 @@ bool waveFramesFit (FileBytes& file, const Layout& layout, size_t at)
     const auto channels = number (2, 2), bits = number (14, 2);
     const auto rate = (juce::int32) number (4, 4), bytesPerSecond = (juce::int32) number (8, 4);
 
-    if (rate <= 0)
+    // The reader's floats: its tag says so, or an extensible format's sub-format.
+    const auto tag = number (0, 2) & 0xffff;
+    const auto formatBytes = juce::ByteOrder::littleEndianInt (static_cast<const char*> (layout.head.getData()) + at - 4);
+    const bool floats = tag == 3 || (tag == 0xfffe && formatBytes >= 40 && number (24, 4) == 3);
+
+    if (rate <= 0 || (floats && bits > 64))
         return false;
 
     const auto frame = bits > 64 ? (juce::int64) (bytesPerSecond / rate) : (juce::int64) ((channels * bits) / 8);
-    return frame <= widestFrame;
+    return frame <= widestFrame && ! (bits > 64 && frame > 0 && channels != 0 && (juce::uint32) frame % channels != 0);
 }
 
 // Whether the framework's WAV and AIFF readers decode samples of `bits` bits:

@@ -40,8 +40,8 @@ namespace vell::brisanca
 // bytes that hold them, and are read as samples of those bytes (12 bits as
 // 16, 20 as 24); a file of samples the reader cannot decode is refused rather
 // than loaded as silence. Float samples are read at 32 bits, and in a WAV at
-// 16 bits (half floats) too; a file of floats of any other width is refused
-// rather than loaded as noise.
+// 16 bits (half floats) too; a file of floats that says any other width is
+// refused rather than loaded as noise, whatever its byte rate says.
 //
 // While it opens, a reader may take what the structure justifies (for a chain
 // of Ogg streams, what finding each stream costs) and 2 MB more; a reader cut

@@ -263,9 +263,12 @@ TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
 
     // The framework reads a frame of up to 5,760 bytes. A sample that claims
     // more than 64 bits takes its frame from the byte rate instead (a format
-    // chunk of 14 bytes gets its bits from the "da" of the data chunk after it).
+    // chunk of 14 bytes gets its bits from the "da" of the data chunk after it),
+    // and its width from the frame over the channels; a frame that is not a
+    // whole number of such samples would be read out of step with them.
     const WaveFormat byteRate5768 { 1, 1400, 44100, 100, 5768 };
     const WaveFormat byteRate4 { 1, 2, 44100, 100, 4 };
+    const WaveFormat byteRate19 { 1, 9, 44100, 100, 19 }; // 9 samples of 16 bits and a byte
     const WaveFormat shortFormat { 1, 2, 44100, 16, -1, -1, 14 };
     const WaveFormat sixOf24 { extensible, 6, 48000, 24 }, eightOfFloat { extensible, 8, 96000, 32, -1, -1, 40, true };
     const WaveFormat trapping { 1, 2, -1, 100, 4, (juce::int64) 0x80000000 };
@@ -295,6 +298,8 @@ TEST (SoundFileFrames, EveryFrameTheReaderReadsLoadsAndAWiderOneIsRefused)
         { "WAV, 65,535 channels, a count the reader takes as -1", wavOf ({ 1, 65535, 44100, 8 }, zeros (1)), false },
         { "WAV whose byte rate makes a frame of 4 bytes", wavOf (byteRate4, stereo16), true },
         { "WAV whose byte rate makes a frame of 5,768 bytes", wavOf (byteRate5768, zeros (5768)), false },
+        { "WAV whose byte rate makes a frame of 19 bytes for 9 channels",
+          wavOf (byteRate19, interleaved (19, 8, false, 300, 1, Order::little)), false },
         { "WAV whose format chunk ends before its bits", wavOf (shortFormat, stereo16), true },
         { "WAV of rate -1 and -2^31 bytes a second", wavOf (trapping, stereo16), false },
         { "WAV, extensible, 6 channels of 24 bits", wavOf (sixOf24, interleaved (6, 24, false, 300, 1, Order::little)), true },
@@ -617,14 +622,17 @@ TEST (SoundFileFrames, FloatsAreReadAtTheirOwnWidthOrRefusedNeverAsNoise)
     const auto junk = [] (int channels, int bits) { return interleaved (channels, bits, false, 300, 1, Order::little); };
 
     // Each file, what it loads (nothing where it is refused), and whether the
-    // framework's reader alone garbles it: reads it as integers of its width.
-    const struct
+    // framework's reader alone garbles it: reads it as integers of its width,
+    // or as floats of a width it takes from the byte rate.
+    struct Case
     {
-        const char* name;
+        juce::String name;
         juce::MemoryBlock bytes;
         std::optional<std::vector<float>> sound;
         bool garbled;
-    } cases[] = {
+    };
+
+    std::vector<Case> cases {
         { "WAV of half floats, mono", wavOf ({ 3, 1, 44100, 16 }, halves (1, 300)), rampSamples (1, 1, 300), true },
         { "WAV of half floats, stereo", wavOf ({ 3, 2, 44100, 16 }, halves (2, 300)), rampSamples (1, 2, 300), true },
         { "WAV, extensible, of half floats", wavOf (extensibleOf (2, 16), halves (2, 300)), rampSamples (1, 2, 300), true },
@@ -641,10 +649,24 @@ TEST (SoundFileFrames, FloatsAreReadAtTheirOwnWidthOrRefusedNeverAsNoise)
         { "AIFC of 64-bit floats", aiff (1, 64, 300, 2, 0xa2805140u, "fl64", true), std::nullopt, false },
     };
 
+    // Floats that say no bits, or more than 64: for the latter the reader
+    // takes its frame from the byte rate, here one of half floats or of
+    // 32-bit floats a stereo frame.
+    for (const int bits : { 0, 65, 96, 128, 65535 })
+    {
+        const int frameBytes = bits % 2 == 0 ? 8 : 4;
+        const auto data = junk (2, frameBytes * 4);
+        auto extensibleFormat = extensibleOf (2, bits);
+        extensibleFormat.frameBytes = frameBytes;
+        const auto says = juce::String (bits) + "-bit floats in " + juce::String (frameBytes) + " bytes a frame";
+        cases.push_back ({ "WAV of " + says, wavOf ({ 3, 2, 44100, bits, frameBytes }, data), std::nullopt, bits > 64 });
+        cases.push_back ({ "WAV, extensible, of " + says, wavOf (extensibleFormat, data), std::nullopt, bits > 64 });
+    }
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = writeBytes (folder, juce::String (c.name).startsWith ("AI") ? "sound.aiff" : "sound.wav", c.bytes);
+        const auto file = writeBytes (folder, c.name.startsWith ("AI") ? "sound.aiff" : "sound.wav", c.bytes);
         const auto garbles = [&]
         {
             const auto framework = frameworkSamples (file);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -121,6 +122,72 @@ juce::MemoryBlock countlessFlac (int frames)
 
     return out.getMemoryBlock();
 }
+
+// The read of a file at which HeldStream holds its reader.
+constexpr int heldRead = 3;
+
+// What a HeldStream saw: whether it holds its reader, the reads asked of it,
+// and those after the stop that gave bytes.
+struct HeldReads
+{
+    std::atomic<bool> held { false };
+    std::atomic<int> read { 0 }, givenAfterStop { 0 };
+};
+
+// A reader's stream of a file that holds its `heldRead`th read until the
+// pool job reading it is told to stop, then goes on, counting the reads that
+// still give bytes.
+class HeldStream final : public juce::InputStream
+{
+public:
+    HeldStream (juce::InputStream* sourceToOwn, HeldReads& seen) : source (sourceToOwn), reads (seen) {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        if (++reads.read == heldRead)
+        {
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            reads.held = true;
+
+            while (job != nullptr && ! job->shouldExit())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+            stopped = true;
+        }
+
+        const int got = source->read (destBuffer, maxBytesToRead);
+
+        if (stopped && got > 0)
+            ++reads.givenAfterStop;
+
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    HeldReads& reads;
+    bool stopped = false;
+};
+
+// The framework's FLAC format, whose readers read through a HeldStream.
+class HeldFlac final : public juce::FlacAudioFormat
+{
+public:
+    explicit HeldFlac (HeldReads& seen) : reads (seen) {}
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* source, bool deleteStreamIfOpeningFails) override
+    {
+        return juce::FlacAudioFormat::createReaderFor (new HeldStream (source, reads), deleteStreamIfOpeningFails);
+    }
+
+private:
+    HeldReads& reads;
+};
 } // namespace
 
 TEST (ShoreHardFiles, AFolderOfHardFilesIsHeardToTheEndAndTheShoreGoesAtOnce)
@@ -172,7 +239,7 @@ TEST (ShoreHardFiles, AFolderOfHardFilesIsHeardToTheEndAndTheShoreGoesAtOnce)
     }), ChildEnd::returnedTrue);
 }
 
-TEST (ShoreHardFiles, TheShoreGoesWithinASecondWhileItReadsAFileThatTakesSeconds)
+TEST (ShoreHardFiles, TheShoreClosedWhileItReadsAFileThatTakesSecondsReadsNoMoreOfIt)
 {
     const auto folder = vell::testkit::fixtureFolder ("Slow").getChildFile ("Shore");
     ASSERT_TRUE (folder.createDirectory());
@@ -187,19 +254,22 @@ TEST (ShoreHardFiles, TheShoreGoesWithinASecondWhileItReadsAFileThatTakesSeconds
         return vell::brisanca::loadRoot (slow, [&] { return ++asked > 20; }) == nullptr && asked > 20;
     }), ChildEnd::returnedTrue);
 
-    // The shore closed while it is in the middle of that file goes within a
-    // second, where it once waited for the whole file.
+    // The shore closed while it is in the middle of that file: its reader is
+    // held at a read until the job reading is told to stop, and from then on
+    // not one read of the file gives it a byte. The shore once read on to the
+    // file's end before it went.
     EXPECT_EQ (inChild ([&]
     {
+        HeldReads reads;
         auto shore = std::make_unique<Shore>();
+        shore->formats.clearFormats();
+        shore->formats.registerFormat (new HeldFlac (reads), true);
         shore->setFolder (folder, false);
 
-        if (! vell::testkit::waitUntil ([&] { return shore->total.load() == 1; }, 60.0))
+        if (! vell::testkit::waitUntil ([&] { return reads.held.load(); }))
             return false;
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        const bool reading = shore->listened.load() == 0;
-        auto gone = std::async (std::launch::async, [&] { shore.reset(); });
-        return reading && gone.wait_for (std::chrono::seconds (1)) == std::future_status::ready;
+        shore.reset();
+        return reads.givenAfterStop.load() == 0;
     }), ChildEnd::returnedTrue);
 }
