@@ -545,7 +545,57 @@ const struct
       true },
     { "Latin with combining accents", U"Cafe\u0301 Ole\u0301", U"Cafe Ole", { 3, 6 }, false, false },
     { "a combining accent on a capital", U"RE\u0301SONANCE", U"RESONANCE", { 1 }, true, false },
+    { "pointed Hebrew between words", U"Pad \u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd \u05dc\u05b4\u05d9\u05d3",
+      U"Pad \u05e9\u05dc\u05d5\u05dd \u05dc\u05d9\u05d3", { 9, 9, 7, 5 }, false, false },
 };
+
+// In `font`, the letters of `markedText` stand where they stand without its
+// marks, and its marks take no room. (In a line with letters written right to
+// left the framework's glyphs run in the order they are shown, marks among
+// them, and a space stands in the text's order: there the places of the
+// letters other than spaces are compared, not the room of each glyph.)
+void expectMarksTakeNoRoom (const juce::Font& font, const std::u32string& markedText, const std::u32string& bareText,
+                            int markCount)
+{
+    const auto marked = utf32 (markedText), bare = utf32 (bareText);
+    const bool inOrder = std::none_of (markedText.begin(), markedText.end(), [] (char32_t c) { return c >= 0x590 && c < 0x900; });
+    juce::Array<int> glyphs, bareGlyphs;
+    juce::Array<float> offsets, bareOffsets;
+    font.getGlyphPositions (marked, glyphs, offsets);
+    font.getGlyphPositions (bare, bareGlyphs, bareOffsets);
+    ASSERT_EQ (glyphs.size(), marked.length());
+    // (A space of the text has a space's glyph at its place.)
+    const auto skipped = [&] (int i, const juce::String& of) {
+        return ! inOrder && i < of.length() && spaceForTheFramework (of[i]);
+    };
+    int letter = 0, marks = 0;
+    for (int i = 0; i < glyphs.size(); ++i)
+    {
+        while (skipped (letter, bare))
+            ++letter;
+        if (skipped (i, marked))
+            continue;
+        if (letter < bareGlyphs.size() && glyphs[i] == bareGlyphs[letter])
+        {
+            EXPECT_NEAR (offsets[i], bareOffsets[letter], 0.001f) << "letter " << letter;
+            if (inOrder)
+            {
+                EXPECT_NEAR (offsets[i + 1] - offsets[i], bareOffsets[letter + 1] - bareOffsets[letter], 0.001f)
+                    << "letter " << letter;
+            }
+            ++letter;
+            continue;
+        }
+        ++marks;
+        if (inOrder)
+        {
+            EXPECT_NEAR (offsets[i + 1], offsets[i], 0.001f) << "the mark at " << i << " takes room";
+        }
+    }
+    EXPECT_EQ (letter, bareGlyphs.size());
+    EXPECT_EQ (marks, markCount);
+    EXPECT_NEAR (font.getStringWidthFloat (marked), font.getStringWidthFloat (bare), 0.001f);
+}
 } // namespace
 
 TEST (FallbackFace, AMarkIsDrawnOnItsLetterAndTakesNoRoom)
@@ -555,32 +605,11 @@ TEST (FallbackFace, AMarkIsDrawnOnItsLetterAndTakesNoRoom)
         {
             SCOPED_TRACE (juce::String (face.what) + ": " + word.what);
             const auto font = face.make (markedHeight);
-            const auto marked = utf32 (word.marked), bare = utf32 (word.bare);
+            const auto bare = utf32 (word.bare);
 
             // The letters' glyphs stand where they stand without the marks;
             // the marks' glyphs take no room.
-            juce::Array<int> glyphs, bareGlyphs;
-            juce::Array<float> offsets, bareOffsets;
-            font.getGlyphPositions (marked, glyphs, offsets);
-            font.getGlyphPositions (bare, bareGlyphs, bareOffsets);
-            ASSERT_EQ (glyphs.size(), marked.length());
-            int letter = 0, marks = 0;
-            for (int i = 0; i < glyphs.size(); ++i)
-            {
-                if (letter < bareGlyphs.size() && glyphs[i] == bareGlyphs[letter])
-                {
-                    EXPECT_NEAR (offsets[i], bareOffsets[letter], 0.001f) << "letter " << letter;
-                    EXPECT_NEAR (offsets[i + 1] - offsets[i], bareOffsets[letter + 1] - bareOffsets[letter], 0.001f)
-                        << "letter " << letter;
-                    ++letter;
-                    continue;
-                }
-                ++marks;
-                EXPECT_NEAR (offsets[i + 1], offsets[i], 0.001f) << "the mark at " << i << " takes room";
-            }
-            EXPECT_EQ (letter, bareGlyphs.size());
-            EXPECT_EQ (marks, (int) word.letterOf.size());
-            EXPECT_NEAR (font.getStringWidthFloat (marked), font.getStringWidthFloat (bare), 0.001f);
+            expectMarksTakeNoRoom (font, word.marked, word.bare, (int) word.letterOf.size());
 
             // Drawn, each mark alone changes nothing but its own ink, which
             // stands on its letter.
@@ -611,6 +640,137 @@ TEST (FallbackFace, AMarkIsDrawnOnItsLetterAndTakesNoRoom)
             // Arabic letters meet across their marks: every column from the
             // word's first ink to its last has ink.
             if (word.joined)
-                EXPECT_EQ (firstGapIn (markedLine (font, marked)), -1) << "a gap in the joined word";
+                EXPECT_EQ (firstGapIn (markedLine (font, utf32 (word.marked))), -1) << "a gap in the joined word";
         }
+}
+
+namespace
+{
+// The fonts made of the look's faces: the look's own, with their tracking, and
+// those made with other kerning, none included: the framework's text fields
+// and file lists make a plain font of the default face, with no extra kerning.
+const struct
+{
+    const char* what;
+    juce::Font (*make) (float);
+} fontsOfTheFaces[] {
+    { "the look's body font", [] (float h) { return LookAndFeel::font (h); } },
+    { "the look's heading font", [] (float h) { return LookAndFeel::heading (h); } },
+    { "a text field's font", [] (float h) { return juce::Font (h); } },
+    { "the heading face without kerning", [] (float h) { return LookAndFeel::heading (h).withExtraKerningFactor (0.0f); } },
+    { "the body face spaced wide", [] (float h) { return LookAndFeel::font (h).withExtraKerningFactor (0.5f); } },
+    { "the body face drawn tight", [] (float h) { return LookAndFeel::font (h).withExtraKerningFactor (-0.04f); } },
+};
+
+// While it lives, the look is the framework's own: plain fonts are drawn in its
+// body face, as they are while the editor is open.
+struct LookInUse
+{
+    LookInUse()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
+    }
+    ~LookInUse()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+    LookAndFeel look;
+};
+} // namespace
+
+TEST (FallbackFace, AMarkTakesNoRoomAndJoinedLettersMeetInEveryFontOfTheFaces)
+{
+    LookInUse inUse;
+    const struct
+    {
+        const char* what;
+        std::u32string stored, shown;
+        int joins;
+    } joinedWords[] {
+        { "Arabic", U"\u0643\u062a\u0628", U"\ufe90\ufe98\ufedb", 2 },
+        { "Arabic words", U"\u0628\u064a\u062a \u0643\u062a\u0628", U"\ufe90\ufe98\ufedb \ufe96\ufef4\ufe91", 4 },
+    };
+    for (const auto& kind : fontsOfTheFaces)
+        for (const float height : { 15.0f, 32.0f })
+        {
+            const auto font = kind.make (height);
+            SCOPED_TRACE (juce::String (kind.what) + " at " + juce::String (height));
+            ASSERT_NE (dynamic_cast<FaceWithFallback*> (font.getTypefacePtr().get()), nullptr) << "not drawn in the look's face";
+            for (const auto& word : markedWords)
+            {
+                SCOPED_TRACE (word.what);
+                expectMarksTakeNoRoom (font, word.marked, word.bare, (int) word.letterOf.size());
+            }
+
+            // Joined letters stand as close as the font's tracking would have
+            // put them apart, and no closer: the line is as wide as its
+            // letters drawn one after another, less the tracking at each join.
+            const auto tracking = font.getExtraKerningFactor() * font.getHeight();
+            for (const auto& word : joinedWords)
+            {
+                float letters = 0.0f;
+                for (const auto c : word.shown)
+                    letters += font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar) c));
+                EXPECT_NEAR (font.getStringWidthFloat (utf32 (word.stored)), letters - (float) word.joins * tracking, 0.001f)
+                    << word.what;
+            }
+        }
+}
+
+TEST (FallbackFace, ATextFieldKeepsTheSpaceAfterAPointedWord)
+{
+    LookInUse inUse;
+    // The columns with ink of `text` as a text field of the look shows it.
+    const auto inkedColumns = [] (const std::u32string& text) {
+        juce::TextEditor field;
+        field.setFont (juce::Font (18.0f));
+        field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+        field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+        field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+        field.setBounds (0, 0, 300, 30);
+        field.setText (utf32 (text));
+        const auto image = drawn (field);
+        std::vector<bool> inked ((size_t) image.getWidth(), false);
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                    inked[(size_t) x] = true;
+        return inked;
+    };
+    const auto pointed = inkedColumns (U"Pad \u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd \u05dc\u05b4\u05d9\u05d3");
+    const auto bare = inkedColumns (U"Pad \u05e9\u05dc\u05d5\u05dd \u05dc\u05d9\u05d3");
+    // The runs of columns without ink between the line's first ink and its
+    // last, from the left.
+    const auto gaps = [] (const std::vector<bool>& inked) {
+        std::vector<juce::Range<int>> runs;
+        const auto first = (int) (std::find (inked.begin(), inked.end(), true) - inked.begin());
+        const auto last = (int) inked.size() - (int) (std::find (inked.rbegin(), inked.rend(), true) - inked.rbegin());
+        for (int x = first; x < last; ++x)
+            if (! inked[(size_t) x])
+            {
+                if (runs.empty() || runs.back().getEnd() != x)
+                    runs.push_back ({ x, x });
+                runs.back().setEnd (x + 1);
+            }
+        return runs;
+    };
+    // Each gap of two columns or more between the bare letters, the spaces
+    // between the words among them, is there with the points too...
+    const auto bareGaps = gaps (bare);
+    int wide = 0;
+    for (const auto gap : bareGaps)
+        if (gap.getLength() >= 2)
+        {
+            ++wide;
+            for (int x = gap.getStart(); x < gap.getEnd(); ++x)
+                EXPECT_FALSE (pointed[(size_t) x]) << "ink at " << x << " in the gap at " << gap.getStart();
+        }
+    EXPECT_GE (wide, 2);
+    // ...and the last word ends where it ends without them.
+    const auto lastInk = [] (const std::vector<bool>& inked) {
+        return (int) inked.size() - 1 - (int) (std::find (inked.rbegin(), inked.rend(), true) - inked.rbegin());
+    };
+    EXPECT_EQ (lastInk (pointed), lastInk (bare));
 }

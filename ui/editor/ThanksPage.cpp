@@ -76,7 +76,7 @@ Page::~Page() = default;
 
 juce::Font Page::engraved (float size, float kerning)
 {
-    return vell::brisanca::LookAndFeel::font (size).withHeight (size).withExtraKerningFactor (kerning);
+    return vell::brisanca::LookAndFeel::font (size, kerning);
 }
 
 //==============================================================================

@@ -148,11 +148,10 @@ struct FaceWithFallback::Stand
     float scale = 1.0f;
 };
 
-FaceWithFallback::FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness look, float fontTracking)
+FaceWithFallback::FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness look)
     : juce::Typeface ({}, {}),
       own (juce::Typeface::createSystemTypefaceFor (fontData, fontDataSize)),
       likeness (look),
-      tracking (fontTracking),
       ownLetters (lettersBeyondLatin1 (fontData, fontDataSize))
 {
     name = own->getName();
@@ -172,7 +171,22 @@ FaceWithFallback::FaceWithFallback (const void* fontData, size_t fontDataSize, L
     markAdvance = w + 2.0f * side;
 }
 
+FaceWithFallback::FaceWithFallback (FaceWithFallback& face, float extraKerning)
+    : juce::Typeface (face.getName(), face.getStyle()), first (&face), kerning (extraKerning), likeness (face.likeness)
+{
+}
+
 FaceWithFallback::~FaceWithFallback() = default;
+
+juce::Typeface::Ptr FaceWithFallback::withKerning (float extraKerning)
+{
+    if (extraKerning == kerning)
+        return this;
+    auto& face = made();
+    return extraKerning == face.kerning ? juce::Typeface::Ptr (&face) : juce::Typeface::Ptr (new FaceWithFallback (face, extraKerning));
+}
+
+bool FaceWithFallback::isSuitableForFont (const juce::Font& font) const { return font.getExtraKerningFactor() == kerning; }
 
 bool FaceWithFallback::ownHas (juce::juce_wchar c) const noexcept
 {
@@ -246,6 +260,8 @@ FaceWithFallback::Foreign FaceWithFallback::foreign (juce::juce_wchar c)
 
 FaceWithFallback::Drawn FaceWithFallback::howDrawn (juce::juce_wchar c)
 {
+    if (first != nullptr)
+        return first->howDrawn (c);
     if (ownHas (c))
         return Drawn::byOwnFace;
     const auto slot = foreign (c).slot;
@@ -254,24 +270,28 @@ FaceWithFallback::Drawn FaceWithFallback::howDrawn (juce::juce_wchar c)
 
 juce::String FaceWithFallback::systemFaceOf (juce::juce_wchar c)
 {
+    if (first != nullptr)
+        return first->systemFaceOf (c);
     if (howDrawn (c) != Drawn::bySystemFace)
         return {};
     const juce::ScopedLock hold (lock);
     return stands[(size_t) foreign (c).slot - 1]->face->getName();
 }
 
-float FaceWithFallback::getAscent() const { return own->getAscent(); }
-float FaceWithFallback::getDescent() const { return own->getDescent(); }
-float FaceWithFallback::getHeightToPointsFactor() const { return own->getHeightToPointsFactor(); }
-bool FaceWithFallback::isHinted() const { return own->isHinted(); }
+juce::Typeface& FaceWithFallback::ownFace() const { return *made().own; }
+float FaceWithFallback::getAscent() const { return made().own->getAscent(); }
+float FaceWithFallback::getDescent() const { return made().own->getDescent(); }
+float FaceWithFallback::getHeightToPointsFactor() const { return made().own->getHeightToPointsFactor(); }
+bool FaceWithFallback::isHinted() const { return made().own->isHinted(); }
 
 void FaceWithFallback::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs,
                                           juce::Array<float>& xOffsets)
 {
+    auto& face = made();
     if (hasRightToLeft (text))
-        placeAsShown (text, glyphs, xOffsets);
+        face.placeAsShown (text, glyphs, xOffsets, kerning);
     else
-        placeInOrder (text, glyphs, xOffsets);
+        face.placeInOrder (text, glyphs, xOffsets, kerning);
 }
 
 bool FaceWithFallback::markOn (juce::juce_wchar c, juce::juce_wchar before)
@@ -348,7 +368,7 @@ int FaceWithFallback::placeMark (juce::juce_wchar c, float reach, float letterAd
 }
 
 void FaceWithFallback::placeWithMarks (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
-                                       const std::vector<bool>* joinsNext)
+                                       float k, const std::vector<bool>* joinsNext)
 {
     // The letters alone, laid out as they are without their marks.
     thread_local std::vector<juce::juce_wchar> letters;
@@ -365,15 +385,15 @@ void FaceWithFallback::placeWithMarks (const juce::String& text, juce::Array<int
     }
     letterGlyphs.clearQuick();
     letterOffsets.clearQuick();
-    placeInOrder (juce::String (juce::CharPointer_UTF32 (letters.data()), letters.size()), letterGlyphs, letterOffsets,
+    placeInOrder (juce::String (juce::CharPointer_UTF32 (letters.data()), letters.size()), letterGlyphs, letterOffsets, k,
                   false);
 
-    // The font adds its tracking after every glyph it is given, marks too: a
-    // mark stands where the next letter starts and takes that back, so that
-    // it takes no room, and is drawn moved onto its letter. Positions below
-    // are where the font puts a glyph, tracking included. A letter joined to
-    // the next has the next (and so its marks) pulled closer by the tracking.
-    const auto k = tracking;
+    // The font adds its extra kerning `k` after every glyph it is given,
+    // marks too: a mark stands where the next letter starts and takes that
+    // back, so that it takes no room, and is drawn moved onto its letter.
+    // Positions below are where the font puts a glyph, kerning included. A
+    // letter joined to the next has the next (and so its marks) pulled closer
+    // by the kerning.
     int letter = -1, letterAt = 0, marks = 0, i = 0;
     Cluster cluster;
     before = 0;
@@ -404,7 +424,7 @@ void FaceWithFallback::placeWithMarks (const juce::String& text, juce::Array<int
 }
 
 void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
-                                     bool withMarks, const std::vector<bool>* joinsNext)
+                                     float k, bool withMarks, const std::vector<bool>* joinsNext)
 {
     if (withMarks)
     {
@@ -414,7 +434,7 @@ void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>&
             const auto c = t.getAndAdvance();
             if (c >= 0x300 && markOn (c, before))
             {
-                placeWithMarks (text, glyphs, xOffsets, joinsNext);
+                placeWithMarks (text, glyphs, xOffsets, k, joinsNext);
                 return;
             }
             before = c;
@@ -450,7 +470,8 @@ void FaceWithFallback::placeInOrder (const juce::String& text, juce::Array<int>&
     }
 }
 
-void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+                                     float k)
 {
     thread_local ShownLine line;
     thread_local juce::Array<int> shownGlyphs;
@@ -459,7 +480,7 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
     const auto& shown = line.characters;
     shownGlyphs.clearQuick();
     shownOffsets.clearQuick();
-    placeInOrder (juce::String (juce::CharPointer_UTF32 (shown.data()), shown.size()), shownGlyphs, shownOffsets, true,
+    placeInOrder (juce::String (juce::CharPointer_UTF32 (shown.data()), shown.size()), shownGlyphs, shownOffsets, k, true,
                   &line.joinsNext);
 
     // The framework takes glyph i for the text's character i: it leaves the
@@ -479,26 +500,33 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
     };
     const auto glyphAt = [&] (int i) { return i < count ? shownGlyphs[i] : glyphOf (noneSlot, 0); };
 
-    // The font adds its tracking after every glyph it is given; between two
-    // joined letters, and at each space given between them, it is taken back
-    // (from the first glyph after the letter on the left: its first mark,
-    // when it has marks, which stand where the next letter starts).
+    // The font adds its extra kerning `k` after every glyph it is given, by
+    // the glyph's place among them: a glyph given at place i to be shown at
+    // place j is moved by the kerning of j - i places, so that it stands
+    // where the line as shown puts it. Between two joined letters the
+    // kerning is taken back (from the first glyph after the letter on the
+    // left: its first mark, when it has marks, which stand where the next
+    // letter starts, or a space given there).
     float pull = 0.0f;
-    int letter = nextOf (0, false), blank = nextOf (0, true), end = 0, spacesSince = 0;
+    int letter = nextOf (0, false), blank = nextOf (0, true), end = 0, spacesSince = 0, given = 0, pulled = 0;
+    const auto at = [&] (int shownAt) { return shownOffsets[shownAt] + (float) (shownAt - given++) * k - pull; };
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
     {
-        if (end > 0 && letter == end && letter < count && line.joinsNext[(size_t) end - 1])
-            pull += tracking;
+        if (end > pulled && letter == end && letter < count && line.joinsNext[(size_t) end - 1])
+        {
+            pull += k;
+            pulled = end;
+        }
         if (space (t.getAndAdvance()))
         {
             glyphs.add (glyphAt (blank));
-            xOffsets.add (shownOffsets[std::min (end + spacesSince++, letter)] - pull);
+            xOffsets.add (at (std::min (end + spacesSince++, letter)));
             blank = nextOf (blank + 1, true);
         }
         else
         {
             glyphs.add (glyphAt (letter));
-            xOffsets.add (shownOffsets[std::min (letter, count)] - pull);
+            xOffsets.add (at (std::min (letter, count)));
             end = std::min (letter + 1, count);
             spacesSince = 0;
             letter = nextOf (end, false);
@@ -510,14 +538,15 @@ void FaceWithFallback::placeAsShown (const juce::String& text, juce::Array<int>&
 float FaceWithFallback::getStringWidth (const juce::String& text)
 {
     // Marks take no room, unlike in the own face's measure.
+    auto& face = made();
     bool allOwn = true;
     for (auto t = text.getCharPointer(); allOwn && ! t.isEmpty();)
     {
         const auto c = t.getAndAdvance();
-        allOwn = ownHas (c) && ! (c >= 0x300 && combiningMark (c));
+        allOwn = face.ownHas (c) && ! (c >= 0x300 && combiningMark (c));
     }
     if (allOwn && ! hasRightToLeft (text))
-        return own->getStringWidth (text);
+        return face.own->getStringWidth (text);
 
     thread_local juce::Array<int> glyphs;
     thread_local juce::Array<float> offsets;
@@ -529,6 +558,8 @@ float FaceWithFallback::getStringWidth (const juce::String& text)
 
 bool FaceWithFallback::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 {
+    if (first != nullptr)
+        return first->getOutlineForGlyph (glyphNumber, path);
     const auto slot = slotOf (glyphNumber);
     if (slot == 0)
         return own->getOutlineForGlyph (glyphNumber, path);
@@ -572,6 +603,8 @@ bool FaceWithFallback::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 juce::EdgeTable* FaceWithFallback::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
                                                         float fontHeight)
 {
+    if (first != nullptr)
+        return first->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
     if (slotOf (glyphNumber) == 0)
         return own->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 

@@ -14,6 +14,12 @@
 // the letter's right or left side, where they belong), and a mark above a
 // letter is lifted clear of it and of the marks already above it.
 //
+// The framework adds a font's extra kerning after each glyph it is given, by
+// the glyph's place in the line, and asks the typeface for the glyphs without
+// the font: so each face lays out for one extra kerning factor, that of the
+// fonts it is suitable for, and the same face for another is had from
+// `withKerning`. Marks and joins take back exactly the kerning the font adds.
+//
 // A line with letters written right to left (Hebrew, Arabic) is laid out as it
 // is read: in the order of the Unicode bidirectional algorithm, with Arabic
 // letters joined (see WritingOrder.h). A line without any is laid out in the
@@ -45,12 +51,18 @@ public:
     };
 
     // `fontData` stays valid for the life of the typeface (embedded data).
-    // `tracking` is the extra kerning factor the fonts of this face are drawn
-    // with: letters that join (Arabic) are placed closer by as much, so that
-    // they meet. A font with less lets them overlap by the difference, on the
-    // stroke they share.
-    FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness, float tracking = 0.0f);
+    // The face lays out for fonts with no extra kerning.
+    FaceWithFallback (const void* fontData, size_t fontDataSize, Likeness);
     ~FaceWithFallback() override;
+
+    // The same face, laid out for fonts drawn with `extraKerning`: it shares
+    // this one's glyphs and the system faces found for it. Letters that join
+    // (Arabic) stand closer by the kerning, so that they meet; a mark takes
+    // back the kerning the font adds after it.
+    juce::Typeface::Ptr withKerning (float extraKerning);
+    // Suitable for the fonts with the extra kerning it lays out for: the
+    // framework asks again for the face of a font whose kerning changes.
+    bool isSuitableForFont (const juce::Font&) const override;
 
     enum class Drawn
     {
@@ -69,7 +81,7 @@ public:
     juce::String systemFaceOf (juce::juce_wchar c);
 
     // The own face, as the framework makes it from the data.
-    juce::Typeface& ownFace() const { return *own; }
+    juce::Typeface& ownFace() const;
 
     float getAscent() const override;
     float getDescent() const override;
@@ -82,6 +94,13 @@ public:
     bool isHinted() const override;
 
 private:
+    FaceWithFallback (FaceWithFallback& face, float extraKerning);
+
+    // The face made from the data, which holds all but the kerning: this one,
+    // or the one this was made from by `withKerning`.
+    FaceWithFallback& made() { return first != nullptr ? *first : *this; }
+    const FaceWithFallback& made() const { return first != nullptr ? *first : *this; }
+
     struct Stand;
     struct Candidates;
 
@@ -94,20 +113,20 @@ private:
         float advance = 0.0f;
     };
 
-    // `text` laid out in the order of its characters.
-    // `joinsNext`, when given, says for each character whether it is joined
-    // to the next letter, which then stands closer by the tracking (as
-    // placeAsShown places it).
-    void placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+    // `text` laid out in the order of its characters, for a font with extra
+    // kerning `k`. `joinsNext`, when given, says for each character whether
+    // it is joined to the next letter, which then stands closer by the
+    // kerning (as placeAsShown places it).
+    void placeInOrder (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets, float k,
                        bool withMarks = true, const std::vector<bool>* joinsNext = nullptr);
     // `text` with combining marks on some of its letters, laid out in the
     // order of its characters: its letters as they stand without the marks,
     // each mark on the letter before it.
-    void placeWithMarks (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets,
+    void placeWithMarks (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets, float k,
                          const std::vector<bool>* joinsNext);
     // `text` laid out as it is shown, its glyphs handed back one for each of
     // its characters.
-    void placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets);
+    void placeAsShown (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets, float k);
 
     // Where the marks on one letter go: the letter's ink and the top of what
     // already stands above it, in the face's units (y down).
@@ -134,9 +153,13 @@ private:
     Foreign lookUp (juce::juce_wchar c);
     int standFor (juce::juce_wchar c);
 
+    // Set in a face made by `withKerning`, which keeps the face it was made
+    // from; all below but the likeness is the first face's alone.
+    const juce::ReferenceCountedObjectPtr<FaceWithFallback> first;
+    const float kerning = 0.0f;
+
     juce::Typeface::Ptr own;
     Likeness likeness;
-    float tracking;
     float ownCapitals = 0.0f;
     std::vector<juce::juce_wchar> ownLetters; // beyond Latin-1, sorted
     juce::Path mark;

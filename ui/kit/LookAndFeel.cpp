@@ -17,55 +17,84 @@ namespace
 // Both faces are made once per process, on first use, and kept until exit, so
 // `font` and `heading` draw in them whether or not a look-and-feel exists. A
 // letter a face lacks is drawn from a face of the system: a bold condensed one
-// beside the body face, a bold one beside the wide heading face. Each face
-// knows the tracking its fonts are drawn with, which joined letters go
-// without.
+// beside the body face, a bold one beside the wide heading face.
 constexpr float bodyTracking = 0.06f, headingTracking = 0.18f;
 
-juce::Typeface::Ptr bodyTypeface()
+using Face = juce::ReferenceCountedObjectPtr<FaceWithFallback>;
+
+Face bodyTypeface()
 {
-    static const juce::Typeface::Ptr face = new FaceWithFallback (
-        BinaryData::SairaCondensedSemiBold_ttf, (size_t) BinaryData::SairaCondensedSemiBold_ttfSize,
-        { "DejaVu Sans", true, true }, bodyTracking);
+    static const Face face = new FaceWithFallback (BinaryData::SairaCondensedSemiBold_ttf,
+                                                   (size_t) BinaryData::SairaCondensedSemiBold_ttfSize,
+                                                   { "DejaVu Sans", true, true });
     return face;
 }
 
-juce::Typeface::Ptr syncopate()
+Face syncopate()
 {
-    static const juce::Typeface::Ptr face = new FaceWithFallback (
-        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false },
-        headingTracking);
+    static const Face face = new FaceWithFallback (
+        BinaryData::SyncopateBold_ttf, (size_t) BinaryData::SyncopateBold_ttfSize, { "DejaVu Sans", true, false });
     return face;
 }
 
 // Making a font allocates and copying one does not, so each face keeps the
-// fonts made so far, one per height (up to a limit, in case some caller's
-// heights never repeat); painting asks for the same few heights on every
-// frame.
+// fonts made so far, one per height and kerning (up to a limit, in case some
+// caller's heights never repeat), and the face laid out for each kerning
+// (which a font keeps only while its kerning stays as made); painting asks
+// for the same few fonts on every frame.
 class FontShelf
 {
 public:
-    FontShelf (juce::Typeface::Ptr (*faceOf)(), float extraKerning) : face (faceOf), kerning (extraKerning) {}
+    explicit FontShelf (Face (*faceOf)()) : face (faceOf) {}
 
-    juce::Font at (float height)
+    juce::Font at (float height, float kerning)
     {
         const juce::SpinLock::ScopedLockType hold (lock);
         for (const auto& font : fonts)
-            if (font.getHeight() == height)
+            if (font.getHeight() == height && font.getExtraKerningFactor() == kerning)
                 return font;
-        const auto made = juce::Font (face()).withHeight (height).withExtraKerningFactor (kerning);
+        const auto made = juce::Font (kernedFor (kerning)).withExtraKerningFactor (kerning).withHeight (height);
         if (fonts.size() < maxFonts)
             fonts.push_back (made);
         return made;
     }
 
+    juce::Typeface::Ptr faceFor (float kerning)
+    {
+        const juce::SpinLock::ScopedLockType hold (lock);
+        return kernedFor (kerning);
+    }
+
 private:
+    juce::Typeface::Ptr kernedFor (float kerning)
+    {
+        for (const auto& [k, made] : kerned)
+            if (k == kerning)
+                return made;
+        auto made = face()->withKerning (kerning);
+        if (kerned.size() < maxFonts)
+            kerned.emplace_back (kerning, made);
+        return made;
+    }
+
     static constexpr size_t maxFonts = 64;
-    juce::Typeface::Ptr (*face)();
-    float kerning;
+    Face (*face)();
     juce::SpinLock lock;
     std::vector<juce::Font> fonts;
+    std::vector<std::pair<float, juce::Typeface::Ptr>> kerned;
 };
+
+FontShelf& bodyShelf()
+{
+    static FontShelf shelf (bodyTypeface);
+    return shelf;
+}
+
+FontShelf& headingShelf()
+{
+    static FontShelf shelf (syncopate);
+    return shelf;
+}
 } // namespace
 
 LookAndFeel::LookAndFeel()
@@ -77,16 +106,27 @@ LookAndFeel::LookAndFeel()
 
 LookAndFeel::~LookAndFeel() = default;
 
-juce::Font LookAndFeel::font (float height)
-{
-    static FontShelf shelf (bodyTypeface, bodyTracking);
-    return shelf.at (std::max (height, 14.0f));
-}
+juce::Font LookAndFeel::font (float height) { return bodyShelf().at (std::max (height, 14.0f), bodyTracking); }
+
+juce::Font LookAndFeel::font (float height, float extraKerning) { return bodyShelf().at (height, extraKerning); }
 
 juce::Font LookAndFeel::heading (float height)
 {
-    static FontShelf shelf (syncopate, headingTracking);
-    return shelf.at (std::max (0.72f * height, 8.658009f));
+    return headingShelf().at (std::max (0.72f * height, 8.658009f), headingTracking);
+}
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& f)
+{
+    // A font of either face, or a plain one (the framework's text fields and
+    // lists), whose kerning differs from the face's it was made with.
+    const auto& name = f.getTypefaceName();
+    const auto kerning = f.getExtraKerningFactor();
+    if (name == juce::Font::getDefaultSansSerifFontName()
+        || (name == bodyFace->getName() && f.getTypefaceStyle() == bodyFace->getStyle()))
+        return bodyShelf().faceFor (kerning);
+    if (const auto heading = syncopate(); name == heading->getName() && f.getTypefaceStyle() == heading->getStyle())
+        return headingShelf().faceFor (kerning);
+    return juce::LookAndFeel_V4::getTypefaceForFont (f);
 }
 
 void LookAndFeel::applyColours()

@@ -53,8 +53,18 @@ public:
     // look-and-feel object.
     static juce::Font font (float height);
 
+    // The body face at exactly `height`, drawn with `extraKerning`. (A font
+    // of either face keeps its face only while its extra kerning stays as
+    // made; with another, it takes the face again from the look-and-feel in
+    // use, as the framework's plain fonts do.)
+    static juce::Font font (float height, float extraKerning);
+
     // The heading face (Syncopate Bold) at max(0.72 x height, 8.658009).
     static juce::Font heading (float height);
+
+    // Either face, laid out for the font's extra kerning, for a font of that
+    // face's name or of the default face.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     // A small lamp of size s (body 1.7 s x s) centred on `centre`.
     static void drawLed (juce::Graphics&, juce::Point<float> centre, bool on, juce::Colour colour, float size);

@@ -159,7 +159,7 @@ void drawHintChip (juce::Graphics& g, float w, float h, const juce::String& text
     if (text.isEmpty())
         return;
     const auto& f = fjord();
-    static const auto wordFont = juce::Font (LookAndFeel::font (14.0f).getTypefacePtr()).withHeight (12.0f);
+    static const auto wordFont = LookAndFeel::font (12.0f, 0.0f);
     static const auto hintFont = wordFont.withHeight (10.0f);
     const auto& font = isWord ? wordFont : hintFont;
     const auto tw = font.getStringWidthFloat (text);
