@@ -24,6 +24,7 @@ set(VELL_UNITY_GROUPS
     engine/RootSample.cpp
     engine/SimdPath.cpp
     engine/SoundFileReader.cpp
+    engine/VorbisHeaders.cpp
   "engine-brisancaengine-1"
     engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
