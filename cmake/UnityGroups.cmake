@@ -24,6 +24,7 @@ set(VELL_UNITY_GROUPS
     engine/RootSample.cpp
     engine/SimdPath.cpp
     engine/SoundFileReader.cpp
+    engine/VorbisHeaders.cpp
   "engine-brisancaengine-1"
     engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
@@ -127,6 +128,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/sound_file_chains_test.cpp
     tests/engine/sound_file_frames_test.cpp
     tests/engine/sound_file_reader_test.cpp
+    tests/engine/vorbis_headers_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp

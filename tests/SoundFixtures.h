@@ -41,6 +41,25 @@ inline juce::File fixtureFolder (const juce::String& name)
     return folder;
 }
 
+// `seconds` of the sound sox synthesises from `synth` (a wave and its
+// frequency, or a noise) in `channels` channels at `rate` Hz, encoded by
+// oggenc with `options` (a quality, a serial number).
+inline juce::File oggSound (const juce::File& folder, const juce::String& name, int channels, int rate, double seconds,
+                            const juce::StringArray& synth, const juce::StringArray& options = {})
+{
+    const auto wav = folder.getChildFile (name + ".wav"), ogg = folder.getChildFile (name + ".ogg");
+    juce::StringArray sox { "sox", "-R", "-n", "-r", juce::String (rate), "-c", juce::String (channels), "-b", "16",
+                            wav.getFullPathName(), "synth", juce::String (seconds) };
+    sox.addArray (synth);
+    sox.addArray ({ "gain", "-3" });
+    juce::StringArray oggenc { "oggenc", "-Q" };
+    oggenc.addArray (options);
+    oggenc.addArray ({ wav.getFullPathName(), "-o", ogg.getFullPathName() });
+    tool (sox);
+    tool (oggenc);
+    return ogg;
+}
+
 // Makes `folder` the process's working folder for as long as it lives, then
 // returns to the one before: a fixture folder goes with the test's HOME, and a
 // process left in a folder that is gone starts no program.

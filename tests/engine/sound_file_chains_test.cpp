@@ -44,11 +44,7 @@ struct Links
 juce::File encodeLink (const juce::File& folder, const juce::String& name, int channels, int rate, int hz, int serial,
                        double seconds = 1.5)
 {
-    const auto wav = folder.getChildFile (name + ".wav"), ogg = folder.getChildFile (name + ".ogg");
-    vell::testkit::tool ({ "sox", "-R", "-n", "-r", juce::String (rate), "-c", juce::String (channels), "-b", "16",
-                           wav.getFullPathName(), "synth", juce::String (seconds), "sine", juce::String (hz), "gain", "-3" });
-    vell::testkit::tool ({ "oggenc", "-Q", "-s", juce::String (serial), wav.getFullPathName(), "-o", ogg.getFullPathName() });
-    return ogg;
+    return vell::testkit::oggSound (folder, name, channels, rate, seconds, { "sine", juce::String (hz) }, { "-s", juce::String (serial) });
 }
 
 Links makeLinks (int count)
