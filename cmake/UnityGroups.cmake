@@ -21,6 +21,7 @@ set(VELL_UNITY_GROUPS
     engine/BrisancaParams.cpp
     engine/Capitals.cpp
     engine/NoteName.cpp
+    engine/OggLayout.cpp
     engine/RootSample.cpp
     engine/SimdPath.cpp
     engine/SoundFileReader.cpp
