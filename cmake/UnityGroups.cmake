@@ -26,6 +26,7 @@ set(VELL_UNITY_GROUPS
     engine/SimdPath.cpp
     engine/SoundFileReader.cpp
     engine/VorbisHeaders.cpp
+    engine/VorbisPackets.cpp
   "engine-brisancaengine-1"
     engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
@@ -128,6 +129,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/root_sample_test.cpp
     tests/engine/sound_file_chains_test.cpp
     tests/engine/sound_file_frames_test.cpp
+    tests/engine/sound_file_ogg_pages_test.cpp
     tests/engine/sound_file_reader_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp

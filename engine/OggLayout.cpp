@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/VorbisPackets.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -20,10 +22,13 @@ constexpr int mostOggPages = 1 << 18;
 // need to hold this much.
 constexpr juce::int64 keptSeconds = 60;
 
-// The most links of a chain of Ogg streams its reader is shown: libvorbisfile
-// keeps some 40 KB for every link and takes milliseconds to find each, and
+// The most bytes of header pages (those before a link's first page holding
+// sound) of the links of a chain its reader is shown. The decoder builds its
+// tables from a link's headers as it finds the link and again as it plays it:
+// a link of 4 KB of headers costs it some 40 KB of memory and 3 ms, so a
+// chain of a thousand tiny links is shown some 4 seconds' worth of them, and
 // chains of recordings or takes hold the sound kept in far fewer.
-constexpr int mostOggLinks = 256;
+constexpr juce::int64 mostOggHeaderBytes = (juce::int64) 4 << 20;
 
 // The most streams a later link of a chain may begin with; a real one has
 // one or two.
@@ -77,15 +82,66 @@ struct OggPage
     // no packet, starting "\x01vorbis"; 0 channels when there is none.
     int channels = 0;
     juce::uint32 rate = 0;
+    int longestBlock = 0;
 };
 
+// The bytes of a Vorbis identification header the walk reads: up to its
+// block sizes.
+constexpr int identificationBytes = 29;
+
+// The page whose header `header` holds (27 bytes and its segment table),
+// starting at `start` of a file of `fileSize` bytes; `first` holds the first
+// `firstBytes` bytes of its body.
+OggPage parseOggPage (const juce::uint8* header, juce::int64 start, juce::int64 fileSize, const juce::uint8* first, int firstBytes)
+{
+    OggPage page;
+    page.start = start;
+    page.firstOfStream = (header[5] & 2) != 0;
+    page.granule = (juce::int64) juce::ByteOrder::littleEndianInt64 (header + 6);
+    page.serial = juce::ByteOrder::littleEndianInt (header + 14);
+
+    juce::int64 body = 0, firstPacket = -1;
+
+    for (int segment = 0; segment < header[26]; ++segment)
+    {
+        body += header[27 + segment];
+
+        if (header[27 + segment] < 255)
+        {
+            ++page.packetsEnded;
+
+            if (firstPacket < 0)
+                firstPacket = body;
+        }
+    }
+
+    const auto length = 27 + header[26] + body;
+    page.end = std::min (fileSize, start + length);
+    page.whole = start + length <= fileSize;
+    page.beginsIdentification = firstBytes >= 7 && first[0] == 1 && is (first + 1, "vorbis");
+
+    if (page.beginsIdentification && page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= identificationBytes
+        && firstBytes >= identificationBytes)
+    {
+        page.channels = first[11];
+        page.rate = juce::ByteOrder::littleEndianInt (first + 12);
+        page.longestBlock = 1 << (first[28] >> 4);
+    }
+
+    return page;
+}
+
 // The checksum of the whole Ogg page `bytes` of `length` bytes, as libogg
-// computes it, with the page's serial number taken as `serial`.
-juce::uint32 oggChecksum (const juce::uint8* bytes, juce::int64 length, juce::uint32 serial)
+// computes it, with the page's serial number and granule position taken as
+// `serial` and `granule`.
+juce::uint32 oggChecksum (const juce::uint8* bytes, juce::int64 length, juce::uint32 serial, juce::int64 granule)
 {
     juce::uint8 header[27 + 255];
     const int headerBytes = 27 + bytes[26];
     std::memcpy (header, bytes, (size_t) headerBytes);
+
+    for (int byte = 0; byte < 8; ++byte)
+        header[6 + byte] = (juce::uint8) ((juce::uint64) granule >> (8 * byte));
 
     for (int byte = 0; byte < 4; ++byte)
         header[14 + byte] = (juce::uint8) (serial >> (8 * byte));
@@ -97,10 +153,13 @@ juce::uint32 oggChecksum (const juce::uint8* bytes, juce::int64 length, juce::ui
 
 bool oggChecksumHolds (const juce::uint8* bytes, juce::int64 length)
 {
-    return oggChecksum (bytes, length, juce::ByteOrder::littleEndianInt (bytes + 14)) == juce::ByteOrder::littleEndianInt (bytes + 22);
+    return oggChecksum (bytes, length, juce::ByteOrder::littleEndianInt (bytes + 14),
+                        (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes + 6))
+           == juce::ByteOrder::littleEndianInt (bytes + 22);
 }
 
-// The page at or after `at`, or nothing where the pages stop.
+// The page at or after `at`, or nothing where the pages stop. The window
+// holds the whole page after it, where it is whole.
 std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64& gapsLeft)
 {
     const auto start = nextOggPage (file, at, gapsLeft);
@@ -117,59 +176,73 @@ std::optional<OggPage> readOggPage (FileBytes& file, juce::int64 at, juce::int64
         return {};
 
     std::memcpy (header + 27, segments, header[26]);
-
-    OggPage page;
-    page.start = start;
-    page.firstOfStream = (header[5] & 2) != 0;
-    page.granule = (juce::int64) juce::ByteOrder::littleEndianInt64 (header + 6);
-    page.serial = juce::ByteOrder::littleEndianInt (header + 14);
-
-    juce::int64 body = 0, firstPacket = -1;
+    juce::int64 length = 27 + header[26];
 
     for (int segment = 0; segment < header[26]; ++segment)
-    {
-        body += header[27 + segment];
+        length += header[27 + segment];
 
-        if (firstPacket < 0 && header[27 + segment] < 255)
-            firstPacket = body;
-    }
+    // The whole page where the file holds it, else the first bytes of its body.
+    const bool whole = start + length <= file.size;
+    const auto firstBytes = (int) std::clamp<juce::int64> ((whole ? start + length : file.size) - start - 27 - header[26], 0,
+                                                           identificationBytes);
+    const auto* bytes = whole ? file.view (start, (int) length) : file.view (start + 27 + header[26], firstBytes);
+    juce::uint8 first[identificationBytes] {};
 
-    const auto length = 27 + header[26] + body;
-    page.end = std::min (file.size, start + length);
-    page.whole = start + length <= file.size;
+    if (bytes != nullptr)
+        std::memcpy (first, whole ? bytes + 27 + header[26] : bytes, (size_t) firstBytes);
 
-    for (int segment = 0; segment < header[26]; ++segment)
-        if (header[27 + segment] < 255)
-            ++page.packetsEnded;
-
-    if (page.whole)
-    {
-        const auto* bytes = file.view (start, (int) length);
-        page.checked = bytes != nullptr && oggChecksumHolds (bytes, length);
-    }
-
-    const auto* opening = body >= 7 ? file.view (start + 27 + header[26], 7) : nullptr;
-    page.beginsIdentification = opening != nullptr && opening[0] == 1 && is (opening + 1, "vorbis");
-
-    constexpr int identificationBytes = 16;
-    const auto* identification = page.firstOfStream && (header[5] & 1) == 0 && firstPacket >= identificationBytes
-                                     ? file.view (start + 27 + header[26], identificationBytes)
-                                     : nullptr;
-
-    if (identification != nullptr && identification[0] == 1 && is (identification + 1, "vorbis"))
-    {
-        page.channels = identification[11];
-        page.rate = juce::ByteOrder::littleEndianInt (identification + 12);
-    }
-
+    auto page = parseOggPage (header, start, file.size, first, bytes != nullptr ? firstBytes : 0);
+    page.checked = whole && bytes != nullptr && oggChecksumHolds (bytes, length);
     return page;
 }
 
-// The serial number and granule position of the file's last page whose
-// checksum holds (looked for among the last 16 that may start in its last
-// 64 KB), where libvorbisfile looks for the end of a stream; nothing when the
-// file does not end in pages.
-std::optional<std::pair<juce::uint32, juce::int64>> lastOggPage (FileBytes& file)
+// The page that starts at `at`, read by its header alone (and, for a
+// stream's first page, the first bytes of its body), or the next one found
+// after it; nothing where the pages stop. Its checksum is not looked at.
+std::optional<OggPage> readOggPageHeader (FileBytes& file, juce::int64 at, juce::int64& gapsLeft)
+{
+    juce::uint8 header[27 + 255];
+    auto start = at;
+
+    if (! file.read (start, header, 27) || ! is (header, "OggS"))
+    {
+        start = nextOggPage (file, at, gapsLeft);
+
+        if (start < 0 || ! file.read (start, header, 27))
+            return {};
+    }
+
+    if (! file.read (start + 27, header + 27, header[26]))
+        return {};
+
+    const auto bodyStart = start + 27 + header[26];
+    juce::uint8 first[identificationBytes] {};
+    int firstBytes = 0;
+
+    if ((header[5] & 2) != 0)
+    {
+        firstBytes = (int) std::clamp<juce::int64> (file.size - bodyStart, 0, identificationBytes);
+
+        if (! file.read (bodyStart, first, firstBytes))
+            firstBytes = 0;
+    }
+
+    return parseOggPage (header, start, file.size, first, firstBytes);
+}
+
+// The file's last page whose checksum holds (looked for among the last 16
+// that may start in its last 64 KB), where libvorbisfile looks for the end of
+// a stream, and the granule position of the page of its stream before it
+// there that claims one; nothing when the file does not end in pages.
+struct LastOggPage
+{
+    juce::uint32 serial = 0;
+    juce::int64 granule = 0;
+    int packetsEnded = 0;
+    std::optional<juce::int64> granuleBefore;
+};
+
+std::optional<LastOggPage> lastOggPage (FileBytes& file)
 {
     const auto count = (int) std::min<juce::int64> (file.size, searchBytes);
     juce::HeapBlock<juce::uint8> bytes ((size_t) count);
@@ -177,6 +250,7 @@ std::optional<std::pair<juce::uint32, juce::int64>> lastOggPage (FileBytes& file
     if (! file.read (file.size - count, bytes, count))
         return {};
 
+    std::optional<LastOggPage> last;
     int looked = 0;
 
     for (int i = count - 27; i >= 0 && looked < 16; --i)
@@ -191,12 +265,24 @@ std::optional<std::pair<juce::uint32, juce::int64>> lastOggPage (FileBytes& file
         for (int segment = 27; segment < headerBytes && i + segment < count; ++segment)
             length += bytes[i + segment];
 
-        if (i + headerBytes <= count && i + length <= count && oggChecksumHolds (bytes + i, length))
-            return std::pair { juce::ByteOrder::littleEndianInt (bytes + i + 14),
-                               (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes + i + 6) };
+        if (i + headerBytes > count || i + length > count || ! oggChecksumHolds (bytes + i, length))
+            continue;
+
+        const auto serial = juce::ByteOrder::littleEndianInt (bytes + i + 14);
+        const auto granule = (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes + i + 6);
+
+        if (! last.has_value())
+        {
+            last = LastOggPage { serial, granule, parseOggPage (bytes + i, 0, length, nullptr, 0).packetsEnded };
+        }
+        else if (serial == last->serial && granule != -1)
+        {
+            last->granuleBefore = granule;
+            break;
+        }
     }
 
-    return {};
+    return last;
 }
 
 // What libvorbisfile reads, at most, to find where one link of a chained
@@ -213,6 +299,134 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
     return 4 * (juce::int64) searchBytes + steps * (largestPage + 4096);
 }
 
+// A link's Vorbis stream counted by its pages' headers alone: its granule
+// positions believed as far as the packets the pages end can bear them out,
+// each giving at most half the stream's longest block.
+struct LinkCount
+{
+    juce::uint32 serial = 0;
+    int longestBlock = 0;
+    int headerPackets = 0;      // ended so far, up to 3
+    juce::int64 audioPackets = 0;
+    juce::int64 start = -1, granule = -1;
+    juce::int64 lastPage = -1, lastPageEnd = -1, lastClaim = -1; // its last page claiming a granule position, and what it claims
+
+    void take (const OggPage& page)
+    {
+        const int headers = std::min (page.packetsEnded, 3 - headerPackets);
+        headerPackets += headers;
+        const int audio = page.packetsEnded - headers;
+        audioPackets += audio;
+
+        if (page.granule == -1 || audioPackets == 0)
+            return;
+
+        const auto most = (juce::int64) (longestBlock / 2);
+
+        if (start < 0)
+        {
+            start = std::max<juce::int64> (0, page.granule - (audioPackets - 1) * most);
+            granule = page.granule;
+        }
+        else
+        {
+            granule = std::min (page.granule, granule + audio * most);
+        }
+
+        lastPage = page.start;
+        lastPageEnd = page.end;
+        lastClaim = page.granule;
+    }
+
+    juce::int64 sound() const { return start >= 0 ? std::max<juce::int64> (0, granule - start) : 0; }
+};
+
+// What the pages from `at` on hold past those shown to the reader, read by
+// their headers alone, up to where they stop or a link the reader would not
+// play begins (one of another rate than `rate`, or none the walk can see):
+// the sound left of the link `current`, whose Vorbis stream has been counted
+// up to `at`, and of the links after it.
+struct PagesPast
+{
+    juce::int64 sound = 0;  // of those links past the pages shown
+    juce::int64 end = 0;    // where the pages stop
+    int linksAfter = 0;     // how many links follow `current`
+    LinkCount current;      // as counted to its end
+};
+
+PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft, LinkCount current, juce::uint32 rate, int pagesLeft)
+{
+    PagesPast past;
+    const auto shownOfCurrent = current.granule;
+    LinkCount link = current;
+    bool inGroup = false, ended = false;
+    juce::int64 sound = 0;
+
+    for (int count = 0; count < pagesLeft; ++count)
+    {
+        const auto page = readOggPageHeader (file, at, gapsLeft);
+
+        if (! page.has_value() || ! page->whole)
+            break;
+
+        if (page->firstOfStream && ! inGroup)
+        {
+            // A link whose headers the pages cut short gives nothing.
+            if (link.headerPackets < 3)
+            {
+                ended = true;
+                break;
+            }
+
+            if (past.linksAfter == 0)
+                past.current = link;
+
+            sound += past.linksAfter == 0 ? std::max<juce::int64> (0, link.granule - shownOfCurrent) : link.sound();
+            ++past.linksAfter;
+            link = {};
+            inGroup = true;
+        }
+        else if (! page->firstOfStream && inGroup)
+        {
+            inGroup = false;
+
+            if (link.longestBlock == 0)
+            {
+                ended = true;
+                break;
+            }
+        }
+
+        if (page->firstOfStream && link.longestBlock == 0 && page->channels > 0)
+        {
+            if (page->rate != rate)
+            {
+                ended = true;
+                break;
+            }
+
+            link.serial = page->serial;
+            link.longestBlock = page->longestBlock;
+        }
+
+        if (link.longestBlock > 0 && page->serial == link.serial)
+            link.take (*page);
+
+        at = page->end;
+    }
+
+    if (! ended && link.headerPackets >= 3)
+    {
+        if (past.linksAfter == 0)
+            past.current = link;
+
+        sound += past.linksAfter == 0 ? std::max<juce::int64> (0, link.granule - shownOfCurrent) : link.sound();
+    }
+
+    past.sound = sound;
+    past.end = at;
+    return past;
+}
 } // namespace
 
 // Ogg: the pages up to where they stop (a stream followed by zeros ends
@@ -223,16 +437,22 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
 // The walk goes through the pages until they stop, or until the links it has
 // seen hold the sound the instrument keeps, and passes over a page whose
 // checksum fails, as the decoder does. Every first page of a stream that
-// follows other pages begins a new link, whatever its serial number. The
-// reader is shown only the links before the first it could not play: one
-// whose Vorbis stream has another rate than the first link's, or none the
-// walk can see (the framework's reader takes its rate from the first link and
-// would play a later link at the wrong pitch), or whose header pages are cut
-// short or fail their checksum (libvorbisfile would refuse the whole chain),
-// and no more than `mostOggLinks`. A link of another channel count is shown:
-// its decoding is mapped to the first link's channels (__wrap_ov_read_float
-// below). It is also shown only the pages before a gap of more than 64 KB or
-// where the gaps between them have cost the walk all it may pass over.
+// follows other pages begins a new link, whatever its serial number. Each
+// link's Vorbis stream is followed packet by packet (VorbisPackets): its
+// sound is what its packets give, and a page whose granule position claims
+// more is shown claiming what they give, so one page that lies neither ends
+// the walk nor moves the decoder's count of where it is. The reader is shown
+// only the links before the first it could not play: one whose Vorbis stream
+// has another rate than the first link's, or none the walk can see (the
+// framework's reader takes its rate from the first link and would play a
+// later link at the wrong pitch), or whose header pages are cut short or fail
+// their checksum, or whose headers hold what the decoder cannot use
+// (libvorbisfile would refuse the whole chain, or trap). A first link so
+// refused refuses the file. A link of another channel count is shown: its
+// decoding is mapped to the first link's channels (__wrap_ov_read_float in
+// SoundFileReader.cpp). It is also shown only the pages before a gap of more
+// than 64 KB or where the gaps between them have cost the walk all it may
+// pass over.
 //
 // libvorbisfile tells links apart by their serial numbers alone, so a link's
 // stream whose serial number an earlier link's uses is shown to the reader
@@ -240,9 +460,14 @@ juce::int64 oggLinkCost (juce::int64 fileSize, juce::int64 largestPage)
 //
 // A file of one link is shown whole, as libvorbisfile takes it, when its last
 // page belongs to that link and, where it is the Vorbis stream's, lies no
-// earlier in its sound than the pages the walk has seen: a stream longer than
+// earlier in its sound than the pages the walk has seen and claims no more
+// than the page of its stream before it can bear out: a stream longer than
 // the sound kept is not walked to its end, and a file broken by a gap still
-// plays past it.
+// plays past it. Where its last page is not found so, the pages past those
+// walked are read by their headers alone: a stream of one link is shown up
+// to where they stop (with its last page claiming what is believed), and the
+// sound of a chain's links past those shown is counted, so the reader gives
+// the whole file's length.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
     struct Link
@@ -251,38 +476,38 @@ std::optional<Layout> oggLayout (FileBytes& file)
         int channels = 0;
         juce::uint32 rate = 0;
         juce::uint32 vorbisSerial = 0; // of the stream whose identification gave the channels and rate
-        int headerPackets = 0;         // of the Vorbis stream, ended so far
-        juce::int64 firstGranule = -1, granule = -1; // of the Vorbis stream's first and latest pages holding sound
+        int longestBlock = 0;
+        std::unique_ptr<VorbisPackets> vorbis = std::make_unique<VorbisPackets>();
 
         // The serial number of each of its streams, in the file and as the
         // reader is shown it.
         std::vector<std::pair<juce::uint32, juce::uint32>> serials;
 
-        // The frames the link gives at least: those its pages hold after
-        // its first page holding sound (the decoder may drop frames before).
-        juce::int64 sound() const { return firstGranule >= 0 ? std::max<juce::int64> (0, granule - firstGranule) : 0; }
-        bool headersEnded() const { return headerPackets >= 3; }
+        bool headersEnded() const { return vorbis->headers() == VorbisPackets::Headers::decodable; }
     };
 
     enum class Stop
     {
         pagesStop,
         soundKept,
+        headersSpent,
         linkRefused,
         notVorbis
     };
 
     Layout layout { Reader::ogg };
-    Link first, current;
+    Link current;
+    int firstChannels = 0;
+    juce::uint32 firstRate = 0;
     std::set<juce::uint32> shownBefore; // the serial numbers of the links before the current one, as shown
     juce::uint32 standIn = firstStandInSerial;
     juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, soundBefore = 0, gapsLeft = oggGapBudget (file.size);
-    int links = 0;
+    int links = 0, pages = 0;
     bool inGroup = false, inHeaders = false;
     auto stop = Stop::pagesStop;
 
     // Whether the link now ending is one the reader would play at another rate.
-    const auto changes = [&] { return links > 1 && first.channels > 0 && (current.channels == 0 || current.rate != first.rate); };
+    const auto changes = [&] { return links > 1 && firstChannels > 0 && (current.channels == 0 || current.rate != firstRate); };
 
     // Ends the pages shown before the link now ending.
     const auto refuseCurrent = [&]
@@ -292,7 +517,7 @@ std::optional<Layout> oggLayout (FileBytes& file)
         stop = Stop::linkRefused;
     };
 
-    for (int count = 0; count < mostOggPages; ++count)
+    for (; pages < mostOggPages; ++pages)
     {
         const auto page = readOggPage (file, at, gapsLeft);
 
@@ -342,26 +567,28 @@ std::optional<Layout> oggLayout (FileBytes& file)
                     break;
                 }
 
-                if (links == mostOggLinks)
-                {
-                    end = page->start;
-                    stop = Stop::linkRefused;
-                    break;
-                }
-
                 if (inHeaders)
                     headerBytes += page->start - current.start;
 
+                inHeaders = false;
+
+                if (links > 0 && headerBytes >= mostOggHeaderBytes)
+                {
+                    end = at = page->start;
+                    stop = Stop::headersSpent;
+                    break;
+                }
+
                 if (links > 0)
                 {
-                    soundBefore += current.sound();
+                    soundBefore += current.vorbis->sound();
 
                     for (const auto& serial : current.serials)
                         shownBefore.insert (serial.second);
                 }
 
                 ++links;
-                current = { page->start };
+                current = Link { page->start };
                 inGroup = inHeaders = true;
             }
 
@@ -403,6 +630,7 @@ std::optional<Layout> oggLayout (FileBytes& file)
                 current.channels = page->channels;
                 current.rate = page->rate;
                 current.vorbisSerial = page->serial;
+                current.longestBlock = page->longestBlock;
             }
         }
         else if (inGroup)
@@ -411,10 +639,11 @@ std::optional<Layout> oggLayout (FileBytes& file)
 
             if (links == 1)
             {
-                first = current;
+                firstChannels = current.channels;
+                firstRate = current.rate;
 
                 // libvorbisfile refuses a file whose first link holds no Vorbis stream.
-                if (first.channels == 0)
+                if (firstChannels == 0)
                 {
                     stop = Stop::notVorbis;
                     break;
@@ -427,37 +656,41 @@ std::optional<Layout> oggLayout (FileBytes& file)
             }
         }
 
-        // A later link's pages of a stream shown under another serial number.
-        if (links > 1)
-        {
-            for (const auto& [inFile, shown] : current.serials)
-            {
-                if (inFile == page->serial && shown != inFile)
-                {
-                    const auto length = page->end - page->start;
-                    const auto* bytes = file.view (page->start, (int) length);
+        const auto length = page->end - page->start;
+        const auto* bytes = file.view (page->start, (int) length);
 
-                    if (bytes == nullptr)
-                        return {};
+        if (bytes == nullptr)
+            return {};
 
-                    layout.rewrites.push_back ({ page->start, shown, oggChecksum (bytes, length, shown) });
-                }
-            }
-        }
+        std::optional<juce::int64> granuleShown;
 
         if (current.channels > 0 && page->serial == current.vorbisSerial)
         {
-            if (! current.headersEnded())
-            {
-                current.headerPackets += page->packetsEnded;
-            }
-            else if (page->granule > 0)
-            {
-                if (current.firstGranule < 0)
-                    current.firstGranule = page->granule;
+            current.vorbis->take (bytes, length);
 
-                current.granule = page->granule;
+            // Headers the decoder cannot use end the sound before their link,
+            // and a first link's refuse the file.
+            if (current.vorbis->headers() == VorbisPackets::Headers::refused)
+            {
+                if (links == 1)
+                    return {};
+
+                refuseCurrent();
+                break;
             }
+
+            granuleShown = current.vorbis->corrected();
+        }
+
+        // A page shown with another serial number, or claiming what is believed.
+        const auto ofPage = std::find_if (current.serials.begin(), current.serials.end(),
+                                          [&] (const auto& serial) { return serial.first == page->serial; });
+        const auto serialShown = links > 1 && ofPage != current.serials.end() ? ofPage->second : page->serial;
+
+        if (serialShown != page->serial || granuleShown.has_value())
+        {
+            const auto granule = granuleShown.value_or (page->granule);
+            layout.rewrites.push_back ({ page->start, serialShown, granule, oggChecksum (bytes, length, serialShown, granule) });
         }
 
         // The first page holding sound has a positive granule position.
@@ -467,11 +700,11 @@ std::optional<Layout> oggLayout (FileBytes& file)
             inHeaders = false;
         }
 
-        largestPage = std::max (largestPage, page->end - page->start);
+        largestPage = std::max (largestPage, length);
         at = page->end;
 
         // The links seen hold the sound the instrument keeps.
-        if (! inGroup && first.channels > 0 && soundBefore + current.sound() >= (juce::int64) first.rate * keptSeconds)
+        if (! inGroup && firstChannels > 0 && soundBefore + current.vorbis->sound() >= (juce::int64) firstRate * keptSeconds)
         {
             end = at;
             stop = Stop::soundKept;
@@ -497,14 +730,47 @@ std::optional<Layout> oggLayout (FileBytes& file)
     {
         layout.tailEnd = file.size;
     }
-    else if (links == 1 && stop != Stop::linkRefused)
+    else if ((links == 1 && stop == Stop::pagesStop) || stop == Stop::soundKept || stop == Stop::headersSpent)
     {
-        const auto last = lastOggPage (file);
-        const auto ofTheLink = [&] (const auto& serial) { return last.has_value() && serial.first == last->first; };
+        const auto last = links == 1 ? lastOggPage (file) : std::nullopt;
+        const auto ofTheLink = [&] (const auto& serial) { return last.has_value() && serial.first == last->serial; };
+        const auto claimsTooMuch = [&]
+        {
+            return last->granuleBefore.has_value()
+                   && last->granule - *last->granuleBefore > last->packetsEnded * (juce::int64) (current.longestBlock / 2);
+        };
 
         if (std::any_of (current.serials.begin(), current.serials.end(), ofTheLink)
-            && (last->first != current.vorbisSerial || last->second >= current.granule))
+            && (last->serial != current.vorbisSerial || (last->granule >= current.vorbis->believed() && ! claimsTooMuch())))
+        {
             layout.tailEnd = file.size;
+        }
+        else if (stop != Stop::pagesStop)
+        {
+            const LinkCount counted { current.vorbisSerial, current.longestBlock, 3, 1, current.vorbis->soundStart(), current.vorbis->believed() };
+            const auto past = countPagesPast (file, at, gapsLeft, counted, firstRate, mostOggPages - pages);
+
+            if (links > 1 || past.linksAfter > 0)
+            {
+                layout.soundPastShown = past.sound;
+            }
+            else
+            {
+                // A stream of one link, followed by what is not its pages: shown
+                // to where they stop, its last page claiming what is believed.
+                layout.tailEnd = past.end;
+                const auto& stream = past.current;
+
+                if (stream.lastPage >= at && stream.lastClaim != stream.granule)
+                {
+                    const auto length = stream.lastPageEnd - stream.lastPage;
+
+                    if (const auto* bytes = file.view (stream.lastPage, (int) length))
+                        layout.rewrites.push_back ({ stream.lastPage, stream.serial, stream.granule,
+                                                     oggChecksum (bytes, length, stream.serial, stream.granule) });
+                }
+            }
+        }
     }
 
     while (! layout.rewrites.empty() && layout.rewrites.back().at >= layout.tailEnd)

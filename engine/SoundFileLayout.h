@@ -31,12 +31,14 @@ enum class Reader
     mp3
 };
 
-// An Ogg page of the file, shown to the reader with another serial number
-// and the checksum that goes with it.
+// An Ogg page of the file, shown to the reader with a serial number and a
+// granule position of its own and the checksum that goes with them.
 struct PageRewrite
 {
     juce::int64 at = 0; // where the page starts in the file
-    juce::uint32 serial = 0, checksum = 0;
+    juce::uint32 serial = 0;
+    juce::int64 granule = 0;
+    juce::uint32 checksum = 0;
 };
 
 // How a file is shown to its reader: `head`, then the file's bytes from
@@ -48,6 +50,10 @@ struct Layout
     juce::int64 tailStart = 0, tailEnd = 0;
     juce::int64 openingBytes = openingSlack; // the most the reader may take while it opens
     std::vector<PageRewrite> rewrites;       // in the order of their pages
+
+    // The samples of a chain of Ogg streams in its links past those the
+    // reader is shown: its length as the reader gives it counts them too.
+    juce::int64 soundPastShown = 0;
 };
 
 inline bool is (const void* bytes, const char* name)

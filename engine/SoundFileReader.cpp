@@ -697,19 +697,28 @@ public:
     }
 
 private:
-    // Puts the rewritten serial numbers and checksums into the `count` bytes
-    // `bytes` read from the source's `from`.
+    // Puts the rewritten granule positions, serial numbers and checksums
+    // into the `count` bytes `bytes` read from the source's `from`.
     void rewrite (char* bytes, juce::int64 from, int count) const
     {
         const auto before = [] (const PageRewrite& page, juce::int64 at) { return page.at < at; };
         auto page = std::lower_bound (rewrites.begin(), rewrites.end(), from - 26, before);
 
-        for (; page != rewrites.end() && page->at + 14 < from + count; ++page)
+        for (; page != rewrites.end() && page->at + 6 < from + count; ++page)
         {
-            for (const auto& [at, value] : { std::pair { page->at + 14, page->serial }, std::pair { page->at + 22, page->checksum } })
-                for (int byte = 0; byte < 4; ++byte)
-                    if (const auto p = at + byte; p >= from && p < from + count)
-                        bytes[p - from] = (char) (value >> (8 * byte));
+            const struct
+            {
+                juce::int64 at;
+                juce::uint64 value;
+                int bytes;
+            } fields[] = { { page->at + 6, (juce::uint64) page->granule, 8 },
+                           { page->at + 14, page->serial, 4 },
+                           { page->at + 22, page->checksum, 4 } };
+
+            for (const auto& field : fields)
+                for (int byte = 0; byte < field.bytes; ++byte)
+                    if (const auto p = field.at + byte; p >= from && p < from + count)
+                        bytes[p - from] = (char) (field.value >> (8 * byte));
         }
     }
 
@@ -825,13 +834,14 @@ thread_local OggSoundEnd* oggSoundBeingRead = nullptr;
 class GuardedReader final : public juce::AudioFormatReader
 {
 public:
-    GuardedReader (std::unique_ptr<juce::AudioFormatReader> readerToOwn, const GuardStream& guardOfReader)
+    GuardedReader (std::unique_ptr<juce::AudioFormatReader> readerToOwn, const GuardStream& guardOfReader,
+                   juce::int64 soundPastShown)
         : juce::AudioFormatReader (nullptr, readerToOwn->getFormatName()), inner (std::move (readerToOwn)),
           guard (guardOfReader)
     {
         sampleRate = inner->sampleRate;
         bitsPerSample = inner->bitsPerSample;
-        lengthInSamples = inner->lengthInSamples;
+        lengthInSamples = inner->lengthInSamples + soundPastShown;
         numChannels = inner->numChannels;
         usesFloatingPointData = inner->usesFloatingPointData;
         metadataValues = inner->metadataValues;
@@ -908,7 +918,7 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
     }
 
     watch->opened();
-    return std::make_unique<GuardedReader> (std::move (reader), *watch);
+    return std::make_unique<GuardedReader> (std::move (reader), *watch, layout->soundPastShown);
 }
 } // namespace vell::brisanca
 
