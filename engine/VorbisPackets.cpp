@@ -174,6 +174,10 @@ void VorbisPackets::believe (juce::int64 claimedGranule, int packetsEnded)
         return;
     }
 
-    granule = std::min (claimedGranule, base + decoded);
+    // Past the first, a page claims what its packets give, or less where the
+    // stream ends within them; one that claims more, or less than the page
+    // before it, is believed at what they give.
+    const auto given = base + decoded;
+    granule = claimedGranule < granule ? given : std::min (claimedGranule, given);
 }
 } // namespace vell::brisanca::soundfile

@@ -19,8 +19,8 @@ namespace vell::brisanca::soundfile
 // gives none, each after it a quarter of its block and of the one before.
 //
 // A page's granule position is believed only as far as the packets before it
-// bear it out: one claiming more sound than the stream's packets give is
-// believed at what they give. After a hole (a page missing by its sequence
+// bear it out: one claiming more sound than the stream's packets give, or
+// less than the page before it, is believed at what they give. After a hole (a page missing by its sequence
 // number, passed over for its checksum or lost in a gap) the next page may
 // claim what the packets lost with the missing pages, up to 16 pages of 255
 // packets of the longest block, could have given.

@@ -126,6 +126,7 @@ TEST (SoundFileOggPages, APageWhoseGranulePositionLiesCostsNoSound)
     } cases[] = {
         { "a 30 s stream whose page 12 claims 3,000,000", withGranule (thirtyBytes, 12, 3000000), [&] { return frameworkSound (thirty); }, 0 },
         { "a 30 s stream whose page 12 claims 6.6e18", withGranule (thirtyBytes, 12, huge), [&] { return frameworkSound (thirty); }, 0 },
+        { "a 30 s stream whose page 12 claims 1", withGranule (thirtyBytes, 12, 1), [&] { return frameworkSound (thirty); }, 0 },
         { "a 30 s stream whose last page claims 6.6e18", withGranule (thirtyBytes, lastOf (thirtyBytes), huge),
           [&] { return frameworkSound (thirty); }, 2048 },
         { "a 150 s stream whose page 8 claims 6.6e18", withGranule (longBytes, 8, huge), [&] { return frameworkSound (long150); }, 0 },
