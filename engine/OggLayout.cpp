@@ -360,9 +360,17 @@ PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft,
     const auto shownOfCurrent = current.granule;
     LinkCount link = current;
     bool inGroup = false, ended = false;
-    juce::int64 sound = 0;
 
-    for (int count = 0; count < pagesLeft; ++count)
+    // Counts the link now ending: of `current`, what follows the pages shown.
+    const auto count = [&]
+    {
+        if (past.linksAfter == 0)
+            past.current = link;
+
+        past.sound += past.linksAfter == 0 ? std::max<juce::int64> (0, link.granule - shownOfCurrent) : link.sound();
+    };
+
+    for (int pages = 0; pages < pagesLeft; ++pages)
     {
         const auto page = readOggPageHeader (file, at, gapsLeft);
 
@@ -378,10 +386,7 @@ PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft,
                 break;
             }
 
-            if (past.linksAfter == 0)
-                past.current = link;
-
-            sound += past.linksAfter == 0 ? std::max<juce::int64> (0, link.granule - shownOfCurrent) : link.sound();
+            count();
             ++past.linksAfter;
             link = {};
             inGroup = true;
@@ -416,14 +421,8 @@ PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft,
     }
 
     if (! ended && link.headerPackets >= 3)
-    {
-        if (past.linksAfter == 0)
-            past.current = link;
+        count();
 
-        sound += past.linksAfter == 0 ? std::max<juce::int64> (0, link.granule - shownOfCurrent) : link.sound();
-    }
-
-    past.sound = sound;
     past.end = at;
     return past;
 }
