@@ -21,10 +21,12 @@ set(VELL_UNITY_GROUPS
     engine/BrisancaParams.cpp
     engine/Capitals.cpp
     engine/NoteName.cpp
+    engine/OggLayout.cpp
     engine/RootSample.cpp
     engine/SimdPath.cpp
     engine/SoundFileReader.cpp
     engine/VorbisHeaders.cpp
+    engine/VorbisPackets.cpp
   "engine-brisancaengine-1"
     engine/BrisancaEngine.cpp
     engine/EngineAudition.cpp
@@ -127,8 +129,8 @@ set(VELL_UNITY_GROUPS
     tests/engine/root_sample_test.cpp
     tests/engine/sound_file_chains_test.cpp
     tests/engine/sound_file_frames_test.cpp
+    tests/engine/sound_file_ogg_pages_test.cpp
     tests/engine/sound_file_reader_test.cpp
-    tests/engine/vorbis_headers_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp

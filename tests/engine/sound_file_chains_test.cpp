@@ -9,6 +9,7 @@
 // than reading the file. The files are made here with sox and oggenc, or
 // byte by byte.
 #include "engine/RootSample.h"
+#include "tests/OggFixtures.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
 
@@ -16,18 +17,13 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <string>
-#include <utility>
 #include <vector>
-
-#include <malloc.h>
 
 using namespace vell::brisanca;
 using vell::testkit::ChildEnd;
 using vell::testkit::inChild;
+using namespace vell::testkit::ogg;
 
 namespace
 {
@@ -39,13 +35,6 @@ struct Links
     std::vector<juce::File> stereo; // 44.1 kHz stereo, each a tone of its own
     juce::File mono, six, halfRate; // 44.1 kHz mono and 6 channels, 22.05 kHz stereo
 };
-
-// `seconds` of a tone encoded by oggenc under the serial number `serial`.
-juce::File encodeLink (const juce::File& folder, const juce::String& name, int channels, int rate, int hz, int serial,
-                       double seconds = 1.5)
-{
-    return vell::testkit::oggSound (folder, name, channels, rate, seconds, { "sine", juce::String (hz) }, { "-s", juce::String (serial) });
-}
 
 Links makeLinks (int count)
 {
@@ -63,121 +52,6 @@ Links makeLinks (int count)
     return links;
 }
 
-juce::File joined (const juce::File& file, const std::vector<juce::File>& parts)
-{
-    juce::MemoryOutputStream bytes;
-
-    for (const auto& part : parts)
-    {
-        juce::MemoryBlock block;
-        EXPECT_TRUE (part.loadFileAsData (block));
-        bytes << block;
-    }
-
-    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
-    return file;
-}
-
-struct Sound
-{
-    int channels = 0;
-    double rate = 0;
-    std::vector<float> samples; // channel after channel
-
-    size_t frames() const { return channels > 0 ? samples.size() / (size_t) channels : 0; }
-    float at (int channel, size_t frame) const { return samples[(size_t) channel * frames() + frame]; }
-};
-
-// The sound as openSoundFile gives it; no channels when the file is refused.
-Sound openedSound (const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    auto opened = openSoundFile (file, formats);
-
-    if (opened.reader == nullptr)
-        return {};
-
-    return { (int) opened.reader->numChannels, opened.reader->sampleRate, vell::testkit::samplesOf (*opened.reader, opened.frames) };
-}
-
-// The sound the framework's own reader gives for the whole file, the links
-// joined as libvorbisfile decodes them.
-Sound frameworkSound (const juce::File& file)
-{
-    juce::OggVorbisAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-
-    if (reader == nullptr)
-        return {};
-
-    return { (int) reader->numChannels, reader->sampleRate, vell::testkit::samplesOf (*reader, reader->lengthInSamples) };
-}
-
-// The sound a chain of `parts` gives: each part as the framework's reader
-// gives it alone, in the first part's channels (a part's first channels
-// where it has more, its channels again in turn where it has fewer), up to
-// the first part of another rate.
-Sound chainSound (const std::vector<juce::File>& parts)
-{
-    std::vector<Sound> links;
-
-    for (const auto& part : parts)
-    {
-        links.push_back (frameworkSound (part));
-
-        if (links.back().rate != links.front().rate)
-        {
-            links.pop_back();
-            break;
-        }
-    }
-
-    Sound chain { links.front().channels, links.front().rate, {} };
-
-    for (int channel = 0; channel < chain.channels; ++channel)
-        for (const auto& link : links)
-            for (size_t frame = 0; frame < link.frames(); ++frame)
-                chain.samples.push_back (link.at (channel % link.channels, frame));
-
-    return chain;
-}
-
-bool same (const Sound& got, const Sound& expected)
-{
-    const bool same = ! expected.samples.empty() && got.channels == expected.channels && got.rate == expected.rate
-                      && got.samples == expected.samples;
-
-    if (! same)
-        std::fprintf (stderr, "%d channels at %g Hz, %zu frames where %d channels at %g Hz, %zu frames belong\n", got.channels,
-                      got.rate, got.frames(), expected.channels, expected.rate, expected.frames());
-
-    return same;
-}
-
-// The checksum of the Ogg page `page` of `size` bytes, its own checksum field
-// taken as zeros.
-juce::uint32 oggChecksum (const juce::uint8* page, size_t size)
-{
-    juce::uint32 crc = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= (juce::uint32) (i >= 22 && i < 26 ? 0 : page[i]) << 24;
-
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-
-    return crc;
-}
-
-void putLittleEndian (juce::uint8* at, juce::uint32 value)
-{
-    for (int byte = 0; byte < 4; ++byte)
-        at[byte] = (juce::uint8) (value >> (8 * byte));
-}
-
 // A page of an Ogg stream whose first page the file does not hold: one of
 // the pages a walk through the file must pass, with its checksum.
 juce::MemoryBlock strayPage (int sequence)
@@ -189,53 +63,6 @@ juce::MemoryBlock strayPage (int sequence)
     page[27] = 2;
     putLittleEndian (page + 22, oggChecksum (page, sizeof (page)));
     return { page, sizeof (page) };
-}
-
-// Where each page of the Ogg stream `bytes` starts, and its length.
-std::vector<std::pair<size_t, size_t>> pagesOf (const juce::MemoryBlock& bytes)
-{
-    std::vector<std::pair<size_t, size_t>> pages;
-    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-
-    for (size_t at = 0; at + 27 <= bytes.getSize() && std::memcmp (data + at, "OggS", 4) == 0;)
-    {
-        size_t length = 27 + data[at + 26];
-
-        for (int segment = 0; segment < data[at + 26]; ++segment)
-            length += data[at + 27 + segment];
-
-        pages.emplace_back (at, length);
-        at += length;
-    }
-
-    return pages;
-}
-
-// The Ogg stream `bytes` with every page under the serial number `serial`.
-juce::MemoryBlock withSerial (juce::MemoryBlock bytes, juce::uint32 serial)
-{
-    auto* data = static_cast<juce::uint8*> (bytes.getData());
-
-    for (const auto& [at, length] : pagesOf (bytes))
-    {
-        putLittleEndian (data + at + 14, serial);
-        putLittleEndian (data + at + 22, oggChecksum (data + at, length));
-    }
-
-    return bytes;
-}
-
-// The first `seconds` of `sound`, the most of it the instrument keeps.
-Sound firstSeconds (const Sound& sound, double seconds = 60.0)
-{
-    const auto frames = std::min (sound.frames(), (size_t) (sound.rate * seconds));
-    Sound first { sound.channels, sound.rate, {} };
-
-    for (int channel = 0; channel < sound.channels; ++channel)
-        for (size_t frame = 0; frame < frames; ++frame)
-            first.samples.push_back (sound.at (channel, frame));
-
-    return first;
 }
 } // namespace
 
@@ -253,7 +80,8 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
 
     // Each chain, and whether the framework's reader given it whole reads
     // it safely (no link has fewer channels than the first, none another
-    // rate): what every older build gave, the same sound.
+    // rate): what every older build gave, the same length and, of a chain
+    // longer than the minute kept, the same first minute.
     const struct
     {
         const char* name;
@@ -278,7 +106,7 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
         EXPECT_EQ (inChild ([&]
         {
             const auto got = openedSound (chain);
-            return same (got, chainSound (c.parts)) && (! c.asTheFrameworkReadsIt || same (got, frameworkSound (chain)))
+            return sameMinute (got, chainSound (c.parts)) && (! c.asTheFrameworkReadsIt || sameMinute (got, frameworkSound (chain)))
                    && loadRoot (chain) != nullptr;
         }), ChildEnd::returnedTrue);
     }
@@ -328,7 +156,7 @@ TEST (SoundFileChains, AChainPlaysEveryLinkInTheFirstLinksChannelsUntilAChangeOf
     {
         SCOPED_TRACE (c.name);
         const auto chain = disguised (c.name, c.parts);
-        EXPECT_EQ (inChild ([&] { return same (openedSound (chain), chainSound (c.parts)); }), ChildEnd::returnedTrue);
+        EXPECT_EQ (inChild ([&] { return sameMinute (openedSound (chain), chainSound (c.parts)); }), ChildEnd::returnedTrue);
     }
 }
 
@@ -556,54 +384,21 @@ TEST (SoundFileChains, SoundPastTheMinuteKeptLeavesTheFirstMinuteWhole)
     }
 }
 
-namespace
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool memoryIsMeasured = false; // a sanitizer's allocator holds freed memory back
-#else
-constexpr bool memoryIsMeasured = true;
-#endif
-
-// A figure of this process's /proc status, in bytes: "VmRSS" what it holds
-// in memory now, "VmHWM" the most it has held.
-juce::int64 memoryFigure (const std::string& name)
-{
-    std::ifstream status ("/proc/self/status");
-
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind (name + ":", 0) == 0)
-            return std::stoll (line.substr (name.size() + 1)) * 1024;
-
-    ADD_FAILURE() << name << " is not in /proc/self/status";
-    return 0;
-}
-
-// How much more memory the process held at its most while `work` ran than
-// before it: the memory it had freed is given back first, and the most it
-// has held is counted from there.
-template <typename Work>
-juce::int64 memoryTakenBy (Work&& work)
-{
-    ::malloc_trim (0);
-    std::ofstream ("/proc/self/clear_refs") << "5";
-    const auto before = memoryFigure ("VmRSS");
-    work();
-    return memoryFigure ("VmHWM") - before;
-}
-} // namespace
-
 TEST (SoundFileChains, AChainOfThousandsOfTinyLinksCostsLittleMoreThanItsFirstLinks)
 {
-    // 3,000 links of 0.02 s (13 MB), each the same sound under its own
+    // 14,000 links of 0.02 s (58 MB), each the same sound under its own
     // serial number: the decoder keeps some 40 KB for every link it is
-    // shown, and takes milliseconds to find each.
+    // shown, and takes milliseconds to find each and to play each. It is
+    // shown the links whose headers make 4 MB, a thousand of them, and the
+    // length is the whole chain's, counted from its pages' headers.
     const auto folder = vell::testkit::fixtureFolder ("tiny links");
     const auto tiny = encodeLink (folder, "tiny", 2, 44100, 440, 1, 0.02);
     juce::MemoryBlock link;
     ASSERT_TRUE (tiny.loadFileAsData (link));
     juce::MemoryOutputStream chainBytes;
+    constexpr int linkCount = 14000;
 
-    for (juce::uint32 serial = 100; serial < 3100; ++serial)
+    for (juce::uint32 serial = 100; serial < 100 + linkCount; ++serial)
         chainBytes << withSerial (link, serial);
 
     const auto chain = folder.getChildFile ("chain.ogg");
@@ -614,7 +409,7 @@ TEST (SoundFileChains, AChainOfThousandsOfTinyLinksCostsLittleMoreThanItsFirstLi
     {
         const auto one = frameworkSound (tiny);
         Sound got;
-        juce::int64 read = 0;
+        juce::int64 read = 0, length = 0;
         const auto memory = memoryTakenBy ([&]
         {
             juce::AudioFormatManager formats;
@@ -623,20 +418,26 @@ TEST (SoundFileChains, AChainOfThousandsOfTinyLinksCostsLittleMoreThanItsFirstLi
                 createReaderByContent (std::make_unique<vell::testkit::CountingStream> (chain, read), formats));
 
             if (reader != nullptr)
-                got = { (int) reader->numChannels, reader->sampleRate, vell::testkit::samplesOf (*reader, reader->lengthInSamples) };
+            {
+                length = reader->lengthInSamples;
+                got = { (int) reader->numChannels, reader->sampleRate, vell::testkit::samplesOf (*reader, (juce::int64) (60 * reader->sampleRate)) };
+            }
         });
 
-        // The links it gives are the chain's first, each the tiny sound.
+        // The links it gives are the chain's first, each the tiny sound, and
+        // silence after them.
         Sound expected { one.channels, one.rate, {} };
-        const auto links = got.frames() / one.frames();
+        size_t links = 0;
+
+        while (links * one.frames() < got.frames() && got.at (0, links * one.frames() + 1) != 0.0f)
+            ++links;
 
         for (int channel = 0; channel < one.channels; ++channel)
-            for (size_t each = 0; each < links; ++each)
-                for (size_t frame = 0; frame < one.frames(); ++frame)
-                    expected.samples.push_back (one.at (channel, frame));
+            for (size_t frame = 0; frame < got.frames(); ++frame)
+                expected.samples.push_back (frame < links * one.frames() ? one.at (channel, frame % one.frames()) : 0.0f);
 
-        std::fprintf (stderr, "%zu links, %lld bytes read, %lld bytes of memory taken\n", links, (long long) read,
-                      (long long) memory);
-        return links >= 250 && same (got, expected) && (! memoryIsMeasured || memory <= 64 * megabyte) && read <= 256 * megabyte;
+        std::fprintf (stderr, "%zu links, %lld bytes read, %lld bytes of memory taken\n", links, (long long) read, (long long) memory);
+        return links >= 1000 && length == (juce::int64) (linkCount * one.frames()) && same (got, expected)
+               && (! memoryIsMeasured || memory <= 4 * chain.getSize()) && read <= 1024 * megabyte;
     }), ChildEnd::returnedTrue);
 }
