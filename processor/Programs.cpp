@@ -21,13 +21,7 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
 {
     if (onMessageThread())
     {
-        carryOutHostRequest(); // what a host thread asked for before comes first
-        juce::uint32 states;
-        {
-            const juce::ScopedLock sl (hostRequestLock);
-            states = hostRequest.stateCall;
-        }
-        loadHostProgram (index, states);
+        loadFactoryPreset (index, false); // what a host thread asked for before comes first
         return;
     }
 
@@ -35,17 +29,25 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
     // reads back. The parameters, which a host may set from any thread, take
     // its values here at once, as automation would, and only here: the
     // message thread takes the rest over and leaves them as the host has them.
-    if ((size_t) index >= vell::brisanca::getFactoryPresets().size())
+    const auto& presets = vell::brisanca::getFactoryPresets();
+    if ((size_t) index >= presets.size())
         return;
+
+    const HostWrite writing (*this);
+    std::array<float, numParams> current {};
+    for (size_t i = 0; i < current.size(); ++i)
+        current[i] = rawValues[i]->load();
+    auto values = std::make_shared<const std::array<float, numParams>> (factoryPresetValues (presets[(size_t) index], current));
     {
         const juce::ScopedLock sl (hostRequestLock);
         hostRequest.program = index;
+        hostRequest.values = values;
         ++hostRequest.programCall;
     }
-    setHostProgramValues (index);
+    setValuesAsAutomation (*values);
 }
 
-void VellBrisancaProcessor::takeOverHostProgram (int index)
+void VellBrisancaProcessor::takeOverHostProgram (int index, juce::uint32 programCall)
 {
     hasBeforeRandom = false;
     showingOriginal = false;
@@ -54,13 +56,43 @@ void VellBrisancaProcessor::takeOverHostProgram (int index)
     if ((size_t) index >= presets.size())
         return;
 
-    // The values came before this step opened; those the parameter store has
-    // not written into the history yet are what undoing the program takes back.
-    undoManager.beginNewTransaction ("Preset " + presets[(size_t) index].name);
+    // Its values came before this; where the parameter store has written
+    // none of them into the history yet, its step opens here.
+    bool stepOpen;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        stepOpen = steppedProgramCall == programCall;
+        steppedProgramCall = programCall;
+    }
+    if (! stepOpen)
+        undoManager.beginNewTransaction ("Preset " + presets[(size_t) index].name);
     recordParameterChanges();
 
     presetName = presets[(size_t) index].name;
     currentProgram = index;
+}
+
+VellBrisancaProcessor::HostWrite::HostWrite (VellBrisancaProcessor& p) : processor (p)
+{
+    ++processor.hostWritesUnderWay;
+    ++processor.hostWritesBegun;
+}
+
+VellBrisancaProcessor::HostWrite::~HostWrite()
+{
+    --processor.hostWritesUnderWay;
+}
+
+VellBrisancaProcessor::HostWritesSeen VellBrisancaProcessor::hostWritesNow() const
+{
+    return { hostWritesUnderWay.load(), hostWritesBegun.load() };
+}
+
+void VellBrisancaProcessor::noteHostWritesMet (const HostWritesSeen& before)
+{
+    const auto after = hostWritesNow();
+    if (before.underWay > 0 || after.underWay > 0 || before.begun != after.begun)
+        hostValuesMet = true;
 }
 
 const juce::String VellBrisancaProcessor::getProgramName (int index)
@@ -80,6 +112,10 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
     if ((size_t) index >= presets.size())
         return;
 
+    // What a host thread asked for before comes first, unless it is still
+    // setting its values: then it follows this at the next tick.
+    carryOutHostRequest();
+
     const Preset& preset = presets[(size_t) index];
     const auto& rows = specs();
 
@@ -92,8 +128,10 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
     undoManager.beginNewTransaction ("Preset " + preset.name);
 
     const bool cleanStart = preset.category == "INIT" && fromMenu;
+    const auto hostWritesBefore = hostWritesNow();
     for (size_t i = 0; i < (size_t) numParams; ++i)
         setPlainValue ((int) i, cleanStart ? rows[i].defaultValue : target[i]);
+    noteHostWritesMet (hostWritesBefore);
     recordParameterChanges();
 
     if (cleanStart)

@@ -410,9 +410,10 @@ void VellBrisancaProcessor::restoreStateTree (const juce::ValueTree& tree, Param
 
 void VellBrisancaProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (onMessageThread())
-        carryOutHostRequest();
-    else if (! refusalOvertakesHostRequest() && readPendingHostState (destination))
+    // On the message thread what waits is carried out first, unless a host
+    // thread is still setting its values: then, as on any other thread, the
+    // host gets what it asked for.
+    if ((! onMessageThread() || ! carryOutHostRequest()) && ! refusalOvertakesHostRequest() && readPendingHostState (destination))
         return;
     if (const auto refused = heldRefusedHostState())
     {
@@ -481,16 +482,20 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
         // set next. The parameters, which a host may set from any thread, take
         // its values here at once, as automation would, and only here: the
         // message thread leaves them as the host has them.
+        const HostWrite writing (*this);
         auto bytes = std::make_shared<const juce::MemoryBlock> (data, (size_t) sizeInBytes);
         const int program = hostStateProgram (tree);
+        auto values = std::make_shared<const std::array<float, numParams>> (
+            parameterValuesIn (parameterTreeToRestore (tree, *this), *this));
         {
             const juce::ScopedLock sl (hostRequestLock);
             hostRequest.state = std::move (bytes);
             hostRequest.stateProgram = program;
             hostRequest.program = -1;
+            hostRequest.values = values;
             ++hostRequest.stateCall;
         }
-        setHostStateValues (tree);
+        setValuesAsAutomation (*values);
         return;
     }
 
@@ -499,7 +504,9 @@ void VellBrisancaProcessor::setStateInformation (const void* data, int sizeInByt
         const juce::ScopedLock sl (hostRequestLock);
         hostRequest.state.reset();
         hostRequest.program = -1;
+        hostRequest.values.reset();
     }
+    hostValuesMet = false;
     applyHostState (std::move (tree), ParameterValues::fromTree);
 }
 
@@ -672,25 +679,67 @@ juce::String VellBrisancaProcessor::refusedHostStateLine() const
     return refusedHostState.line;
 }
 
-void VellBrisancaProcessor::setHostStateValues (const juce::ValueTree& tree)
-{
-    setValuesAsAutomation (parameterValuesIn (parameterTreeToRestore (tree, *this), *this));
-}
-
-void VellBrisancaProcessor::setHostProgramValues (int index)
-{
-    std::array<float, numParams> current {};
-    for (size_t i = 0; i < current.size(); ++i)
-        current[i] = rawValues[i]->load();
-    setValuesAsAutomation (factoryPresetValues (getFactoryPresets()[(size_t) index], current));
-}
-
 void VellBrisancaProcessor::setValuesAsAutomation (const std::array<float, numParams>& values)
 {
     for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] != rawValues[i]->load())
+        if (! holdsValue (i, values[i]))
             params[i]->setValueNotifyingHost (params[i]->convertTo0to1 (values[i]));
 }
+
+bool VellBrisancaProcessor::holdsValue (size_t index, float plain) const
+{
+    // A value stored through the normalised range comes back a few ulps away
+    // from the one asked for; asking for it again changes nothing either.
+    const float current = rawValues[index]->load();
+    return std::abs (current - plain) <= 1.0e-6f || params[index]->convertFrom0to1 (params[index]->convertTo0to1 (plain)) == current;
+}
+
+void VellBrisancaProcessor::restoreForHost (const std::function<void()>& restore)
+{
+    if (onMessageThread())
+    {
+        restore(); // the message thread's changes reach the host as they are made
+        return;
+    }
+
+    // The framework holds back what parameters tell it while it restores, so
+    // what it last heard of them from this thread (a program's values, say)
+    // would reach the host in the next block. Each value the restore changed
+    // is told to it again here, once the restore is over.
+    std::array<float, numParams> before {};
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = params[i]->getValue();
+    restore();
+
+    const HostWrite writing (*this);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (const auto now = params[i]->getValue(); now != before[i])
+            params[i]->setValueNotifyingHost (now);
+}
+
+void VellBrisancaProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property != stateIds::value || undoManager.isPerformingUndoRedo() || ! onMessageThread())
+        return;
+    const auto row = rowNamed (tree.getPropertyPointer (stateIds::id));
+    if (! row)
+        return;
+
+    // Called as the store writes a value into the history, before the history
+    // takes it into a step: a step begun now takes it. Only a value the
+    // waiting program set counts, not one the user set meanwhile.
+    int program;
+    {
+        const juce::ScopedLock sl (hostRequestLock);
+        program = hostRequest.program;
+        if (program < 0 || hostRequest.values == nullptr || steppedProgramCall == hostRequest.programCall
+            || ! holdsValue (*row, (*hostRequest.values)[*row]))
+            return;
+        steppedProgramCall = hostRequest.programCall;
+    }
+    undoManager.beginNewTransaction ("Preset " + getFactoryPresets()[(size_t) program].name);
+}
+
 
 void VellBrisancaProcessor::applyHostState (juce::ValueTree tree, ParameterValues parameters)
 {
@@ -710,15 +759,38 @@ void VellBrisancaProcessor::applyHostState (juce::ValueTree tree, ParameterValue
     publishStateMembers();
 }
 
-void VellBrisancaProcessor::carryOutHostRequest()
+bool VellBrisancaProcessor::carryOutHostRequest()
 {
     HostRequest request;
+    int underWay;
     {
         const juce::ScopedLock sl (hostRequestLock);
         request = hostRequest;
+        underWay = hostWritesUnderWay.load();
     }
     if (request.state == nullptr && request.program < 0)
-        return;
+    {
+        hostValuesMet = false; // what met it was carried out before
+        return true;
+    }
+    // A host thread counts its write in before it posts its request, so one
+    // still setting the values of what is asked for is seen here.
+    if (underWay > 0)
+        return false;
+
+    // A bulk change of the message thread's own (a program from the menu, a
+    // MIDI program change) that met the host's writing left some values of
+    // each: the host's request is carried out last, and all of its values
+    // stand, within a program's undo step (a state clears the history).
+    const bool met = std::exchange (hostValuesMet, false) && request.values != nullptr;
+    const auto setRequestedValues = [&]
+    {
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+            setPlainValue ((int) i, (*request.values)[i]);
+        recordParameterChanges();
+    };
+    if (met && request.program < 0)
+        setRequestedValues();
 
     // The parameters took the state's values when the host set it; setting
     // them again here would undo whatever the host has set since.
@@ -726,7 +798,11 @@ void VellBrisancaProcessor::carryOutHostRequest()
         if (auto tree = hostStateTree (request.state->getData(), (int) request.state->getSize()); tree.isValid())
             applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
-        takeOverHostProgram (request.program);
+    {
+        takeOverHostProgram (request.program, request.programCall);
+        if (met)
+            setRequestedValues();
+    }
     publishStateMembers();
 
     // Only what was carried out is taken off; a call that came in meanwhile
@@ -736,22 +812,9 @@ void VellBrisancaProcessor::carryOutHostRequest()
         hostRequest.state.reset();
     if (hostRequest.programCall == request.programCall)
         hostRequest.program = -1;
-}
-
-void VellBrisancaProcessor::loadHostProgram (int index, juce::uint32 stateCallBefore)
-{
-    loadFactoryPreset (index, false);
-
-    // A state a host thread set since came after the program: its values,
-    // which the program may have just overwritten, win.
-    std::shared_ptr<const juce::MemoryBlock> later;
-    {
-        const juce::ScopedLock sl (hostRequestLock);
-        if (hostRequest.stateCall != stateCallBefore)
-            later = hostRequest.state;
-    }
-    if (later != nullptr)
-        setHostStateValues (hostStateTree (later->getData(), (int) later->getSize()));
+    if (hostRequest.state == nullptr && hostRequest.program < 0)
+        hostRequest.values.reset();
+    return hostRequest.state == nullptr && hostRequest.program < 0;
 }
 
 bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination)
@@ -781,7 +844,8 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
     }
 
     const auto& preset = getFactoryPresets()[(size_t) request.program];
-    const auto values = factoryPresetValues (preset, parameterValuesIn (parameterTreeToRestore (base, *this), *this));
+    const auto values = request.values != nullptr ? *request.values
+                                                  : factoryPresetValues (preset, parameterValuesIn (parameterTreeToRestore (base, *this), *this));
     const auto& rows = specs();
 
     juce::ValueTree tree (stateIds::stateType);

@@ -30,7 +30,7 @@ VellBrisancaProcessor::VellBrisancaProcessor()
                           .withInput ("Capture In", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, &undoManager, "VELL_BRISANCA", createLayout()),
-      vst3Guard (std::make_unique<vell::brisanca::Vst3ComponentGuard>()),
+      vst3Guard (std::make_unique<vell::brisanca::Vst3ComponentGuard> ([this] (const std::function<void()>& restore) { restoreForHost (restore); })),
       engineStorage (std::make_unique<vell::brisanca::BrisancaEngine>()),
       engine (*engineStorage)
 {
@@ -44,6 +44,7 @@ VellBrisancaProcessor::VellBrisancaProcessor()
         rawValues[(size_t) i] = valueTreeState.getRawParameterValue (rows[(size_t) i].id);
     }
     snapshot = defaults;
+    valueTreeState.state.addListener (this);
 
     morphRegions.fill ({ 0.0f, 1.0f });
 
@@ -63,6 +64,7 @@ VellBrisancaProcessor::~VellBrisancaProcessor()
     // A host may delete the processor on its own thread while a tick runs.
     teardownLock.take();
     stopTimer();
+    valueTreeState.state.removeListener (this);
     ++morphGeneration;
     morphPool.stop();
     engine.root.store (nullptr);

@@ -39,7 +39,8 @@ class Vst3ComponentGuard;
 class VellBrisancaProcessor : public juce::AudioProcessor,
                               public juce::VST3ClientExtensions,
                               public vell::brisanca::ControlPort,
-                              public juce::Timer
+                              public juce::Timer,
+                              private juce::ValueTree::Listener
 {
 public:
     using RootSample = vell::brisanca::RootSample;
@@ -450,22 +451,48 @@ private:
     // Sets every parameter the host state `tree` holds another value for, as
     // automation would. Any thread.
     void setHostStateValues (const juce::ValueTree& tree);
-    // Sets every parameter factory preset `index` gives another value than
-    // the one it holds now, as automation would. Any thread.
-    void setHostProgramValues (int index);
     // Sets the parameters to `values` where they differ, as automation would. Any thread.
     void setValuesAsAutomation (const std::array<float, numParams>& values);
-    // Carries out what a host asked for from its own thread, in order, never
-    // touching the parameters: they took the host's values as it asked, on
-    // its thread, where the host may be setting a state now. Message thread.
-    void carryOutHostRequest();
+    // Whether parameter `index` holds `plain`, as setPlainValue tells it. Any thread.
+    bool holdsValue (size_t index, float plain) const;
+    // Carries out what a host asked for from its own thread, in order, and
+    // true once nothing waits; false, leaving it for the next tick, while a
+    // host thread still sets the values it asked for. The parameters took
+    // those values on the host's thread; they are set here again only where a
+    // bulk change of the message thread's own met the host's writing them
+    // (hostValuesMet), so that they never mix. Message thread.
+    bool carryOutHostRequest();
     // Takes over a program a host thread asked for, whose values the
-    // parameters hold already: its name and number, as one undo step. Message thread.
-    void takeOverHostProgram (int index);
-    // Loads a program a host asked for on the message thread when
-    // `stateCallBefore` states had been set; a state set from a host thread
-    // since keeps its values. Message thread.
-    void loadHostProgram (int index, juce::uint32 stateCallBefore);
+    // parameters hold already: its name and number, as one undo step (opened
+    // when its values first reach the history, or here). Message thread.
+    void takeOverHostProgram (int index, juce::uint32 programCall);
+    // Opens the undo step of a program a host thread asked for when the
+    // parameter store writes one of its values into the history before the
+    // message thread has taken the program over, so that its changes never
+    // join the step before. Message thread.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    // Runs the framework's restore of a VST3 chunk: on a host's thread, the
+    // values it set, which the framework keeps from the host while it
+    // restores, are told to the host once it has, so nothing it reports
+    // afterwards contradicts the state. Any thread.
+    void restoreForHost (const std::function<void()>& restore);
+    // Brackets parameter writes made on a host's thread, so the message
+    // thread can tell when a bulk change of its own met one. Any thread.
+    struct HostWrite
+    {
+        explicit HostWrite (VellBrisancaProcessor& p);
+        ~HostWrite();
+        VellBrisancaProcessor& processor;
+    };
+    // What loadFactoryPreset notes of host writes before its own, to tell
+    // afterwards whether they met. Message thread.
+    struct HostWritesSeen
+    {
+        int underWay = 0;
+        juce::uint32 begun = 0;
+    };
+    HostWritesSeen hostWritesNow() const;
+    void noteHostWritesMet (const HostWritesSeen& before);
     // The state a host gets while its request waits; false when none waits.
     bool readPendingHostState (juce::MemoryBlock& destination);
 
@@ -500,9 +527,18 @@ private:
         int program = -1;                               // -1: none
         juce::uint32 programCall = 0;                   // counts program requests, to tell them apart
         juce::uint32 stateCall = 0;                     // counts states, to tell one set meanwhile
+        // The plain values the last of them set: the program's, else the state's.
+        std::shared_ptr<const std::array<float, numParams>> values;
     };
     juce::CriticalSection hostRequestLock; // held only to copy or replace the request or the refused state
     HostRequest hostRequest;
+    juce::uint32 steppedProgramCall = 0;   // the host program whose undo step is open (under hostRequestLock)
+
+    // Parameter writes on a host's thread under way, and how many have begun
+    // (see HostWrite); a host thread counts its write in before it posts its request.
+    std::atomic<int> hostWritesUnderWay { 0 };
+    std::atomic<juce::uint32> hostWritesBegun { 0 };
+    bool hostValuesMet = false; // message thread: a bulk change of its own met a host's write
 
     // A host state the instrument refused, handed back as it came until the
     // instrument changes, so that the host's next save does not lose it. A

@@ -188,6 +188,7 @@ class GuardedComponent final : public Vst::IComponent
 {
 public:
     std::atomic<Vst::IComponent*> inner { nullptr };
+    Vst3ComponentGuard::Restore restoreAround;
 
     tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override { return inner.load()->queryInterface (wanted, obj); }
     uint32 PLUGIN_API addRef() override { return inner.load()->addRef(); }
@@ -235,7 +236,9 @@ public:
                 *chunk = bytesOfFaultyStateText (StateTextFault::tooLarge); // which the instrument refuses as too large
             mendVst3PrivateDataClaim (*chunk);
             BytesStream checked (std::move (*chunk));
-            return inner.load()->setState (&checked);
+            tresult result = kResultFalse;
+            restoreAround ([&] { result = inner.load()->setState (&checked); });
+            return result;
         }
         catch (const std::bad_alloc&)
         {
@@ -247,7 +250,10 @@ public:
 
 namespace vell::brisanca
 {
-Vst3ComponentGuard::Vst3ComponentGuard() : component (std::make_unique<vst3guard::GuardedComponent>()) {}
+Vst3ComponentGuard::Vst3ComponentGuard (Restore restoreAround) : component (std::make_unique<vst3guard::GuardedComponent>())
+{
+    component->restoreAround = std::move (restoreAround);
+}
 Vst3ComponentGuard::~Vst3ComponentGuard() = default;
 
 int32_t Vst3ComponentGuard::query (const juce::AudioProcessor& processor, const Steinberg::TUID iid, void** obj)

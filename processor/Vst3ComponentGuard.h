@@ -11,10 +11,11 @@
 // setState reads the host's stream first (to the size it states, or no
 // further than the largest chunk of ours when it states none), mends a claim
 // that does not fit (mendVst3PrivateDataClaim) and hands the framework the
-// bytes it checked.
+// bytes it checked, inside the processor's own watch on the restore.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace vell::brisanca
@@ -27,7 +28,11 @@ class GuardedComponent;
 class Vst3ComponentGuard
 {
 public:
-    Vst3ComponentGuard();
+    // What runs the framework's restore it is handed (the processor's
+    // restoreForHost), on the host's thread.
+    using Restore = std::function<void (const std::function<void()>&)>;
+
+    explicit Vst3ComponentGuard (Restore restoreAround);
     ~Vst3ComponentGuard();
 
     // What the processor answers when the framework's VST3 component asks it

@@ -15,12 +15,16 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
+#include <map>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vell::testkit
 {
@@ -249,6 +253,142 @@ inline std::pair<Steinberg::Vst::ParamID, int> programParameter (Steinberg::Vst:
     }
     return { Steinberg::Vst::kNoParamId, 0 };
 }
+
+// Parameter changes as a host hands them to process() and takes them back:
+// one queue a parameter, its points in order. Lives on the stack of the block.
+class ParameterChanges final : public Steinberg::Vst::IParameterChanges
+{
+public:
+    class Queue final : public Steinberg::Vst::IParamValueQueue
+    {
+    public:
+        explicit Queue (Steinberg::Vst::ParamID idToUse) : id (idToUse) {}
+
+        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return Steinberg::kNoInterface;
+        }
+        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+        Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+        Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32) points.size(); }
+        Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset, Steinberg::Vst::ParamValue& value) override
+        {
+            if (index < 0 || index >= getPointCount())
+                return Steinberg::kResultFalse;
+            std::tie (offset, value) = points[(size_t) index];
+            return Steinberg::kResultTrue;
+        }
+        Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 offset, Steinberg::Vst::ParamValue value, Steinberg::int32& index) override
+        {
+            index = getPointCount();
+            points.emplace_back (offset, value);
+            return Steinberg::kResultTrue;
+        }
+
+        Steinberg::Vst::ParamID id;
+        std::vector<std::pair<Steinberg::int32, Steinberg::Vst::ParamValue>> points;
+    };
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32) queues.size(); }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
+    }
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID& id, Steinberg::int32& index) override
+    {
+        for (size_t i = 0; i < queues.size(); ++i)
+            if (queues[i].id == id)
+                return &queues[(index = (Steinberg::int32) i)];
+        index = getParameterCount();
+        return &queues.emplace_back (id);
+    }
+
+    // The last value each parameter's queue holds.
+    std::map<Steinberg::Vst::ParamID, double> lastValues() const
+    {
+        std::map<Steinberg::Vst::ParamID, double> values;
+        for (const auto& queue : queues)
+            if (! queue.points.empty())
+                values[queue.id] = queue.points.back().second;
+        return values;
+    }
+
+    std::vector<Queue> queues;
+};
+
+// A component set up, active and processing stereo blocks as a host runs it.
+class ProcessingComponent
+{
+public:
+    static constexpr int blockSize = 256;
+
+    explicit ProcessingComponent (Steinberg::Vst::IComponent& c) : component (c)
+    {
+        using namespace Steinberg;
+        void* made = nullptr;
+        component.queryInterface (Vst::IAudioProcessor_iid, &made);
+        processor = owned (static_cast<Vst::IAudioProcessor*> (made));
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 44100.0 };
+        ready = processor != nullptr && processor->setupProcessing (setup) == kResultOk && component.setActive (true) == kResultOk;
+        if (ready)
+            processor->setProcessing (true);
+    }
+
+    ~ProcessingComponent()
+    {
+        if (ready)
+        {
+            processor->setProcessing (false);
+            component.setActive (false);
+        }
+    }
+
+    // One block with `in` as the host's parameter changes; what the
+    // component reports back.
+    ParameterChanges process (ParameterChanges in)
+    {
+        using namespace Steinberg;
+        std::vector<float> samples ((size_t) blockSize * 4, 0.0f);
+        float* inputs[] = { samples.data(), samples.data() + blockSize };
+        float* outputs[] = { samples.data() + 2 * blockSize, samples.data() + 3 * blockSize };
+        Vst::AudioBusBuffers inBus {}, outBus {};
+        inBus.numChannels = 2;
+        inBus.channelBuffers32 = inputs;
+        outBus.numChannels = 2;
+        outBus.channelBuffers32 = outputs;
+
+        ParameterChanges out;
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &in;
+        data.outputParameterChanges = &out;
+        processor->process (data);
+        return out;
+    }
+
+    bool ready = false;
+
+private:
+    Steinberg::Vst::IComponent& component;
+    Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> processor;
+};
 
 // What a component's getState writes.
 inline juce::MemoryBlock stateOf (Steinberg::Vst::IComponent& component)

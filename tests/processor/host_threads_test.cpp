@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace vell::brisanca;
@@ -255,10 +256,12 @@ TEST (HostThreads, AHostThreadRestoresWhileTheMessageThreadRunsItsTimerAndTheEdi
 namespace
 {
 // Runs `whenReached` the first time one parameter changes on a thread other
-// than the message thread, while the call that changed it waits.
+// than the message thread (or on the message thread, with `onMessageThread`),
+// while the call that changed it waits.
 struct ParkingListener final : juce::AudioProcessorParameter::Listener
 {
-    ParkingListener (juce::AudioProcessorParameter& p, std::function<void()> whenReached) : param (p), reached (std::move (whenReached))
+    ParkingListener (juce::AudioProcessorParameter& p, std::function<void()> whenReached, bool onMessageThreadToUse = false)
+        : param (p), reached (std::move (whenReached)), onMessageThread (onMessageThreadToUse)
     {
         param.addListener (this);
     }
@@ -266,13 +269,14 @@ struct ParkingListener final : juce::AudioProcessorParameter::Listener
 
     void parameterValueChanged (int, float) override
     {
-        if (! juce::MessageManager::getInstance()->isThisTheMessageThread() && ! parked.exchange (true))
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread() == onMessageThread && ! parked.exchange (true))
             reached();
     }
     void parameterGestureChanged (int, bool) override {}
 
     juce::AudioProcessorParameter& param;
     std::function<void()> reached;
+    const bool onMessageThread;
     std::atomic<bool> parked { false };
 };
 
@@ -539,4 +543,168 @@ TEST (HostThreads, ARefusalKeptWhileAWaitingProgramIsCarriedOutGoesBackAsItCame)
     p.tick();
     EXPECT_EQ (saveOn (p, true), refused) << "after the next tick";
     EXPECT_EQ (saveOn (p, false), refused) << "on the message thread";
+}
+
+namespace
+{
+// Two factory presets of no player category, with many rows set apart after
+// a row only the first sets and after a row only the second sets. A write
+// parked on one of those rows holds its parameter, and the parameter store
+// tells of it only once the write goes on, so the other program leaves it
+// alone meanwhile.
+struct TwoPrograms
+{
+    int first = -1, second = -1;
+    size_t onlyFirst = 0, onlySecond = 0;
+};
+
+TwoPrograms twoProgramsApart()
+{
+    const auto& presets = getFactoryPresets();
+    const auto defaults = defaultValues();
+    const auto plain = [&] (int i) { return presets[(size_t) i].category != "PLAYER" && presets[(size_t) i].category != "INIT"; };
+    for (int a = 1; a < (int) presets.size(); ++a)
+        for (int b = 1; b < (int) presets.size(); ++b)
+        {
+            if (a == b || ! plain (a) || ! plain (b))
+                continue;
+            const auto va = factoryPresetValues (presets[(size_t) a], defaults);
+            const auto vb = factoryPresetValues (presets[(size_t) b], defaults);
+            const auto firstRow = [&] (const auto& sets, const auto& leaves) -> std::optional<size_t>
+            {
+                for (size_t row = 0; row < va.size(); ++row)
+                {
+                    if (sets[row] == defaults[row] || leaves[row] != defaults[row])
+                        continue;
+                    int apartAfter = 0;
+                    for (size_t later = row + 1; later < va.size(); ++later)
+                        apartAfter += va[later] != vb[later] ? 1 : 0;
+                    return apartAfter >= 8 ? std::optional<size_t> (row) : std::nullopt;
+                }
+                return std::nullopt;
+            };
+            if (const auto onlyA = firstRow (va, vb), onlyB = firstRow (vb, va); onlyA && onlyB)
+                return { a, b, *onlyA, *onlyB };
+        }
+    return {};
+}
+} // namespace
+
+// Loading a preset is one undo step, and so is a program a host thread asks
+// for, whenever the parameter store writes its values into the history:
+// before the tick that takes it over, after it, or while the host is still
+// setting them. Undoing it gives back exactly the values before it, the
+// user's last step among them.
+TEST (HostThreads, AProgramFromAHostThreadIsOneUndoStepWhateverTheTimersDo)
+{
+    const auto& presets = getFactoryPresets();
+    const auto snow = std::find_if (presets.begin(), presets.end(), [] (const auto& preset) { return preset.name == "First Snow"; });
+    ASSERT_NE (snow, presets.end());
+    const int program = (int) std::distance (presets.begin(), snow);
+    const auto spray = (size_t) P::spray;
+
+    enum class Store { beforeTheTick, atTheTick, whileTheHostSetsThem };
+    for (const auto store : { Store::beforeTheTick, Store::atTheTick, Store::whileTheHostSetsThem })
+    {
+        SCOPED_TRACE ((int) store);
+        ClockedProcessor p;
+        p.recordParameterChanges();
+        p.undoManager.beginNewTransaction ("Spray");
+        p.setPlainValue ((int) spray, 0.61f);
+        p.recordParameterChanges();
+        std::array<float, numParams> before {};
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = p.rawValues[i]->load();
+
+        if (store == Store::whileTheHostSetsThem)
+        {
+            // Parked on Spray, which the program sets after the first rows it changes.
+            std::atomic<bool> reached { false }, stored { false };
+            ParkingListener park (*p.params[spray], [&]
+            {
+                reached = true;
+                while (! stored.load())
+                    std::this_thread::yield();
+            });
+            std::thread host ([&] { p.setCurrentProgram (program); });
+            while (! reached.load())
+                std::this_thread::yield();
+            p.recordParameterChanges();
+            stored = true;
+            host.join();
+        }
+        else
+            programFromHostThread (p, program);
+
+        if (store != Store::atTheTick)
+            p.recordParameterChanges(); // the store's own timer came first
+        p.tick();
+        p.tick();
+
+        EXPECT_EQ (p.presetName, snow->name);
+        EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset " + snow->name);
+        p.undoManager.undo();
+        EXPECT_EQ (rowsApart (p, before), 0);
+        expectClose (p.rawValues[spray]->load(), 0.61f, (int) spray);
+        EXPECT_EQ (p.undoManager.getUndoDescription(), "Spray");
+    }
+}
+
+// A program picked in the preset menu and one a host thread asks for at the
+// same moment, their values written in turn: the name, the number and every
+// value end as one program's, the one carried out last. The host's request,
+// met by the menu's while it set its values, is carried out after it; asked
+// for and set before the pick, it comes first.
+TEST (HostThreads, ProgramsFromTheMenuAndAHostThreadAtOnceEndAsOneProgram)
+{
+    const auto two = twoProgramsApart();
+    ASSERT_GE (two.first, 0);
+    const auto& presets = getFactoryPresets();
+    const auto menu = two.first, host = two.second;
+    const std::array<float, numParams> valuesOf[] = { factoryPresetValues (presets[(size_t) menu], defaultValues()),
+                                                      factoryPresetValues (presets[(size_t) host], defaultValues()) };
+
+    enum class Meet { hostParkedWhileMenuLoads, menuParkedWhileHostLoads, hostBeforeMenu };
+    for (const auto meet : { Meet::hostParkedWhileMenuLoads, Meet::menuParkedWhileHostLoads, Meet::hostBeforeMenu })
+    {
+        SCOPED_TRACE ((int) meet);
+        ClockedProcessor p;
+        if (meet == Meet::hostParkedWhileMenuLoads)
+        {
+            std::atomic<bool> reached { false }, loaded { false };
+            ParkingListener park (*p.params[two.onlySecond], [&]
+            {
+                reached = true;
+                while (! loaded.load())
+                    std::this_thread::yield();
+            });
+            std::thread asking ([&] { p.setCurrentProgram (host); });
+            while (! reached.load())
+                std::this_thread::yield();
+            p.loadFactoryPreset (menu, true);
+            loaded = true;
+            asking.join();
+        }
+        else if (meet == Meet::menuParkedWhileHostLoads)
+        {
+            ParkingListener park (*p.params[two.onlyFirst], [&] { programFromHostThread (p, host); }, true);
+            p.loadFactoryPreset (menu, true);
+        }
+        else
+        {
+            programFromHostThread (p, host);
+            p.loadFactoryPreset (menu, true);
+        }
+        p.tick();
+        p.tick();
+
+        const int last = meet == Meet::hostBeforeMenu ? menu : host;
+        EXPECT_EQ (p.presetName, presets[(size_t) last].name);
+        EXPECT_EQ (p.currentProgram.load(), last);
+        EXPECT_EQ (rowsApart (p, valuesOf[last == menu ? 0 : 1]), 0);
+        const auto saved = treeOf (saveOn (p, true));
+        EXPECT_EQ (saved.getProperty ("presetName").toString(), presets[(size_t) last].name);
+        for (int i = 0; i < numParams; ++i)
+            expectClose (storedValue (saved, i), p.rawValues[(size_t) i]->load(), i);
+    }
 }

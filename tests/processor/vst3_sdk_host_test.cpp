@@ -3,7 +3,10 @@
 // every byte a host's reads give, whatever they answer, and a state it
 // refuses goes back to the host as it came, however soon or late the host asks.
 
+#include "engine/BrisancaParams.h"
+#include "processor/FactoryPresets.h"
 #include "processor/HostStateDecoding.h"
+#include "processor/VellBrisancaProcessor.h"
 #include "tests/StandaloneApp.h"
 #include "tests/StartedProgram.h"
 #include "tests/Vst3Chunks.h"
@@ -346,4 +349,105 @@ TEST (Vst3SdkHost, ProgramsAndStatesFromAHostThreadMeetTheMessageThreadWithoutAR
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("presetName"), name);
+}
+
+namespace
+{
+// The plain value of every parameter a state's XML holds, by id.
+std::map<juce::String, double> valuesIn (const juce::XmlElement& state)
+{
+    std::map<juce::String, double> values;
+    for (const auto* param : state.getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+} // namespace
+
+// A host reopening a session does, all on its own thread: it moves the
+// program parameter to the session's program, sets the saved chunk on the
+// component and on the controller, then runs blocks, handing back in every
+// value process() reports as the instrument's. The chunk's values stand, with
+// the edits made to the program before it was saved, and they are what the
+// instrument saves.
+TEST (Vst3SdkHost, ASessionReopenedAfterItsProgramKeepsTheEditsItWasSavedWith)
+{
+    if (rowToRun (1) < 0)
+        return;
+    using namespace vell::brisanca;
+
+    const auto& presets = getFactoryPresets();
+    const auto snow = std::find_if (presets.begin(), presets.end(), [] (const auto& preset) { return preset.name == "First Snow"; });
+    ASSERT_NE (snow, presets.end());
+    const int program = (int) std::distance (presets.begin(), snow);
+
+    vell::testkit::Vst3Module module (vst3Bundle());
+    auto state = freshState (module);
+    ASSERT_NE (state, nullptr);
+
+    // The program's values, with Spray and Loose edited and Size moved too.
+    auto values = factoryPresetValues (*snow, defaultValues());
+    values[(size_t) P::spray] = 0.3125f;
+    values[(size_t) P::grain_loose] = 0.3125f;
+    values[(size_t) P::grain_size] = 31.6f;
+    for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        for (size_t i = 0; i < values.size(); ++i)
+            if (param->getStringAttribute ("id") == specs()[i].id)
+                param->setAttribute ("value", values[i]);
+    state->setAttribute ("presetName", snow->name);
+    state->getChildByName ("MIDI_SETTINGS")->setAttribute ("program", program);
+    const auto chunk = vell::testkit::vst3Chunk (vell::testkit::instrumentStateOf (*state, 0), vell::testkit::privateDataWithBypass (false));
+    const auto expected = valuesIn (*state);
+
+    const auto component = module.createComponent();
+    ASSERT_NE (component, nullptr);
+    const auto controller = module.createController (*component);
+    ASSERT_NE (controller, nullptr);
+    const vell::testkit::ConnectedPair pair (*component, *controller);
+    ASSERT_TRUE (pair.connected);
+    const auto [programId, steps] = vell::testkit::programParameter (*controller);
+    ASSERT_NE (programId, Steinberg::Vst::kNoParamId);
+
+    controller->setParamNormalized (programId, (double) program / (double) steps);
+    vell::testkit::HostStream in (chunk);
+    ASSERT_EQ (component->setState (&in), Steinberg::kResultOk);
+    vell::testkit::HostStream again (chunk);
+    controller->setComponentState (&again);
+
+    // The host hands back what each block reported, until the message thread
+    // has taken the state over and a few blocks after.
+    vell::testkit::ProcessingComponent running (*component);
+    ASSERT_TRUE (running.ready);
+    vell::testkit::ParameterChanges reported;
+    std::map<Steinberg::Vst::ParamID, double> everReported;
+    const auto runBlocks = [&] (int count)
+    {
+        for (int block = 0; block < count; ++block)
+        {
+            reported = running.process (std::move (reported));
+            for (const auto& [id, value] : reported.lastValues())
+                everReported[id] = value;
+        }
+    };
+    runBlocks (4);
+    ASSERT_TRUE (vell::testkit::waitUntil ([&] { return vell::testkit::stateOf (*component) != chunk; }));
+    runBlocks (4);
+
+    const auto saved = vell::testkit::instrumentStateIn (vell::testkit::stateOf (*component));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), snow->name);
+    const auto held = valuesIn (*xml);
+    for (const auto& row : specs())
+        EXPECT_NEAR (held.at (row.id), expected.at (row.id), 1.0e-4 * std::max (1.0, std::abs (expected.at (row.id)))) << row.id;
+
+    // Nothing the host heard from process() says otherwise (the framework
+    // names a parameter to the host by its id's hash).
+    const VellBrisancaProcessor ranges;
+    for (size_t i = 0; i < specs().size(); ++i)
+    {
+        const auto& row = specs()[i];
+        const auto heard = everReported.find ((Steinberg::Vst::ParamID) row.id.hashCode() & 0x7fffffff);
+        if (heard != everReported.end())
+            EXPECT_NEAR (heard->second, ranges.params[i]->convertTo0to1 ((float) expected.at (row.id)), 1.0e-5) << row.id;
+    }
 }
