@@ -280,6 +280,26 @@ struct ParkingListener final : juce::AudioProcessorParameter::Listener
     std::atomic<bool> parked { false };
 };
 
+// Runs `hostCall` on a thread of its own and, while that call is parked on
+// its write of `param`, `meanwhile` on the message thread; then lets it go on.
+void whileAHostCallIsParked (juce::AudioProcessorParameter& param, const std::function<void()>& hostCall,
+                             const std::function<void()>& meanwhile)
+{
+    std::atomic<bool> reached { false }, done { false };
+    ParkingListener park (param, [&]
+    {
+        reached = true;
+        while (! done.load())
+            std::this_thread::yield();
+    });
+    std::thread host (hostCall);
+    while (! reached.load())
+        std::this_thread::yield();
+    meanwhile();
+    done = true;
+    host.join();
+}
+
 // How many parameters differ from `values`.
 int rowsApart (VellBrisancaProcessor& p, const std::array<float, numParams>& values)
 {
@@ -310,19 +330,8 @@ TEST (HostThreads, AStateAfterAProgramWinsWhenTheTickFallsInsideIt)
     // parked on a player row, which the program leaves alone.
     ClockedProcessor p;
     programFromHostThread (p, plain);
-    std::atomic<bool> reached { false }, ticked { false };
-    ParkingListener park (*p.params[(size_t) firstPlayerRow], [&]
-    {
-        reached = true;
-        while (! ticked.load())
-            std::this_thread::yield();
-    });
-    std::thread host ([&] { p.setStateInformation (bytes.getData(), (int) bytes.getSize()); });
-    while (! reached.load())
-        std::this_thread::yield();
-    p.tick();
-    ticked = true;
-    host.join();
+    whileAHostCallIsParked (
+        *p.params[(size_t) firstPlayerRow], [&] { p.setStateInformation (bytes.getData(), (int) bytes.getSize()); }, [&] { p.tick(); });
     p.tick();
     EXPECT_EQ (rowsApart (p, stateValues), 0);
     EXPECT_EQ (p.presetName, "FROM HOST");
@@ -616,23 +625,8 @@ TEST (HostThreads, AProgramFromAHostThreadIsOneUndoStepWhateverTheTimersDo)
         for (size_t i = 0; i < before.size(); ++i)
             before[i] = p.rawValues[i]->load();
 
-        if (store == Store::whileTheHostSetsThem)
-        {
-            // Parked on Spray, which the program sets after the first rows it changes.
-            std::atomic<bool> reached { false }, stored { false };
-            ParkingListener park (*p.params[spray], [&]
-            {
-                reached = true;
-                while (! stored.load())
-                    std::this_thread::yield();
-            });
-            std::thread host ([&] { p.setCurrentProgram (program); });
-            while (! reached.load())
-                std::this_thread::yield();
-            p.recordParameterChanges();
-            stored = true;
-            host.join();
-        }
+        if (store == Store::whileTheHostSetsThem) // parked on Spray, which the program sets after the first rows it changes
+            whileAHostCallIsParked (*p.params[spray], [&] { p.setCurrentProgram (program); }, [&] { p.recordParameterChanges(); });
         else
             programFromHostThread (p, program);
 
@@ -670,21 +664,7 @@ TEST (HostThreads, ProgramsFromTheMenuAndAHostThreadAtOnceEndAsOneProgram)
         SCOPED_TRACE ((int) meet);
         ClockedProcessor p;
         if (meet == Meet::hostParkedWhileMenuLoads)
-        {
-            std::atomic<bool> reached { false }, loaded { false };
-            ParkingListener park (*p.params[two.onlySecond], [&]
-            {
-                reached = true;
-                while (! loaded.load())
-                    std::this_thread::yield();
-            });
-            std::thread asking ([&] { p.setCurrentProgram (host); });
-            while (! reached.load())
-                std::this_thread::yield();
-            p.loadFactoryPreset (menu, true);
-            loaded = true;
-            asking.join();
-        }
+            whileAHostCallIsParked (*p.params[two.onlySecond], [&] { p.setCurrentProgram (host); }, [&] { p.loadFactoryPreset (menu, true); });
         else if (meet == Meet::menuParkedWhileHostLoads)
         {
             ParkingListener park (*p.params[two.onlyFirst], [&] { programFromHostThread (p, host); }, true);

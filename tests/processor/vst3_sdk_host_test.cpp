@@ -131,6 +131,23 @@ juce::MemoryBlock savedAfterPlainRestore (vell::testkit::Vst3Module& module, con
     return vell::testkit::stateOf (*component);
 }
 
+// A new component and its controller, connected as a host pairs them, until this goes.
+struct HostedPair
+{
+    explicit HostedPair (vell::testkit::Vst3Module& module)
+        : component (module.createComponent()),
+          controller (component != nullptr ? module.createController (*component) : nullptr),
+          pair (controller != nullptr ? std::make_unique<vell::testkit::ConnectedPair> (*component, *controller) : nullptr)
+    {
+    }
+
+    bool connected() const { return pair != nullptr && pair->connected; }
+
+    Steinberg::IPtr<Steinberg::Vst::IComponent> component;
+    Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
+    std::unique_ptr<vell::testkit::ConnectedPair> pair;
+};
+
 // The most memory this process has held, in bytes.
 juce::int64 peakMemory()
 {
@@ -325,12 +342,10 @@ TEST (Vst3SdkHost, ProgramsAndStatesFromAHostThreadMeetTheMessageThreadWithoutAR
     const auto name = "SET LAST " + juce::String::repeatedString ("S", 256 * 1024);
     const auto chunk = chunkNamed (*state, name);
 
-    const auto component = module.createComponent();
-    ASSERT_NE (component, nullptr);
-    const auto controller = module.createController (*component);
-    ASSERT_NE (controller, nullptr);
-    const vell::testkit::ConnectedPair pair (*component, *controller);
-    ASSERT_TRUE (pair.connected);
+    const HostedPair hosted (module);
+    ASSERT_TRUE (hosted.connected());
+    const auto& component = hosted.component;
+    const auto& controller = hosted.controller;
     const auto [program, steps] = vell::testkit::programParameter (*controller);
     ASSERT_NE (program, Steinberg::Vst::kNoParamId);
     ASSERT_GE (steps, 2);
@@ -398,12 +413,10 @@ TEST (Vst3SdkHost, ASessionReopenedAfterItsProgramKeepsTheEditsItWasSavedWith)
     const auto chunk = vell::testkit::vst3Chunk (vell::testkit::instrumentStateOf (*state, 0), vell::testkit::privateDataWithBypass (false));
     const auto expected = valuesIn (*state);
 
-    const auto component = module.createComponent();
-    ASSERT_NE (component, nullptr);
-    const auto controller = module.createController (*component);
-    ASSERT_NE (controller, nullptr);
-    const vell::testkit::ConnectedPair pair (*component, *controller);
-    ASSERT_TRUE (pair.connected);
+    const HostedPair hosted (module);
+    ASSERT_TRUE (hosted.connected());
+    const auto& component = hosted.component;
+    const auto& controller = hosted.controller;
     const auto [programId, steps] = vell::testkit::programParameter (*controller);
     ASSERT_NE (programId, Steinberg::Vst::kNoParamId);
 
