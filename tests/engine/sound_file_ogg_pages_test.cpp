@@ -6,7 +6,6 @@
 // hang or a crash there would end the test program.
 #include "engine/RootSample.h"
 #include "engine/SoundFileReader.h"
-#include "engine/VorbisHeaders.h"
 #include "tests/OggFixtures.h"
 #include "tests/OutsideFixtures.h"
 #include "tests/SoundFixtures.h"
@@ -75,14 +74,6 @@ juce::MemoryBlock withSetupByte (juce::MemoryBlock link, size_t offset, juce::ui
     link[setup + offset] = (char) value;
     checksumMadeRight (link, pagesOf (link)[1].first);
     return link;
-}
-
-// Whether the check of Vorbis headers is the placeholder that takes every
-// header as decodable.
-bool headersAreNotChecked()
-{
-    const std::uint8_t nothing[1] {};
-    return vorbisHeadersDecodable (nothing, nothing, nothing);
 }
 
 // What the sound's length is as the shore shows it, and the bytes opening it took.
@@ -273,18 +264,13 @@ TEST (SoundFileOggPages, EveryFileShowsItsWholeLengthAndKeepsItsMinute)
 
 TEST (SoundFileOggPages, ALinkWhoseHeadersTheDecoderCannotUseIsNeverShownToIt)
 {
-    if (headersAreNotChecked())
-        GTEST_SKIP() << "the check of Vorbis headers (vorbisHeadersDecodable) takes every header as decodable here";
-
     // A 0.2 s stream, and a serial-0 chain of two 20 s links, whose setup
     // header has a byte changed that makes libvorbis divide by zero as it
     // decodes (the lengths of its first codebook's entries), with the page's
     // checksum made right. A first link so changed refuses the file; a later
     // one ends the sound before it.
     const auto folder = vell::testkit::fixtureFolder ("undecodable headers");
-    const auto wav = folder.getChildFile ("short.wav"), shortLink = folder.getChildFile ("short.ogg");
-    vell::testkit::tool ({ "sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.getFullPathName(), "synth", "0.2", "sine", "440", "gain", "-3" });
-    vell::testkit::tool ({ "oggenc", "-Q", "-q", "3", "-s", "5", wav.getFullPathName(), "-o", shortLink.getFullPathName() });
+    const auto shortLink = vell::testkit::oggSound (folder, "short", 2, 44100, 0.2, { "sine", "440" }, { "-q", "3", "-s", "5" });
     const auto first = encodeLink (folder, "first", 2, 44100, 330, 0, 20.0);
     const auto second = encodeLink (folder, "second", 2, 44100, 550, 0, 20.0);
 
@@ -311,4 +297,88 @@ TEST (SoundFileOggPages, ALinkWhoseHeadersTheDecoderCannotUseIsNeverShownToIt)
         const auto refused = written (folder.getChildFile ("refused.ogg"), firstChanged.getMemoryBlock());
         EXPECT_EQ (inChild ([&] { return openedSound (refused).channels == 0 && loadRoot (refused) == nullptr; }), ChildEnd::returnedTrue);
     }
+}
+
+namespace
+{
+// `bytes` with one byte of a page's body, at `offset` into the pages of
+// `pages` taken from `firstPage` on, changed to another value; the page's
+// checksum made right.
+juce::MemoryBlock withBodyByteChanged (juce::MemoryBlock bytes, size_t firstPage, size_t lastPage, juce::Random& random)
+{
+    const auto pages = pagesOf (bytes);
+    lastPage = std::min (lastPage, pages.size() - 1);
+    const auto page = pages[(size_t) random.nextInt ((int) (lastPage - firstPage + 1)) + firstPage];
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto header = (size_t) 27 + data[page.first + 26];
+    if (page.second <= header)
+        return bytes;
+    const auto at = page.first + header + (size_t) random.nextInt ((int) (page.second - header));
+    bytes[at] = (char) (juce::uint8) (data[at] + 1 + random.nextInt (255));
+    checksumMadeRight (bytes, page.first);
+    return bytes;
+}
+} // namespace
+
+// Thousands of single bytes changed under right checksums, in the header
+// pages and the audio pages of a short stream and of a chain of two links
+// under one serial number: each file is opened and its sound read in a child
+// process with a time limit, and none of them ends it by a signal. Files go
+// a batch to a child; a batch that ends by a signal is opened again a file to
+// a child, to name the file.
+TEST (SoundFileOggPages, BytesChangedUnderRightChecksumsNeverEndTheProgram)
+{
+    const auto folder = vell::testkit::fixtureFolder ("changed bytes");
+    const auto shortLink = bytesOf (vell::testkit::oggSound (folder, "short", 2, 44100, 0.2, { "sine", "440" }, { "-q", "3", "-s", "5" }));
+    juce::MemoryOutputStream chain;
+    chain << bytesOf (encodeLink (folder, "one", 2, 44100, 330, 0, 0.3)) << bytesOf (encodeLink (folder, "two", 1, 44100, 550, 0, 0.3));
+    const auto chained = chain.getMemoryBlock();
+    const auto secondLinkPage = pagesOf (bytesOf (folder.getChildFile ("one.ogg"))).size();
+
+    struct Source
+    {
+        const char* name;
+        const juce::MemoryBlock& bytes;
+        size_t headerFrom, headerTo; // the pages of header packets changed
+    };
+    const Source sources[] = { { "short stream", shortLink, 0, 1 },
+                               { "chain, first link", chained, 0, 1 },
+                               { "chain, second link", chained, secondLinkPage, secondLinkPage + 1 } };
+
+    constexpr int perSource = 1200, perBatch = 150;
+    std::vector<juce::File> files;
+    for (const auto& source : sources)
+    {
+        juce::Random random (juce::String (source.name).hashCode64());
+        for (int i = 0; i < perSource; ++i)
+        {
+            // Half in its header pages, half anywhere in the file.
+            const bool header = i % 2 == 0;
+            const auto changed = withBodyByteChanged (source.bytes, header ? source.headerFrom : 0,
+                                                      header ? source.headerTo : pagesOf (source.bytes).size() - 1, random);
+            files.push_back (written (folder.getChildFile (juce::String (source.name) + " " + juce::String (i) + ".ogg"), changed));
+        }
+    }
+
+    const auto openAll = [] (const std::vector<juce::File>& batch)
+    {
+        for (const auto& file : batch)
+        {
+            openedSound (file);
+            loadRoot (file);
+        }
+        return true;
+    };
+
+    std::vector<juce::String> ended;
+    for (size_t from = 0; from < files.size(); from += perBatch)
+    {
+        const std::vector<juce::File> batch (files.begin() + (long) from, files.begin() + (long) std::min (files.size(), from + perBatch));
+        if (inChild ([&] { return openAll (batch); }, 120) == ChildEnd::returnedTrue)
+            continue;
+        for (const auto& file : batch)
+            if (const auto end = inChild ([&] { return openAll ({ file }); }, 30); end != ChildEnd::returnedTrue)
+                ended.push_back (file.getFileName() + ": " + (end == ChildEnd::hung ? "hung" : "ended by a signal"));
+    }
+    EXPECT_TRUE (ended.empty()) << ended.size() << " files, the first " << (ended.empty() ? juce::String() : ended.front());
 }
