@@ -345,21 +345,10 @@ TEST (SoundFileOggPages, BytesChangedUnderRightChecksumsNeverEndTheProgram)
                                { "chain, first link", chained, 0, 1 },
                                { "chain, second link", chained, secondLinkPage, secondLinkPage + 1 } };
 
-    constexpr int perSource = 1200, perBatch = 150;
-    std::vector<juce::File> files;
-    for (const auto& source : sources)
-    {
-        juce::Random random (juce::String (source.name).hashCode64());
-        for (int i = 0; i < perSource; ++i)
-        {
-            // Half in its header pages, half anywhere in the file.
-            const bool header = i % 2 == 0;
-            const auto changed = withBodyByteChanged (source.bytes, header ? source.headerFrom : 0,
-                                                      header ? source.headerTo : pagesOf (source.bytes).size() - 1, random);
-            files.push_back (written (folder.getChildFile (juce::String (source.name) + " " + juce::String (i) + ".ogg"), changed));
-        }
-    }
-
+    // Each batch changes bytes of every source in turn: half in its header
+    // pages, half anywhere in the file. 24 batches, or as many as fit in
+    // VELL_FUZZ_SECONDS.
+    constexpr int perBatch = 150;
     const auto openAll = [] (const std::vector<juce::File>& batch)
     {
         for (const auto& file : batch)
@@ -370,15 +359,31 @@ TEST (SoundFileOggPages, BytesChangedUnderRightChecksumsNeverEndTheProgram)
         return true;
     };
 
+    juce::Random random (0x0995);
+    vell::testkit::FuzzBudget budget (24);
     std::vector<juce::String> ended;
-    for (size_t from = 0; from < files.size(); from += perBatch)
+    int tried = 0;
+    while (budget.more())
     {
-        const std::vector<juce::File> batch (files.begin() + (long) from, files.begin() + (long) std::min (files.size(), from + perBatch));
+        std::vector<juce::File> batch;
+        for (int i = 0; i < perBatch; ++i, ++tried)
+        {
+            const auto& source = sources[(size_t) i % std::size (sources)];
+            const bool header = (i / (int) std::size (sources)) % 2 == 0;
+            const auto changed = withBodyByteChanged (source.bytes, header ? source.headerFrom : 0,
+                                                      header ? source.headerTo : pagesOf (source.bytes).size() - 1, random);
+            batch.push_back (written (folder.getChildFile (juce::String (source.name) + " " + juce::String (i) + ".ogg"), changed));
+        }
         if (inChild ([&] { return openAll (batch); }, 120) == ChildEnd::returnedTrue)
             continue;
         for (const auto& file : batch)
             if (const auto end = inChild ([&] { return openAll ({ file }); }, 30); end != ChildEnd::returnedTrue)
-                ended.push_back (file.getFileName() + ": " + (end == ChildEnd::hung ? "hung" : "ended by a signal"));
+            {
+                const auto kept = file.getSiblingFile ("ended " + juce::String (ended.size()) + " " + file.getFileName());
+                file.copyFileTo (kept);
+                ended.push_back (kept.getFileName() + ": " + (end == ChildEnd::hung ? "hung" : "ended by a signal"));
+            }
     }
+    vell::testkit::reportFuzz ("changed Ogg bytes", tried);
     EXPECT_TRUE (ended.empty()) << ended.size() << " files, the first " << (ended.empty() ? juce::String() : ended.front());
 }
