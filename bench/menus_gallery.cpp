@@ -286,6 +286,15 @@ int writeOpenDialogs (const juce::File& folder)
                       "\xd7\xa9\xd7\x99\xd7\xa8\x20\xd7\xa9\xd7\x9c\x20\xd7\x91\xd7\x95\xd7\xa7\xd7\xa8");
                   editor.presetMenuChosen (ui::PresetMenuItem::save, {});
               } },
+            // Pointed Hebrew and an accent written as a combining mark, in the
+            // field and in the file list: each word keeps the space after it.
+            { "save-preset-marks", true,
+              [&] {
+                  const auto pointed = juce::String::fromUTF8 ("Pad \xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d\x20\xd7\x9c\xd6\xb4\xd7\x99\xd7\x93");
+                  presets.getChildFile (pointed + juce::String::fromUTF8 (" cafe\xcc\x81 ole\xcc\x81.xml")).replaceWithText ("<x/>");
+                  processor.presetName = pointed;
+                  editor.presetMenuChosen (ui::PresetMenuItem::save, {});
+              } },
         };
         for (const auto& [name, chooser, open] : dialogs)
         {
