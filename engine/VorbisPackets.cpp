@@ -69,13 +69,13 @@ void VorbisPackets::take (const juce::uint8* page, juce::int64 length)
 
         if (! inPacket)
         {
-            packet.reset();
+            packet.clear();
             packetBytes = 0;
             inPacket = true;
         }
 
         if (state == Headers::coming)
-            packet.append (piece, (size_t) bytes);
+            packet.insert (packet.end(), piece, piece + bytes); // grows by doubling: a large header costs its own size
         else
             for (int i = 0; i < bytes && packetBytes + i < (juce::int64) sizeof (opening); ++i)
                 opening[packetBytes + i] = piece[i];
@@ -102,7 +102,7 @@ void VorbisPackets::takePacket()
     if (state == Headers::coming)
     {
         headerPackets.push_back (std::move (packet));
-        packet = {};
+        packet.clear();
 
         if (headerPackets.size() == 3)
             readHeaders();
@@ -133,15 +133,15 @@ void VorbisPackets::takePacket()
 void VorbisPackets::readHeaders()
 {
     const auto span = [&] (int i)
-    { return std::span<const std::uint8_t> (static_cast<const std::uint8_t*> (headerPackets[(size_t) i].getData()), headerPackets[(size_t) i].getSize()); };
+    { return std::span<const std::uint8_t> (headerPackets[(size_t) i]); };
 
     state = vorbisHeadersDecodable (span (0), span (1), span (2)) ? Headers::decodable : Headers::refused;
 
     for (int i = 0; i < 3 && state == Headers::decodable; ++i)
     {
         ogg_packet header {};
-        header.packet = static_cast<unsigned char*> (headerPackets[(size_t) i].getData());
-        header.bytes = (long) headerPackets[(size_t) i].getSize();
+        header.packet = headerPackets[(size_t) i].data();
+        header.bytes = (long) headerPackets[(size_t) i].size();
         header.b_o_s = i == 0;
         header.packetno = i;
 

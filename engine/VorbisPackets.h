@@ -69,8 +69,8 @@ private:
     vorbis_info info;
     vorbis_comment comment;
     Headers state = Headers::coming;
-    std::vector<juce::MemoryBlock> headerPackets;
-    juce::MemoryBlock packet;   // the header packet being put together
+    std::vector<std::vector<juce::uint8>> headerPackets;
+    std::vector<juce::uint8> packet; // the header packet being put together
     juce::uint8 opening[2] {};  // the first bytes of the audio packet being put together
     juce::int64 packetBytes = 0;
     bool inPacket = false;
