@@ -279,6 +279,7 @@ inline std::ostream& operator<< (std::ostream& out, ChildEnd end)
 template <typename Call>
 ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds)
 {
+    constexpr int falseExit = 3;
     std::fflush (nullptr);
     const auto child = ::fork();
 
@@ -292,7 +293,7 @@ ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds
     {
         std::signal (SIGALRM, SIG_DFL);
         ::alarm (seconds);
-        ::_exit (call() ? 0 : 1);
+        ::_exit (call() ? 0 : falseExit);
     }
 
     int status = 0;
@@ -307,8 +308,11 @@ ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds
         return ChildEnd::crashed;
     }
 
-    if (WIFEXITED (status))
+    // A sanitizer that stops the child at a fault exits with 1: that is a crash too.
+    if (WIFEXITED (status) && (WEXITSTATUS (status) == 0 || WEXITSTATUS (status) == falseExit))
         return WEXITSTATUS (status) == 0 ? ChildEnd::returnedTrue : ChildEnd::returnedFalse;
+    if (WIFEXITED (status))
+        return ChildEnd::crashed;
 
     return WIFSIGNALED (status) && WTERMSIG (status) == SIGALRM ? ChildEnd::hung : ChildEnd::crashed;
 }
