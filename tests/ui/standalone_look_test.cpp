@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace vell::brisanca;
@@ -63,4 +64,67 @@ TEST (StandaloneLook, InAHostTheDefaultLookStaysTheHosts)
 {
     EditorRig rig;
     EXPECT_FALSE (instrumentsLookIsTheDefault());
+}
+
+namespace
+{
+// How far the first letter typed of a Hebrew word stands right of its last,
+// in a plain font (a text field's, a file list's): positive when the word
+// reads from the right. Each letter is found in the line by its glyph, as its
+// face draws it alone.
+float firstRightOfLast()
+{
+    const auto face = juce::Font (16.0f).getTypefacePtr();
+    const auto first = juce::String::fromUTF8 ("\xd7\xa9"), last = juce::String::fromUTF8 ("\xd7\x9d");
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    face->getGlyphPositions (first + juce::String::fromUTF8 ("\xd7\x9c\xd7\x95") + last, glyphs, offsets);
+    const auto offsetOf = [&] (const juce::String& letter)
+    {
+        juce::Array<int> alone;
+        juce::Array<float> unused;
+        face->getGlyphPositions (letter, alone, unused);
+        const int at = alone.size() == 1 ? glyphs.indexOf (alone[0]) : -1;
+        return at >= 0 ? offsets[at] : std::numeric_limits<float>::quiet_NaN();
+    };
+    return offsetOf (first) - offsetOf (last);
+}
+
+bool plainFontsTakeTheBodyFace()
+{
+    return juce::Font (16.0f).getTypefacePtr()->getName().startsWith ("Saira Condensed");
+}
+} // namespace
+
+// The framework's plain fields and lists in a host read as the standalone's:
+// a Hebrew word from the right, in the body face, with one editor open, with
+// two, and after either closes while the other lives; once the last closes,
+// the default look is the framework's own again and nothing points at the
+// look the editors shared.
+TEST (StandaloneLook, InAHostPlainFontsReadRightToLeftWhileAnyEditorIsOpen)
+{
+    for (const bool firstClosesFirst : { true, false })
+    {
+        auto first = std::make_unique<EditorRig>();
+        ASSERT_NE (first->processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+        EXPECT_GT (firstRightOfLast(), 0.0f) << "one editor";
+        EXPECT_TRUE (plainFontsTakeTheBodyFace());
+
+        auto second = std::make_unique<EditorRig>();
+        EXPECT_GT (firstRightOfLast(), 0.0f) << "two editors";
+        const auto* shared = &first->editor->defaultFaces->look();
+        EXPECT_EQ (&second->editor->defaultFaces->look(), shared);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+        const juce::WeakReference<juce::LookAndFeel> sharedLook (const_cast<juce::LookAndFeel*> (shared));
+
+        (firstClosesFirst ? first : second).reset();
+        EXPECT_GT (firstRightOfLast(), 0.0f) << "one of two closed";
+        EXPECT_TRUE (plainFontsTakeTheBodyFace());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+        (firstClosesFirst ? second : first).reset();
+        EXPECT_EQ (sharedLook.get(), nullptr) << "the shared look outlives the editors";
+        EXPECT_FALSE (plainFontsTakeTheBodyFace()) << "the framework's face again once all are closed";
+        EXPECT_LT (firstRightOfLast(), 0.0f) << "the framework's face lays letters out in the order typed";
+    }
 }

@@ -117,17 +117,53 @@ juce::Font LookAndFeel::heading (float height)
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& f)
 {
+    if (auto own = ownTypefaceFor (f))
+        return own;
+    return juce::LookAndFeel_V4::getTypefaceForFont (f);
+}
+
+juce::Typeface::Ptr LookAndFeel::ownTypefaceFor (const juce::Font& f)
+{
     // A font of either face, or a plain one (the framework's text fields and
     // lists), whose kerning differs from the face's it was made with.
     const auto& name = f.getTypefaceName();
     const auto kerning = f.getExtraKerningFactor();
-    if (name == juce::Font::getDefaultSansSerifFontName()
-        || (name == bodyFace->getName() && f.getTypefaceStyle() == bodyFace->getStyle()))
+    if (const auto body = bodyTypeface(); name == juce::Font::getDefaultSansSerifFontName()
+                                           || (name == body->getName() && f.getTypefaceStyle() == body->getStyle()))
         return bodyShelf().faceFor (kerning);
     if (const auto heading = syncopate(); name == heading->getName() && f.getTypefaceStyle() == heading->getStyle())
         return headingShelf().faceFor (kerning);
-    return juce::LookAndFeel_V4::getTypefaceForFont (f);
+    return nullptr;
 }
+
+struct DefaultFaces::Look : juce::LookAndFeel_V4
+{
+    Look()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (this);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~Look() override
+    {
+        if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& f) override
+    {
+        if (auto own = vell::brisanca::LookAndFeel::ownTypefaceFor (f))
+            return own;
+        return juce::LookAndFeel_V4::getTypefaceForFont (f);
+    }
+};
+
+DefaultFaces::DefaultFaces() = default;
+
+DefaultFaces::~DefaultFaces() = default;
+
+const juce::LookAndFeel& DefaultFaces::look() const { return *shared; }
 
 void LookAndFeel::applyColours()
 {
