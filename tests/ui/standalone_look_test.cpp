@@ -90,17 +90,25 @@ float firstRightOfLast()
     return offsetOf (first) - offsetOf (last);
 }
 
-bool plainFontsTakeTheBodyFace()
+// A Latin line in a plain font has the glyphs and places the framework's own
+// face gives it.
+bool latinAsTheFrameworkLaysItOut()
 {
-    return juce::Font (16.0f).getTypefacePtr()->getName().startsWith ("Saira Condensed");
+    const juce::String line ("SAVE My Pad 2, AVATAR To Wa fi");
+    juce::Array<int> plainGlyphs, frameworkGlyphs;
+    juce::Array<float> plainOffsets, frameworkOffsets;
+    juce::Font (16.0f).getTypefacePtr()->getGlyphPositions (line, plainGlyphs, plainOffsets);
+    juce::Font::getDefaultTypefaceForFont (juce::Font (16.0f))->getGlyphPositions (line, frameworkGlyphs, frameworkOffsets);
+    return plainGlyphs == frameworkGlyphs && plainOffsets == frameworkOffsets;
 }
 } // namespace
 
 // The framework's plain fields and lists in a host read as the standalone's:
-// a Hebrew word from the right, in the body face, with one editor open, with
-// two, and after either closes while the other lives; once the last closes,
-// the default look is the framework's own again and nothing points at the
-// look the editors shared.
+// a Hebrew word from the right, with one editor open, with two, and after
+// either closes while the other lives, while a Latin line stays as the
+// framework lays it out; once the last closes, the framework's own face lays
+// the word out in the order typed again, and nothing points at the look the
+// editors shared.
 TEST (StandaloneLook, InAHostPlainFontsReadRightToLeftWhileAnyEditorIsOpen)
 {
     for (const bool firstClosesFirst : { true, false })
@@ -108,7 +116,7 @@ TEST (StandaloneLook, InAHostPlainFontsReadRightToLeftWhileAnyEditorIsOpen)
         auto first = std::make_unique<EditorRig>();
         ASSERT_NE (first->processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
         EXPECT_GT (firstRightOfLast(), 0.0f) << "one editor";
-        EXPECT_TRUE (plainFontsTakeTheBodyFace());
+        EXPECT_TRUE (latinAsTheFrameworkLaysItOut());
 
         auto second = std::make_unique<EditorRig>();
         EXPECT_GT (firstRightOfLast(), 0.0f) << "two editors";
@@ -119,12 +127,11 @@ TEST (StandaloneLook, InAHostPlainFontsReadRightToLeftWhileAnyEditorIsOpen)
 
         (firstClosesFirst ? first : second).reset();
         EXPECT_GT (firstRightOfLast(), 0.0f) << "one of two closed";
-        EXPECT_TRUE (plainFontsTakeTheBodyFace());
+        EXPECT_TRUE (latinAsTheFrameworkLaysItOut());
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
 
         (firstClosesFirst ? second : first).reset();
         EXPECT_EQ (sharedLook.get(), nullptr) << "the shared look outlives the editors";
-        EXPECT_FALSE (plainFontsTakeTheBodyFace()) << "the framework's face again once all are closed";
-        EXPECT_LT (firstRightOfLast(), 0.0f) << "the framework's face lays letters out in the order typed";
+        EXPECT_LT (firstRightOfLast(), 0.0f) << "the framework's own face lays letters out in the order typed";
     }
 }

@@ -65,7 +65,8 @@ public:
     // Either face, laid out for the font's extra kerning, for a font of that
     // face's name or of the default face.
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
-    // The same, needing no look-and-feel object: null for a font of neither.
+    // The same for a font of either face's name, needing no look-and-feel
+    // object: null for a font of neither.
     static juce::Typeface::Ptr ownTypefaceFor (const juce::Font&);
 
     // A small lamp of size s (body 1.7 s x s) centred on `centre`.
@@ -93,9 +94,11 @@ private:
 // one it draws a file chooser's names in) through the process's default look,
 // whatever look draws the component. The standalone application makes the
 // instrument's look that default; in a host each open editor holds one of
-// these instead. While any is held, the default look is the framework's own
-// with the instrument's two faces, so that plain fonts draw as in the
-// standalone (a word written right to left reads from the right): one look
+// these instead. While any is held, the default look is the framework's own,
+// in the framework's faces, with two differences: its plain face lays out a
+// line written right to left as it is read, as the instrument's faces do (a
+// Latin line stays exactly as the framework draws it), and a font of the
+// instrument's faces stays in that face whatever its kerning. One look is
 // shared by every holder, made the default by the first. The last to let go
 // puts the framework's default back before the shared look goes, so no
 // pointer to it outlives it, and drops the faces the framework cached for it.
