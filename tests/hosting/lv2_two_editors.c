@@ -27,23 +27,6 @@
 #include <string.h>
 #include <time.h>
 
-typedef struct
-{
-    char** uris;
-    uint32_t count;
-} UriMap;
-
-static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
-{
-    UriMap* map = handle;
-    for (uint32_t i = 0; i < map->count; ++i)
-        if (strcmp (map->uris[i], uri) == 0)
-            return i + 1;
-    map->uris = realloc (map->uris, (map->count + 1) * sizeof (char*));
-    map->uris[map->count] = strdup (uri);
-    return ++map->count;
-}
-
 static void writeToPlugin (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
                            const void* buffer)
 {
@@ -70,13 +53,6 @@ typedef struct
     LV2UI_Handle ui;
     const LV2UI_Idle_Interface* idle;
 } Editor;
-
-static double secondsNow (void)
-{
-    struct timespec now;
-    clock_gettime (CLOCK_MONOTONIC, &now);
-    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
-}
 
 static void pauseBriefly (void)
 {
@@ -261,8 +237,6 @@ int main (int argc, char** argv)
     lilv_node_free (bundle);
     lilv_world_free (world);
     XCloseDisplay (display);
-    for (uint32_t i = 0; i < uris.count; ++i)
-        free (uris.uris[i]);
-    free (uris.uris);
+    freeUriMap (&uris);
     return 0;
 }

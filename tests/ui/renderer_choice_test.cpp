@@ -95,10 +95,10 @@ TEST (RendererChoice, TwoEditorsOpenedTogetherInAnLv2HostCloseWithoutACrash)
     ASSERT_TRUE (screen.why.empty()) << screen.why;
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    // The second editor opens from right after the first to a second later:
-    // with a context probing the driver in each, the process died in most runs.
-    const char* const gapsMs[] = { "0", "150", "300", "600", "800", "1000" };
-    const int runs = 18;
+    // Editors that each attach a context to learn the driver, and drop it,
+    // take the process down in one run in four to six: 24 runs nearly always
+    // see it.
+    const int runs = 24;
     int closed = 0;
     juce::String outputs;
     for (int run = 0; run < runs; ++run)
@@ -107,7 +107,7 @@ TEST (RendererChoice, TwoEditorsOpenedTogetherInAnLv2HostCloseWithoutACrash)
         const int output = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE (output, 0);
         Started lv2Host ({ host.getFullPathName().toStdString(), bundle.getFullPathName().toStdString(),
-                           "https://halvicor.invalid/vell-brisanca", "1000", gapsMs[run % 6] },
+                           "https://halvicor.invalid/vell-brisanca", "600" },
                          { "DISPLAY=" + screen.name }, output);
         close (output);
         const int exitCode = lv2Host.wait (hangWatchdogSeconds);

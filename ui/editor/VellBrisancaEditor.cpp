@@ -57,7 +57,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
 
     setLookAndFeel (&lookAndFeel);
     // The framework's plain fields and lists take their faces from the
-    // default look: in a host, the instrument's while any editor is open.
+    // default look: in a host, while any editor is open, one whose plain face
+    // lays a line written right to left out as it is read.
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         defaultFaces.emplace();
     content.setSize (geometry::canvasWidth, geometry::canvasHeight);
@@ -122,8 +123,8 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     // The standalone application holds this one instrument, so its own
     // window, with the Options button and menu, the audio and MIDI settings
     // and the state choosers, takes the instrument's look too. In a host the
-    // default look stays the framework's, which other instances share (with
-    // the instrument's faces, from the start of construction).
+    // default look stays the framework's, which other instances share (see
+    // defaultFaces, held from the start of construction).
     if (standalone)
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);

@@ -203,7 +203,8 @@ public:
 
     VellBrisancaProcessor& processor;
     vell::brisanca::LookAndFeel lookAndFeel;
-    // In a host: the default look's faces are the instrument's while open.
+    // In a host: the default look, shared with the other editors, lays plain
+    // lines written right to left out as they are read while this is open.
     std::optional<vell::brisanca::DefaultFaces> defaultFaces;
     juce::OpenGLContext openGLContext;
     Content content;

@@ -190,7 +190,7 @@ juce::Typeface::Ptr LookAndFeel::ownTypefaceFor (const juce::Font& f)
 
 struct DefaultFaces::Look : juce::LookAndFeel_V4
 {
-    Look()
+    Look() : before (&juce::LookAndFeel::getDefaultLookAndFeel())
     {
         juce::LookAndFeel::setDefaultLookAndFeel (this);
         juce::Typeface::clearTypefaceCache();
@@ -199,9 +199,12 @@ struct DefaultFaces::Look : juce::LookAndFeel_V4
     ~Look() override
     {
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            juce::LookAndFeel::setDefaultLookAndFeel (before.get());
         juce::Typeface::clearTypefaceCache();
     }
+
+    // The default look it replaced, put back if it still lives.
+    juce::WeakReference<juce::LookAndFeel> before;
 
     // A font of the instrument's faces in either; the framework's face for
     // the rest, its plain face drawn so that a line written right to left

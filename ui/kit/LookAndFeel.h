@@ -100,7 +100,7 @@ private:
 // Latin line stays exactly as the framework draws it), and a font of the
 // instrument's faces stays in that face whatever its kerning. One look is
 // shared by every holder, made the default by the first. The last to let go
-// puts the framework's default back before the shared look goes, so no
+// puts the default it replaced back before the shared look goes, so no
 // pointer to it outlives it, and drops the faces the framework cached for it.
 class DefaultFaces
 {
