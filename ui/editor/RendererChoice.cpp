@@ -1,5 +1,7 @@
 #include "ui/editor/RendererChoice.h"
 
+#include "ui/editor/OpenGlDriverName.h"
+
 namespace vell::brisanca::ui
 {
 bool isSoftwareRenderer (const juce::String& glRenderer)
@@ -18,17 +20,12 @@ OpenGlDriver& knownOpenGlDriver()
     return driver;
 }
 
-RendererProbe::RendererProbe (std::function<void (const juce::String&)> onNameFn) : onName (std::move (onNameFn)) {}
-
-RendererProbe::~RendererProbe() = default;
-
-void RendererProbe::newOpenGLContextCreated()
+OpenGlDriver openGlDriver()
 {
-    const auto* text = juce::gl::glGetString (juce::gl::GL_RENDERER);
-    const auto name = text != nullptr ? juce::String::fromUTF8 ((const char*) text) : juce::String();
-    juce::MessageManager::callAsync ([this, name, probe = std::weak_ptr<bool> (alive)] {
-        if (! probe.expired() && onName != nullptr)
-            onName (name);
-    });
+    auto& known = knownOpenGlDriver();
+    if (known == OpenGlDriver::unknown)
+        known = isSoftwareRenderer (juce::String::fromUTF8 (askOpenGlDriverName().c_str())) ? OpenGlDriver::software
+                                                                                               : OpenGlDriver::hardware;
+    return known;
 }
 } // namespace vell::brisanca::ui
