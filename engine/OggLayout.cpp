@@ -22,12 +22,14 @@ constexpr int mostOggPages = 1 << 18;
 // need to hold this much.
 constexpr juce::int64 keptSeconds = 60;
 
-// The most bytes of header pages (those before a link's first page holding
-// sound) of the links of a chain its reader is shown. The decoder builds its
-// tables from a link's headers as it finds the link and again as it plays it:
-// a link of 4 KB of headers costs it some 40 KB of memory and 3 ms, so a
-// chain of a thousand tiny links is shown some 4 seconds' worth of them, and
-// chains of recordings or takes hold the sound kept in far fewer.
+// The most bytes of the headers the decoder builds its tables from (each
+// link's identification and setup packets) of the links of a chain its
+// reader is shown. The decoder builds its tables from a link's headers as it
+// finds the link and again as it plays it: a link of 4 KB of them costs it
+// some 40 KB of memory and 3 ms, so a chain of a thousand tiny links is shown
+// some 4 seconds' worth of them, and chains of recordings or takes hold the
+// sound kept in far fewer. Comments, cover pictures among them, build
+// nothing and count for nothing here.
 constexpr juce::int64 mostOggHeaderBytes = (juce::int64) 4 << 20;
 
 // The most streams a later link of a chain may begin with; a real one has
@@ -500,7 +502,9 @@ std::optional<Layout> oggLayout (FileBytes& file)
     juce::uint32 firstRate = 0;
     std::set<juce::uint32> shownBefore; // the serial numbers of the links before the current one, as shown
     juce::uint32 standIn = firstStandInSerial;
-    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, soundBefore = 0, gapsLeft = oggGapBudget (file.size);
+    juce::int64 at = 0, end = -1, headerBytes = 0, decoderBytes = 0, largestPage = 0, soundBefore = 0;
+    juce::int64 gapsLeft = oggGapBudget (file.size);
+    juce::int64 damaged = -1; // where the pages failing their checksum since the last that holds start
     int links = 0, pages = 0;
     bool inGroup = false, inHeaders = false;
     auto stop = Stop::pagesStop;
@@ -544,9 +548,27 @@ std::optional<Layout> oggLayout (FileBytes& file)
                 break;
             }
 
+            if (damaged < 0)
+                damaged = page->start;
+
             at = page->end;
             continue;
         }
+
+        // A page of a stream the link does not have, after pages that failed
+        // their checksum: the first pages of a link were lost there, and the
+        // decoder would refuse the whole chain for it.
+        const auto ofCurrent = [&] (const auto& serial) { return serial.first == page->serial; };
+
+        if (damaged >= 0 && links > 0 && ! inGroup && ! page->firstOfStream
+            && std::none_of (current.serials.begin(), current.serials.end(), ofCurrent))
+        {
+            end = damaged;
+            stop = Stop::linkRefused;
+            break;
+        }
+
+        damaged = -1;
 
         // libvorbisfile refuses a file whose first page is not the first of a stream.
         if (links == 0 && ! page->firstOfStream)
@@ -571,7 +593,10 @@ std::optional<Layout> oggLayout (FileBytes& file)
 
                 inHeaders = false;
 
-                if (links > 0 && headerBytes >= mostOggHeaderBytes)
+                if (links > 0)
+                    decoderBytes += current.vorbis->decoderBytes();
+
+                if (links > 0 && decoderBytes >= mostOggHeaderBytes)
                 {
                     end = at = page->start;
                     stop = Stop::headersSpent;
