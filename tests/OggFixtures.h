@@ -29,6 +29,19 @@ inline juce::File encodeLink (const juce::File& folder, const juce::String& name
     return oggSound (folder, name, channels, rate, seconds, { "sine", juce::String (hz) }, { "-s", juce::String (serial) });
 }
 
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes));
+    return bytes;
+}
+
+inline juce::File written (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
 inline juce::File joined (const juce::File& file, const std::vector<juce::File>& parts)
 {
     juce::MemoryOutputStream bytes;

@@ -31,19 +31,6 @@ using namespace vell::testkit::ogg;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (file.loadFileAsData (bytes));
-    return bytes;
-}
-
-juce::File written (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-    return file;
-}
-
 juce::MemoryBlock joinedBytes (const std::vector<juce::MemoryBlock>& parts)
 {
     juce::MemoryOutputStream bytes;
