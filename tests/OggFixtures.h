@@ -2,8 +2,8 @@
 
 // Ogg Vorbis files for the tests of the sound file reader: links encoded by
 // sox and oggenc, joined into chains or changed page by page with their
-// checksums made right, and the sound each gives as the framework's own
-// reader or createReaderByContent reads it.
+// checksums made right, the sound each gives as the framework's own reader
+// or createReaderByContent reads it, and reads of it by position.
 
 #include "engine/RootSample.h"
 #include "engine/SoundFileReader.h"
@@ -152,8 +152,8 @@ inline std::vector<float> samplesAt (juce::AudioFormatReader& reader, juce::int6
     return samples;
 }
 
-// Whether a read of 2,000 frames at each of `positions` (a link's end, and
-// just before and after it) gives what a read of the whole file in order
+// Whether a read of 2,000 frames at each of `ends` (a link's end, say) and
+// just before and after it gives what a read of the whole file in order
 // gives there: silence past its end, and past the links the reader is shown.
 // The positions are read from the last to the first, so each read looks
 // afresh.
@@ -161,7 +161,8 @@ inline bool readsInPlace (const juce::File& file, const std::vector<juce::int64>
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const auto open = [&] { return std::unique_ptr<juce::AudioFormatReader> (vell::brisanca::createReaderByContent (file.createInputStream(), formats)); };
+    const auto open = [&]
+    { return std::unique_ptr<juce::AudioFormatReader> (vell::brisanca::createReaderByContent (file.createInputStream(), formats)); };
     const auto inOrder = open(), byPosition = open();
 
     if (inOrder == nullptr || byPosition == nullptr)
