@@ -1,6 +1,7 @@
 #include "engine/SoundFileLayout.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -22,16 +23,17 @@ constexpr int mostOggPages = 1 << 18;
 // need to hold this much.
 constexpr juce::int64 keptSeconds = 60;
 
-// The most bytes of header pages (those before a link's first page holding
-// sound) of the links of a chain its reader is shown. The decoder builds its
-// tables from a link's headers as it finds the link and again as it plays it:
-// a link of 4 KB of headers costs it some 40 KB of memory and 3 ms, so a
-// chain of a thousand tiny links is shown some 4 seconds' worth of them, and
-// chains of recordings or takes hold the sound kept in far fewer.
+// The most bytes of the headers the decoder builds its tables from (each
+// link's identification and setup packets) of the links of a chain its
+// reader is shown. The decoder builds its tables from a link's headers as it
+// finds the link and again as it plays it: a link of 4 KB of them costs it
+// some 40 KB of memory and 3 ms, so a chain of a thousand tiny links is shown
+// some 4 seconds' worth of them, and chains of recordings or takes hold the
+// sound kept in far fewer. Comments, cover pictures among them, build
+// nothing and count for nothing here.
 constexpr juce::int64 mostOggHeaderBytes = (juce::int64) 4 << 20;
 
-// The most streams a later link of a chain may begin with; a real one has
-// one or two.
+// The most streams a link may begin with; a real one has one or two.
 constexpr size_t mostStreamsInLink = 64;
 
 // The serial numbers a later link's streams are shown under where an earlier
@@ -426,36 +428,324 @@ PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft,
     past.end = at;
     return past;
 }
+// One link of an Ogg file as the walk through its pages finds it: its pages,
+// its streams and the sound its Vorbis stream's packets give, and whatever
+// the decoder would refuse it for. Which links are shown is decided from
+// these alone, by the same rules for the first link as for the rest.
+struct OggLink
+{
+    juce::int64 start = 0, end = 0; // its pages, up to where the walk left them
+    int channels = 0;               // of its Vorbis stream; 0 where it has none
+    juce::uint32 rate = 0;
+    juce::uint32 vorbisSerial = 0;  // of the stream whose identification gave the channels and rate
+    int longestBlock = 0;
+    std::unique_ptr<VorbisPackets> vorbis = std::make_unique<VorbisPackets>();
+
+    // The serial number of each of its streams, in the file and as the
+    // reader is shown it.
+    std::vector<std::pair<juce::uint32, juce::uint32>> serials;
+
+    juce::int64 headerPageBytes = 0; // its pages before the first holding sound
+
+    bool firstPagesLost = false;   // its first pages failed their checksum, or the file begins without them
+    bool headerPageFailed = false; // a page before its headers ended failed its checksum
+    bool streamsRefused = false;   // a stream comes twice among its first pages, or one of too many
+    bool atTheMinute = false;      // the walk stopped in it, the links walked holding the sound kept
+
+    // Whether the decoder can find the link and read its headers.
+    bool findable() const
+    {
+        return ! firstPagesLost && ! headerPageFailed && ! streamsRefused && channels > 0
+               && vorbis->headers() == VorbisPackets::Headers::decodable;
+    }
+};
+
+// The walk through an Ogg file's pages, a link at a time: it goes through
+// the pages until they stop, passing over a page whose checksum fails, as the
+// decoder does. Every first page of a stream that follows other pages begins
+// a new link, whatever its serial number. Each link's Vorbis stream is
+// followed packet by packet (VorbisPackets), and a page whose granule
+// position claims other than what is believed is rewritten to claim that, so
+// one page that lies neither ends the walk nor moves the decoder's count of
+// where it is. libvorbisfile tells links apart by their serial numbers
+// alone, so a link's stream whose serial number an earlier link's uses is
+// rewritten under a serial number of its own (its pages' checksums made
+// anew).
+class OggPageWalk
+{
+public:
+    explicit OggPageWalk (FileBytes& bytes) : gapsLeft (oggGapBudget (bytes.size)), file (bytes) {}
+
+    // The next link, walked to where the link after it begins, where the
+    // pages stop, where the decoder would stop finding it, or at the end of
+    // its first page of sound where it and the `soundBefore` samples of the
+    // links before it hold the sound the instrument keeps; nothing where the
+    // pages stop before another link begins.
+    std::optional<OggLink> next (juce::int64 soundBefore);
+
+    std::vector<PageRewrite> rewrites;
+    juce::int64 at = 0;            // where the walk stands
+    bool pagesStopped = false;     // the pages stop at `at`, or the walk has walked all it may
+    juce::int64 largestPage = 0;
+    juce::int64 gapsLeft;
+    int pages = 0;
+
+private:
+    FileBytes& file;
+    std::optional<OggPage> nextFirst; // the first page of the next link, read already
+    juce::int64 lostLink = -1;        // where the next link's lost first pages were
+    juce::uint32 firstRate = 0;
+    int walked = 0; // links
+    std::set<juce::uint32> shownBefore; // the serial numbers of the links before, as shown
+    juce::uint32 standIn = firstStandInSerial;
+
+    void ended (OggLink& link, juce::int64 linkEnd, bool inHeaders)
+    {
+        link.end = linkEnd;
+        ++walked;
+
+        if (inHeaders)
+            link.headerPageBytes = linkEnd - link.start;
+
+        for (const auto& serial : link.serials)
+            shownBefore.insert (serial.second);
+    }
+
+    juce::uint32 serialShown (const OggLink& link, juce::uint32 serial, bool firstLink)
+    {
+        const auto taken = [&] (juce::uint32 s)
+        {
+            return shownBefore.count (s) > 0
+                   || std::any_of (link.serials.begin(), link.serials.end(),
+                                   [&] (const auto& pair) { return pair.first == s || pair.second == s; });
+        };
+
+        if (firstLink || ! taken (serial))
+            return serial;
+
+        while (taken (standIn) || standIn == serial)
+            ++standIn;
+
+        return standIn++;
+    }
+};
+
+std::optional<OggLink> OggPageWalk::next (juce::int64 soundBefore)
+{
+    OggLink link;
+
+    if (lostLink >= 0)
+    {
+        link.start = lostLink;
+        link.firstPagesLost = true;
+        lostLink = -1;
+        ended (link, link.start, false);
+        return link;
+    }
+
+    const bool firstLink = walked == 0;
+    bool begun = false, inGroup = false, inHeaders = false;
+    juce::int64 damaged = -1; // where the pages failing their checksum since the last that holds start
+
+    for (; ! pagesStopped; ++pages)
+    {
+        if (pages >= mostOggPages)
+        {
+            pagesStopped = true;
+            break;
+        }
+
+        auto page = nextFirst.has_value() ? nextFirst : readOggPage (file, at, gapsLeft);
+        nextFirst.reset();
+
+        // The pages stop where none follows, or at one the file cuts short.
+        if (! page.has_value() || ! page->whole)
+        {
+            if (page.has_value())
+                at = page->start;
+
+            pagesStopped = true;
+            break;
+        }
+
+        if (! page->checked)
+        {
+            // A header page fails its checksum: the decoder refuses the link.
+            if (begun && link.vorbis->headers() == VorbisPackets::Headers::coming)
+            {
+                link.headerPageFailed = true;
+                ended (link, page->start, inHeaders);
+                return link;
+            }
+
+            // A first page that would begin the next link fails its checksum.
+            if (begun && ! inGroup && page->firstOfStream && page->beginsIdentification)
+            {
+                lostLink = page->start;
+                ended (link, page->start, inHeaders);
+                return link;
+            }
+
+            if (damaged < 0)
+                damaged = page->start;
+
+            at = page->end;
+            continue;
+        }
+
+        // A page of a stream the link does not have, after pages that failed
+        // their checksum: the next link's first pages were lost there. And a
+        // file that does not begin with a stream's first page has lost its
+        // first link's.
+        const auto ofLink = [&] (const auto& serial) { return serial.first == page->serial; };
+
+        if (begun && damaged >= 0 && ! inGroup && ! page->firstOfStream
+            && std::none_of (link.serials.begin(), link.serials.end(), ofLink))
+        {
+            lostLink = damaged;
+            ended (link, damaged, inHeaders);
+            return link;
+        }
+
+        if (! begun && ! page->firstOfStream)
+        {
+            link.start = page->start;
+            link.firstPagesLost = true;
+            ended (link, link.start, false);
+            return link;
+        }
+
+        damaged = -1;
+
+        // A link begins with the first pages of its streams, one after another.
+        if (page->firstOfStream)
+        {
+            if (! inGroup)
+            {
+                if (begun)
+                {
+                    nextFirst = page;
+                    ended (link, page->start, inHeaders);
+                    return link;
+                }
+
+                begun = inGroup = inHeaders = true;
+                link.start = page->start;
+            }
+
+            if (link.serials.size() == mostStreamsInLink || std::any_of (link.serials.begin(), link.serials.end(), ofLink))
+            {
+                link.streamsRefused = true;
+                ended (link, page->start, inHeaders);
+                return link;
+            }
+
+            link.serials.emplace_back (page->serial, serialShown (link, page->serial, firstLink));
+
+            if (link.channels == 0 && page->channels > 0)
+            {
+                link.channels = page->channels;
+                link.rate = page->rate;
+                link.vorbisSerial = page->serial;
+                link.longestBlock = page->longestBlock;
+            }
+        }
+        else if (inGroup)
+        {
+            inGroup = false;
+
+            if (firstLink)
+                firstRate = link.rate;
+
+            // A link that holds no Vorbis stream gives nothing.
+            if (link.channels == 0)
+            {
+                ended (link, page->start, inHeaders);
+                return link;
+            }
+        }
+
+        const auto length = page->end - page->start;
+        const auto* bytes = file.view (page->start, (int) length);
+
+        if (bytes == nullptr)
+        {
+            pagesStopped = true;
+            break;
+        }
+
+        std::optional<juce::int64> granuleShown;
+
+        if (link.channels > 0 && page->serial == link.vorbisSerial)
+        {
+            link.vorbis->take (bytes, length);
+
+            if (link.vorbis->headers() == VorbisPackets::Headers::refused)
+            {
+                ended (link, page->end, inHeaders);
+                return link;
+            }
+
+            granuleShown = link.vorbis->corrected();
+        }
+
+        const auto ofPage = std::find_if (link.serials.begin(), link.serials.end(), ofLink);
+        const auto serial = ofPage != link.serials.end() ? ofPage->second : page->serial;
+
+        if (serial != page->serial || granuleShown.has_value())
+        {
+            const auto granule = granuleShown.value_or (page->granule);
+            rewrites.push_back ({ page->start, serial, granule, oggChecksum (bytes, length, serial, granule) });
+        }
+
+        // The first page holding sound has a positive granule position.
+        if (inHeaders && page->granule > 0)
+        {
+            link.headerPageBytes = page->start - link.start;
+            inHeaders = false;
+        }
+
+        largestPage = std::max (largestPage, length);
+        at = page->end;
+
+        if (! inGroup && firstRate > 0 && soundBefore + link.vorbis->sound() >= (juce::int64) firstRate * keptSeconds)
+        {
+            link.atTheMinute = true;
+            ++pages;
+            ended (link, at, inHeaders);
+            return link;
+        }
+    }
+
+    if (! begun)
+        return {};
+
+    ended (link, at, inHeaders);
+    return link;
+}
 } // namespace
 
 // Ogg: the pages up to where they stop (a stream followed by zeros ends
-// there). The reader may take, while it opens, every link's header pages
+// there), walked a link at a time (OggPageWalk), and of a chain of links
+// those the reader can play, as far as they hold the sound the instrument
+// keeps. The reader may take, while it opens, every link's header pages
 // (those before its first page holding sound) and what finding each link
 // costs it.
 //
-// The walk goes through the pages until they stop, or until the links it has
-// seen hold the sound the instrument keeps, and passes over a page whose
-// checksum fails, as the decoder does. Every first page of a stream that
-// follows other pages begins a new link, whatever its serial number. Each
-// link's Vorbis stream is followed packet by packet (VorbisPackets): its
-// sound is what its packets give, and a page whose granule position claims
-// more is shown claiming what they give, so one page that lies neither ends
-// the walk nor moves the decoder's count of where it is. The reader is shown
-// only the links before the first it could not play: one whose Vorbis stream
-// has another rate than the first link's, or none the walk can see (the
-// framework's reader takes its rate from the first link and would play a
-// later link at the wrong pitch), or whose header pages are cut short or fail
-// their checksum, or whose headers hold what the decoder cannot use
-// (libvorbisfile would refuse the whole chain, or trap). A first link so
-// refused refuses the file. A link of another channel count is shown: its
-// decoding is mapped to the first link's channels (__wrap_ov_read_float in
-// SoundFileReader.cpp). It is also shown only the pages before a gap of more
-// than 64 KB or where the gaps between them have cost the walk all it may
-// pass over.
-//
-// libvorbisfile tells links apart by their serial numbers alone, so a link's
-// stream whose serial number an earlier link's uses is shown to the reader
-// under a serial number of its own (its pages' checksums made anew).
+// Every link is weighed by the same rules, the first as the rest: the
+// reader is shown the links before the first it could not play: one whose
+// Vorbis stream has another rate than the first link's, or none the walk can
+// see (the framework's reader takes its rate from the first link and would
+// play a later link at the wrong pitch), or whose first pages or header pages
+// fail their checksum or are cut short, or whose headers hold what the
+// decoder cannot use (libvorbisfile would refuse the whole chain, or trap).
+// A first link so refused refuses the file; a file that does not begin with
+// a Vorbis stream's first pages is shown whole, as the reader refuses it. A
+// link of another channel count is shown: its decoding is mapped to the first
+// link's channels (__wrap_ov_read_float in SoundFileReader.cpp). Nor is a
+// link shown once the links before it have made the decoder's headers the
+// most it is given. The pages shown end before a gap of more than 64 KB or
+// where the gaps between them have cost the walk all it may pass over.
 //
 // A file of one link is shown whole, as libvorbisfile takes it, when its last
 // page belongs to that link and, where it is the Vorbis stream's, lies no
@@ -469,22 +759,6 @@ PagesPast countPagesPast (FileBytes& file, juce::int64 at, juce::int64 gapsLeft,
 // the whole file's length.
 std::optional<Layout> oggLayout (FileBytes& file)
 {
-    struct Link
-    {
-        juce::int64 start = 0;
-        int channels = 0;
-        juce::uint32 rate = 0;
-        juce::uint32 vorbisSerial = 0; // of the stream whose identification gave the channels and rate
-        int longestBlock = 0;
-        std::unique_ptr<VorbisPackets> vorbis = std::make_unique<VorbisPackets>();
-
-        // The serial number of each of its streams, in the file and as the
-        // reader is shown it.
-        std::vector<std::pair<juce::uint32, juce::uint32>> serials;
-
-        bool headersEnded() const { return vorbis->headers() == VorbisPackets::Headers::decodable; }
-    };
-
     enum class Stop
     {
         pagesStop,
@@ -495,235 +769,58 @@ std::optional<Layout> oggLayout (FileBytes& file)
     };
 
     Layout layout { Reader::ogg };
-    Link current;
-    int firstChannels = 0;
-    juce::uint32 firstRate = 0;
-    std::set<juce::uint32> shownBefore; // the serial numbers of the links before the current one, as shown
-    juce::uint32 standIn = firstStandInSerial;
-    juce::int64 at = 0, end = -1, headerBytes = 0, largestPage = 0, soundBefore = 0, gapsLeft = oggGapBudget (file.size);
-    int links = 0, pages = 0;
-    bool inGroup = false, inHeaders = false;
+    OggPageWalk walk (file);
+    std::optional<OggLink> last; // the last link shown
+    int links = 0;               // shown
+    juce::int64 sound = 0, decoderBytes = 0, headerPageBytes = 0;
+    juce::int64 end = -1;        // where the pages shown end, where the walk does not
     auto stop = Stop::pagesStop;
 
-    // Whether the link now ending is one the reader would play at another rate.
-    const auto changes = [&] { return links > 1 && firstChannels > 0 && (current.channels == 0 || current.rate != firstRate); };
-
-    // Ends the pages shown before the link now ending.
-    const auto refuseCurrent = [&]
+    while (auto link = walk.next (sound))
     {
-        end = current.start;
-        --links;
-        stop = Stop::linkRefused;
-    };
+        const bool first = links == 0;
 
-    for (; pages < mostOggPages; ++pages)
-    {
-        const auto page = readOggPage (file, at, gapsLeft);
-
-        // The pages stop where none follows, or at one the file cuts short.
-        if (! page.has_value() || ! page->whole)
-        {
-            end = page.has_value() ? page->start : at;
-            break;
-        }
-
-        if (! page->checked)
-        {
-            // A later link's header page, or a first page that would begin a
-            // link, fails its checksum: the decoder would refuse that link.
-            if (links > 1 && ! current.headersEnded())
-            {
-                refuseCurrent();
-                break;
-            }
-
-            if (links > 0 && ! inGroup && page->firstOfStream && page->beginsIdentification)
-            {
-                end = page->start;
-                stop = Stop::linkRefused;
-                break;
-            }
-
-            at = page->end;
-            continue;
-        }
-
-        // libvorbisfile refuses a file whose first page is not the first of a stream.
-        if (links == 0 && ! page->firstOfStream)
+        if (first && (link->firstPagesLost || link->channels == 0))
         {
             stop = Stop::notVorbis;
             break;
         }
 
-        // A link begins with the first pages of its streams, one after another.
-        if (page->firstOfStream)
-        {
-            if (! inGroup)
-            {
-                if (links > 1 && ! current.headersEnded())
-                {
-                    refuseCurrent();
-                    break;
-                }
-
-                if (inHeaders)
-                    headerBytes += page->start - current.start;
-
-                inHeaders = false;
-
-                if (links > 0 && headerBytes >= mostOggHeaderBytes)
-                {
-                    end = at = page->start;
-                    stop = Stop::headersSpent;
-                    break;
-                }
-
-                if (links > 0)
-                {
-                    soundBefore += current.vorbis->sound();
-
-                    for (const auto& serial : current.serials)
-                        shownBefore.insert (serial.second);
-                }
-
-                ++links;
-                current = Link { page->start };
-                inGroup = inHeaders = true;
-            }
-
-            const auto sameSerial = [&] (const auto& serial) { return serial.first == page->serial; };
-
-            // A stream that comes twice in a later link's first pages, or one
-            // of too many, makes the decoder refuse the link.
-            if (links > 1 && (current.serials.size() == mostStreamsInLink
-                              || std::any_of (current.serials.begin(), current.serials.end(), sameSerial)))
-            {
-                refuseCurrent();
-                break;
-            }
-
-            auto shown = page->serial;
-
-            if (links > 1)
-            {
-                const auto taken = [&] (juce::uint32 serial)
-                {
-                    return shownBefore.count (serial) > 0
-                           || std::any_of (current.serials.begin(), current.serials.end(),
-                                           [&] (const auto& s) { return s.first == serial || s.second == serial; });
-                };
-
-                if (taken (shown))
-                {
-                    while (taken (standIn) || standIn == page->serial)
-                        ++standIn;
-
-                    shown = standIn++;
-                }
-            }
-
-            current.serials.emplace_back (page->serial, shown);
-
-            if (current.channels == 0 && page->channels > 0)
-            {
-                current.channels = page->channels;
-                current.rate = page->rate;
-                current.vorbisSerial = page->serial;
-                current.longestBlock = page->longestBlock;
-            }
-        }
-        else if (inGroup)
-        {
-            inGroup = false;
-
-            if (links == 1)
-            {
-                firstChannels = current.channels;
-                firstRate = current.rate;
-
-                // libvorbisfile refuses a file whose first link holds no Vorbis stream.
-                if (firstChannels == 0)
-                {
-                    stop = Stop::notVorbis;
-                    break;
-                }
-            }
-            else if (changes())
-            {
-                refuseCurrent();
-                break;
-            }
-        }
-
-        const auto length = page->end - page->start;
-        const auto* bytes = file.view (page->start, (int) length);
-
-        if (bytes == nullptr)
+        if (first && ! link->findable())
             return {};
 
-        std::optional<juce::int64> granuleShown;
-
-        if (current.channels > 0 && page->serial == current.vorbisSerial)
+        if (! first && (! link->findable() || link->rate != last->rate))
         {
-            current.vorbis->take (bytes, length);
-
-            // Headers the decoder cannot use end the sound before their link,
-            // and a first link's refuse the file.
-            if (current.vorbis->headers() == VorbisPackets::Headers::refused)
-            {
-                if (links == 1)
-                    return {};
-
-                refuseCurrent();
-                break;
-            }
-
-            granuleShown = current.vorbis->corrected();
+            end = link->start;
+            stop = Stop::linkRefused;
+            break;
         }
 
-        // A page shown with another serial number, or claiming what is believed.
-        const auto ofPage = std::find_if (current.serials.begin(), current.serials.end(),
-                                          [&] (const auto& serial) { return serial.first == page->serial; });
-        const auto serialShown = links > 1 && ofPage != current.serials.end() ? ofPage->second : page->serial;
-
-        if (serialShown != page->serial || granuleShown.has_value())
+        if (! first && decoderBytes >= mostOggHeaderBytes)
         {
-            const auto granule = granuleShown.value_or (page->granule);
-            layout.rewrites.push_back ({ page->start, serialShown, granule, oggChecksum (bytes, length, serialShown, granule) });
+            end = link->start;
+            stop = Stop::headersSpent;
+            break;
         }
 
-        // The first page holding sound has a positive granule position.
-        if (inHeaders && page->granule > 0)
-        {
-            headerBytes += page->start - current.start;
-            inHeaders = false;
-        }
+        ++links;
+        sound += link->vorbis->sound();
+        decoderBytes += link->vorbis->decoderBytes();
+        headerPageBytes += link->headerPageBytes;
+        const bool atTheMinute = link->atTheMinute;
+        last = std::move (link);
 
-        largestPage = std::max (largestPage, length);
-        at = page->end;
-
-        // The links seen hold the sound the instrument keeps.
-        if (! inGroup && firstChannels > 0 && soundBefore + current.vorbis->sound() >= (juce::int64) firstRate * keptSeconds)
+        if (atTheMinute)
         {
-            end = at;
+            end = walk.at;
             stop = Stop::soundKept;
             break;
         }
     }
 
-    if (stop == Stop::pagesStop)
-    {
-        // A later link of another rate, or whose headers the pages cut
-        // short, and what follows it, is not shown.
-        if (changes() || (links > 1 && ! current.headersEnded()))
-            refuseCurrent();
-        else if (inHeaders)
-            headerBytes += (end >= 0 ? end : at) - current.start;
-    }
-
     // Headers never lie beyond where the pages stop, nor does a link the walk
     // has not seen.
-    layout.tailEnd = end >= 0 ? end : at;
+    layout.tailEnd = end >= 0 ? end : walk.at;
 
     if (stop == Stop::notVorbis)
     {
@@ -731,23 +828,24 @@ std::optional<Layout> oggLayout (FileBytes& file)
     }
     else if ((links == 1 && stop == Stop::pagesStop) || stop == Stop::soundKept || stop == Stop::headersSpent)
     {
-        const auto last = links == 1 ? lastOggPage (file) : std::nullopt;
-        const auto ofTheLink = [&] (const auto& serial) { return last.has_value() && serial.first == last->serial; };
+        const auto& current = *last;
+        const auto lastPage = links == 1 ? lastOggPage (file) : std::nullopt;
+        const auto ofTheLink = [&] (const auto& serial) { return lastPage.has_value() && serial.first == lastPage->serial; };
         const auto claimsTooMuch = [&]
         {
-            return last->granuleBefore.has_value()
-                   && last->granule - *last->granuleBefore > last->packetsEnded * (juce::int64) (current.longestBlock / 2);
+            return lastPage->granuleBefore.has_value()
+                   && lastPage->granule - *lastPage->granuleBefore > lastPage->packetsEnded * (juce::int64) (current.longestBlock / 2);
         };
 
         if (std::any_of (current.serials.begin(), current.serials.end(), ofTheLink)
-            && (last->serial != current.vorbisSerial || (last->granule >= current.vorbis->believed() && ! claimsTooMuch())))
+            && (lastPage->serial != current.vorbisSerial || (lastPage->granule >= current.vorbis->believed() && ! claimsTooMuch())))
         {
             layout.tailEnd = file.size;
         }
         else if (stop != Stop::pagesStop)
         {
             const LinkCount counted { current.vorbisSerial, current.longestBlock, 3, 1, current.vorbis->soundStart(), current.vorbis->believed() };
-            const auto past = countPagesPast (file, at, gapsLeft, counted, firstRate, mostOggPages - pages);
+            const auto past = countPagesPast (file, layout.tailEnd, walk.gapsLeft, counted, last->rate, mostOggPages - walk.pages);
 
             if (links > 1 || past.linksAfter > 0)
             {
@@ -760,7 +858,7 @@ std::optional<Layout> oggLayout (FileBytes& file)
                 layout.tailEnd = past.end;
                 const auto& stream = past.current;
 
-                if (stream.lastPage >= at && stream.lastClaim != stream.granule)
+                if (stream.lastPage >= walk.at && stream.lastClaim != stream.granule)
                 {
                     const auto length = stream.lastPageEnd - stream.lastPage;
 
@@ -772,10 +870,12 @@ std::optional<Layout> oggLayout (FileBytes& file)
         }
     }
 
+    layout.rewrites.insert (layout.rewrites.begin(), walk.rewrites.begin(), walk.rewrites.end());
+
     while (! layout.rewrites.empty() && layout.rewrites.back().at >= layout.tailEnd)
         layout.rewrites.pop_back();
 
-    layout.openingBytes = openingSlack + headerBytes + std::max (0, links - 1) * oggLinkCost (file.size, largestPage);
+    layout.openingBytes = openingSlack + headerPageBytes + std::max (0, links - 1) * oggLinkCost (file.size, walk.largestPage);
     return layout;
 }
 } // namespace vell::brisanca::soundfile

@@ -856,12 +856,25 @@ public:
         metadataValues = inner->metadataValues;
     }
 
+    // The sound past what the inner reader is shown (a chain's links past
+    // those shown) reads as silence, as it does when read in order: the
+    // inner reader is never asked for it, as it would look for it from
+    // wherever it last read.
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override
     {
+        const auto shown = (int) std::clamp<juce::int64> (inner->lengthInSamples - startSampleInFile, 0, numSamples);
+
+        for (int channel = 0; channel < numDestChannels; ++channel)
+            if (destChannels[channel] != nullptr)
+                std::fill_n (destChannels[channel] + startOffsetInDestBuffer + shown, numSamples - shown, 0);
+
+        if (shown == 0)
+            return ! guard.ranIntoVoid() && ! guard.wasStopped();
+
         const juce::ScopedValueSetter<OggSoundEnd*> reading (oggSoundBeingRead, &oggSoundEnd);
         const bool read = inner->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer,
-                                              startSampleInFile, numSamples);
+                                              startSampleInFile, shown);
         return read && ! guard.ranIntoVoid() && ! guard.wasStopped();
     }
 
@@ -891,9 +904,15 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
         stream = std::make_unique<juce::SubregionStream> (stream.release(), start, -1, true);
 
     const bool compressed = layout->reader == Reader::flac || layout->reader == Reader::ogg || layout->reader == Reader::mp3;
-    auto guard = std::make_unique<GuardStream> (
-        std::make_unique<juce::BufferedInputStream> (new SplicedStream (std::move (stream), *layout), readBufferBytes, true),
-        layout->openingBytes, compressed, std::move (stopped));
+    // libvorbisfile reads 2 KB at a time and, opening a chain, seeks for
+    // every link: it reads through no buffer, which would read far more at
+    // each seek than it asks for.
+    std::unique_ptr<juce::InputStream> shown = std::make_unique<SplicedStream> (std::move (stream), *layout);
+
+    if (layout->reader != Reader::ogg)
+        shown = std::make_unique<juce::BufferedInputStream> (shown.release(), readBufferBytes, true);
+
+    auto guard = std::make_unique<GuardStream> (std::move (shown), layout->openingBytes, compressed, std::move (stopped));
     auto* watch = guard.get();
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (guard.release(), true));
 

@@ -21,21 +21,25 @@ namespace vell::brisanca
 // they stop, and of a chain of Ogg streams the streams before the first whose
 // rate differs from the first's (where the decoder meets such a stream all
 // the same, the sound ends there) or whose header pages are cut short or
-// fail their checksum or whose headers hold a value the decoder cannot use
+// fail their checksum (its first page among them, whichever byte is
+// damaged) or whose headers hold a value the decoder cannot use
 // (a first stream so refused refuses the file), and none past those that
-// hold the first 60 s of sound or whose header pages make 4 MB (a thousand
-// tiny streams). Every stream that begins after another's pages plays as a
+// hold the first 60 s of sound or whose identification and setup headers
+// make 4 MB (a thousand tiny streams; comments and cover pictures count for
+// nothing). Every stream that begins after another's pages plays as a
 // stream of its own, whatever its serial number. A stream of another channel
 // count plays in the first's channels: its first channels where it has more,
 // its channels again in turn where it has fewer (a mono stream in each). A
 // single stream is shown whole, as ever, up to where its pages stop. Each
 // stream's sound is counted by its packets, as the decoder counts it, and a
-// page whose granule position claims more than they give is shown claiming
-// what they give, so it costs no sound. The reader's length is the whole
-// file's however many bytes of tags or junk follow its last page: the pages
-// past those walked are read by their headers alone, and a chain's streams
-// past those shown count in the length (they read as silence). So
-// metadata of any size costs nothing, and a file of zeros is refused after
+// page whose granule position claims more than they give, or a stream's
+// first page of sound that claims less than they give by more than the
+// decoder trims, is shown claiming what they give, so it costs no sound.
+// The reader's length is the whole file's however many bytes of tags or junk
+// follow its last page: the pages past those walked are read by their headers
+// alone, and a chain's streams past those shown count in the length (they
+// read as silence, in order or by position). So metadata of any size costs
+// nothing, and a file of zeros is refused after
 // its first bytes. The walk through Ogg pages looks through no more than a
 // sixteenth of the file (and 1 MB) between them in all, and the pages stop
 // where that is spent.

@@ -101,6 +101,9 @@ void VorbisPackets::takePacket()
 {
     if (state == Headers::coming)
     {
+        if (headerPackets.size() != 1)
+            tableBytes += (juce::int64) packet.size();
+
         headerPackets.push_back (std::move (packet));
         packet.clear();
 
@@ -123,8 +126,8 @@ void VorbisPackets::takePacket()
     if (block < 0)
         return;
 
-    if (lastBlock >= 0)
-        decoded += (lastBlock + block) / 4;
+    lastGiven = lastBlock >= 0 ? (lastBlock + block) / 4 : 0;
+    decoded += lastGiven;
 
     lastBlock = block;
     soundSeen = true;
@@ -157,7 +160,13 @@ void VorbisPackets::believe (juce::int64 claimedGranule, int packetsEnded)
     if (start < 0)
     {
         // The first page holding sound places it: its packets' sound ends
-        // where it says, and a stream that begins before 0 starts at 0.
+        // where it says, and a stream that begins before 0 starts at 0. The
+        // decoder trims the start of a stream that begins before 0 only out
+        // of what the page's last packet gives: a page that claims less than
+        // that leaves lies, and is believed at what its packets give.
+        if (claimedGranule < decoded - lastGiven)
+            claimedGranule = decoded;
+
         base = claimedGranule - decoded;
         start = std::max<juce::int64> (0, base);
         granule = claimedGranule;

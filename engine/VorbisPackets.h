@@ -20,7 +20,10 @@ namespace vell::brisanca::soundfile
 //
 // A page's granule position is believed only as far as the packets before it
 // bear it out: one claiming more sound than the stream's packets give, or
-// less than the page before it, is believed at what they give. After a hole (a page missing by its sequence
+// less than the page before it, is believed at what they give. The first page
+// holding sound may claim less than its packets give by what its last packet
+// gives (the decoder trims that much from the start), and one claiming less
+// still is believed at what they give too. After a hole (a page missing by its sequence
 // number, passed over for its checksum or lost in a gap) the next page may
 // claim what the packets lost with the missing pages, up to 16 pages of 255
 // packets of the longest block, could have given.
@@ -61,6 +64,11 @@ public:
     // The longest block of the stream, once its headers are decodable.
     int longestBlock() const;
 
+    // The bytes of the headers the decoder builds its tables from (the
+    // identification and setup packets); the comment packet, cover pictures
+    // and all, builds none.
+    juce::int64 decoderBytes() const { return tableBytes; }
+
 private:
     void takePacket();
     void readHeaders();
@@ -78,6 +86,8 @@ private:
 
     long lastBlock = -1;
     juce::int64 decoded = 0;        // the samples the audio packets ended so far give
+    juce::int64 lastGiven = 0;      // what the latest of them gave
+    juce::int64 tableBytes = 0;
     juce::int64 base = 0;           // the granule position before the first of them, as the pages bear it out
     juce::int64 start = -1;         // where the link's sound starts
     juce::int64 claim = -1, granule = -1;

@@ -2,15 +2,17 @@
 
 // Ogg Vorbis files for the tests of the sound file reader: links encoded by
 // sox and oggenc, joined into chains or changed page by page with their
-// checksums made right, and the sound each gives as the framework's own
-// reader or createReaderByContent reads it.
+// checksums made right, the sound each gives as the framework's own reader
+// or createReaderByContent reads it, and reads of it by position.
 
 #include "engine/RootSample.h"
+#include "engine/SoundFileReader.h"
 #include "tests/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,6 +29,19 @@ inline juce::File encodeLink (const juce::File& folder, const juce::String& name
                               double seconds = 1.5)
 {
     return oggSound (folder, name, channels, rate, seconds, { "sine", juce::String (hz) }, { "-s", juce::String (serial) });
+}
+
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes));
+    return bytes;
+}
+
+inline juce::File written (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
 }
 
 inline juce::File joined (const juce::File& file, const std::vector<juce::File>& parts)
@@ -119,6 +134,78 @@ inline bool same (const Sound& got, const Sound& expected)
                       got.rate, got.frames(), expected.channels, expected.rate, expected.frames());
 
     return same;
+}
+
+// The `frames` frames `reader` gives from `position`, channel after channel.
+inline std::vector<float> samplesAt (juce::AudioFormatReader& reader, juce::int64 position, int frames)
+{
+    juce::AudioBuffer<float> buffer ((int) reader.numChannels, frames);
+
+    if (! reader.read (buffer.getArrayOfWritePointers(), (int) reader.numChannels, position, frames))
+        return {};
+
+    std::vector<float> samples;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + frames);
+
+    return samples;
+}
+
+// Whether a read of 2,000 frames at each of `ends` (a link's end, say) and
+// just before and after it gives what a read of the whole file in order
+// gives there: silence past its end, and past the links the reader is shown.
+// The positions are read from the last to the first, so each read looks
+// afresh.
+inline bool readsInPlace (const juce::File& file, const std::vector<juce::int64>& ends)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto open = [&]
+    { return std::unique_ptr<juce::AudioFormatReader> (vell::brisanca::createReaderByContent (file.createInputStream(), formats)); };
+    const auto inOrder = open(), byPosition = open();
+
+    if (inOrder == nullptr || byPosition == nullptr)
+        return false;
+
+    const auto length = inOrder->lengthInSamples;
+    const auto whole = vell::testkit::samplesOf (*inOrder, length);
+    constexpr int frames = 2000;
+    std::vector<juce::int64> positions;
+
+    for (const auto end : ends)
+        for (const auto offset : { -1500, -1, 0, 1, 700 })
+            positions.push_back (end + offset);
+
+    std::sort (positions.rbegin(), positions.rend());
+
+    for (const auto position : positions)
+    {
+        if (position < 0)
+            continue;
+
+        const auto got = samplesAt (*byPosition, position, frames);
+        bool same = got.size() == (size_t) frames * inOrder->numChannels;
+
+        for (int c = 0; same && c < (int) inOrder->numChannels; ++c)
+        {
+            for (int f = 0; same && f < frames; ++f)
+            {
+                const auto at = position + f;
+                const auto expected = at < length ? whole[(size_t) (c * length + at)] : 0.0f;
+                same = got[(size_t) (c * frames + f)] == expected;
+            }
+        }
+
+        if (! same)
+        {
+            std::fprintf (stderr, "frame %lld of %lld reads otherwise by position than in order\n", (long long) position,
+                          (long long) length);
+            return false;
+        }
+    }
+
+    return true;
 }
 
 // The checksum of the Ogg page `page` of `size` bytes, its own checksum field

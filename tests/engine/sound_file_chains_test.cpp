@@ -440,4 +440,9 @@ TEST (SoundFileChains, AChainOfThousandsOfTinyLinksCostsLittleMoreThanItsFirstLi
         return links >= 1000 && length == (juce::int64) (linkCount * one.frames()) && same (got, expected)
                && (! memoryIsMeasured || memory <= 4 * chain.getSize()) && read <= 1024 * megabyte;
     }), ChildEnd::returnedTrue);
+
+    // Read by position, the links past those shown are as silent as read in
+    // order, and the last links shown end where they do read so.
+    EXPECT_EQ (inChild ([&] { return readsInPlace (chain, { 20 * 44100, 24 * 44100, 30 * 44100, 200 * 44100, 279 * 44100 }); }, 120),
+               ChildEnd::returnedTrue);
 }

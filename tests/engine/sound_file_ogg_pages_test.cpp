@@ -23,19 +23,6 @@ using namespace vell::testkit::ogg;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (file.loadFileAsData (bytes));
-    return bytes;
-}
-
-juce::File written (const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-    return file;
-}
-
 // `count` copies of the link `link`, each under a serial number of its own.
 juce::MemoryBlock chainOf (const juce::MemoryBlock& link, int count)
 {
