@@ -130,8 +130,8 @@ set(VELL_UNITY_GROUPS
     tests/engine/sound_file_chain_links_test.cpp
     tests/engine/sound_file_chains_test.cpp
     tests/engine/sound_file_frames_test.cpp
+    tests/engine/sound_file_ogg_pages_test.cpp
     tests/engine/sound_file_reader_test.cpp
-    tests/engine/vorbis_headers_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp
