@@ -441,6 +441,8 @@ bool VellBrisancaProcessor::setPlainValue (int index, float plain)
     param->beginChangeGesture();
     param->setValueNotifyingHost (normalised);
     param->endChangeGesture();
+    if (changesUnderWay > 0)
+        changeWrites.emplace_back (index, plain);
     return true;
 }
 
