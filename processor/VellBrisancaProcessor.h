@@ -590,6 +590,7 @@ private:
     bool hostValuesMet = false; // message thread: a bulk change of its own met a host's write
     int changesUnderWay = 0;    // message thread: changeWhole calls running now
     std::vector<std::pair<int, float>> changeWrites; // message thread: the values changeWhole's change set, in order
+    std::array<float, numParams> changeBefore {};    // message thread: the values as changeWhole's change began
 
     // A host state the instrument refused, handed back as it came until the
     // instrument changes, so that the host's next save does not lose it. A

@@ -42,9 +42,8 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
                 if (holdsValue (i, (*request.values)[i]))
                     setPlainValue ((int) i, (*request.valuesBefore)[i]);
     }
-    std::array<float, numParams> before {};
-    for (size_t i = 0; i < before.size(); ++i)
-        before[i] = rawValues[i]->load();
+    for (size_t i = 0; i < changeBefore.size(); ++i)
+        changeBefore[i] = rawValues[i]->load();
 
     recordParameterChanges(); // earlier changes stay in their own step
     ++changesUnderWay;
@@ -63,7 +62,7 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
         noteHostWritesMet (hostWritesBefore);
         if (hostValuesMet)
         {
-            auto own = before;
+            auto own = changeBefore;
             for (const auto& [index, plain] : changeWrites)
                 own[(size_t) index] = plain;
             const auto count = changeWrites.size();
