@@ -780,10 +780,10 @@ bool VellBrisancaProcessor::carryOutHostRequest()
     if (underWay > 0)
         return false;
 
-    // A bulk change of the message thread's own (a program from the menu, a
-    // MIDI program change) that met the host's writing left some values of
-    // each: the host's request is carried out last, and all of its values
-    // stand, within a program's undo step (a state clears the history).
+    // A change of the whole instrument on the message thread (changeWhole)
+    // that met the host's writing comes first, and the host's request after
+    // it: its values are set again, a program's own rows within its undo
+    // step (a state clears the history).
     const bool met = std::exchange (hostValuesMet, false) && request.values != nullptr;
     const auto setRequestedValues = [&]
     {

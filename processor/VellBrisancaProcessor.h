@@ -498,8 +498,8 @@ private:
     // true once nothing waits; false, leaving it for the next tick, while a
     // host thread still sets the values it asked for. The parameters took
     // those values on the host's thread; they are set here again only where a
-    // bulk change of the message thread's own met the host's writing them
-    // (hostValuesMet), so that they never mix. Message thread.
+    // change through changeWhole met the host's writing them (hostValuesMet),
+    // so that they never mix. Message thread.
     bool carryOutHostRequest();
     // Takes over a program a host thread asked for, whose values the
     // parameters hold already: its name and number, as one undo step (opened
@@ -519,7 +519,7 @@ private:
     // afterwards contradicts the state. Any thread.
     void restoreForHost (const std::function<void()>& restore);
     // Brackets parameter writes made on a host's thread, so the message
-    // thread can tell when a bulk change of its own met one. Any thread.
+    // thread can tell when a change through changeWhole met one. Any thread.
     struct HostWrite
     {
         explicit HostWrite (VellBrisancaProcessor& p);
@@ -587,7 +587,7 @@ private:
     // (see HostWrite); a host thread counts its write in before it posts its request.
     std::atomic<int> hostWritesUnderWay { 0 };
     std::atomic<juce::uint32> hostWritesBegun { 0 };
-    bool hostValuesMet = false; // message thread: a bulk change of its own met a host's write
+    bool hostValuesMet = false; // message thread: a change through changeWhole met a host's write
     int changesUnderWay = 0;    // message thread: changeWhole calls running now
     std::vector<std::pair<int, float>> changeWrites; // message thread: the values changeWhole's change set, in order
     std::array<float, numParams> changeBefore {};    // message thread: the values as changeWhole's change began
