@@ -14,6 +14,7 @@
 #include "tools/DipTools.h"
 #include "tools/ResetParts.h"
 #include "tools/UndoStepNames.h"
+#include "ui/views/ViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,11 @@
 #include <thread>
 
 using namespace vell::brisanca;
+using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using Values = std::array<float, numParams>;
+using vell::testkit::saveOn;
+using vell::testkit::treeOf;
 
 namespace
 {
@@ -73,14 +77,6 @@ std::function<Sound (Sound)> programChange (int index)
     };
 }
 
-Values liveOf (const VellBrisancaProcessor& p)
-{
-    Values values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = p.rawValues[i]->load();
-    return values;
-}
-
 bool same (float a, float b)
 {
     return std::abs (a - b) <= 1.0e-5f * std::max (1.0f, std::abs (b));
@@ -92,23 +88,6 @@ int rowsApart (const Values& a, const Values& b)
     for (size_t i = 0; i < a.size(); ++i)
         apart += same (a[i], b[i]) ? 0 : 1;
     return apart;
-}
-
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-        return juce::ValueTree::fromXml (*xml);
-    return {};
-}
-
-juce::MemoryBlock saveOn (VellBrisancaProcessor& p, bool hostThread)
-{
-    juce::MemoryBlock block;
-    if (hostThread)
-        std::thread ([&] { p.getStateInformation (block); }).join();
-    else
-        p.getStateInformation (block);
-    return block;
 }
 
 // How far what a save holds is from `sound`: rows apart, plus one each for a
@@ -131,7 +110,7 @@ int apart (VellBrisancaProcessor& p, const Model& model)
 {
     const auto& s = model.now;
     const auto top = model.steps.empty() ? juce::String() : model.steps.back().first;
-    return rowsApart (liveOf (p), s.values) + (p.presetName == s.name ? 0 : 1) + (p.currentProgram.load() == s.program ? 0 : 1)
+    return rowsApart (liveValues (p), s.values) + (p.presetName == s.name ? 0 : 1) + (p.currentProgram.load() == s.program ? 0 : 1)
            + (p.getCurrentProgram() == s.program ? 0 : 1)
            + (undoStepLabel (p.undoManager.getUndoDescription()) == undoStepLabel (top) ? 0 : 1)
            + savedApart (saveOn (p, true), s) + savedApart (saveOn (p, false), s);
@@ -140,7 +119,7 @@ int apart (VellBrisancaProcessor& p, const Model& model)
 std::string describe (VellBrisancaProcessor& p, const Model& model)
 {
     return ("live " + p.presetName + " / " + juce::String (p.currentProgram.load()) + ", step "
-            + undoStepLabel (p.undoManager.getUndoDescription()) + ", " + juce::String (rowsApart (liveOf (p), model.now.values))
+            + undoStepLabel (p.undoManager.getUndoDescription()) + ", " + juce::String (rowsApart (liveValues (p), model.now.values))
             + " rows off; expected " + model.now.name + " / " + juce::String (model.now.program) + "; steps "
             + p.undoManager.getUndoDescriptions().joinIntoString (" < ") + "; saves "
             + juce::String (savedApart (saveOn (p, true), model.now)) + ", " + juce::String (savedApart (saveOn (p, false), model.now))
@@ -192,7 +171,7 @@ std::vector<MessageChange> messageChanges (const juce::File& folder)
                              p.undoManager.beginNewTransaction ("Spray");
                              p.setPlainValue (P::spray, 0.61f);
                              p.recordParameterChanges();
-                             m.apply ("Spray", [&p] (Sound s) { s.values = liveOf (p); return s; });
+                             m.apply ("Spray", [&p] (Sound s) { s.values = liveValues (p); return s; });
                          },
                          [] (ClockedProcessor& p) { p.undoStep(); }, [] (Model& m) { m.undo(); } });
 
@@ -203,7 +182,7 @@ std::vector<MessageChange> messageChanges (const juce::File& folder)
     changes.push_back ({ "random",
                          [=] (ClockedProcessor& p, Model&)
                          {
-                             *rolledFrom = liveOf (p);
+                             *rolledFrom = liveValues (p);
                              *rolled = *rolledFrom;
                              (*rolled)[P::grain_size] = 37.0f;
                              (*rolled)[P::level] = getRange (P::level).convertFrom0to1 (0.25f);
@@ -239,7 +218,7 @@ std::vector<MessageChange> messageChanges (const juce::File& folder)
         p.undoManager.beginNewTransaction ("Moved");
         p.setPlainValue (row, vell::testkit::nonDefaultValues()[(size_t) row]);
         p.recordParameterChanges();
-        m.apply ("Moved", [&p] (Sound s) { s.values = liveOf (p); return s; });
+        m.apply ("Moved", [&p] (Sound s) { s.values = liveValues (p); return s; });
     };
     changes.push_back ({ "reset", moveRow, [resetName] (ClockedProcessor& p) { applyReset (p, { resetName }); },
                          [resetName, resetRows] (Model& m)
@@ -267,7 +246,7 @@ std::vector<MessageChange> messageChanges (const juce::File& folder)
 
 Model startingModel (ClockedProcessor& p)
 {
-    return { { liveOf (p), p.presetName, p.currentProgram.load() }, {} };
+    return { { liveValues (p), p.presetName, p.currentProgram.load() }, {} };
 }
 
 void spinUntil (std::chrono::steady_clock::time_point when)
