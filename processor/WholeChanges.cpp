@@ -26,12 +26,16 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
     // from here on, however soon it ends, counts as meeting this change.
     const auto hostWritesBefore = hostWritesNow();
     carryOutHostRequest();
-    if (hostWritesBefore.underWay > 0)
+    for (size_t i = 0; i < changeBefore.size(); ++i)
+        changeBefore[i] = rawValues[i]->load();
+
+    const auto sinceBefore = hostWritesNow();
+    if (hostWritesBefore.underWay > 0 || sinceBefore.underWay > 0 || sinceBefore.begun != hostWritesBefore.begun)
     {
-        // A host's program still being set when this change begins comes
-        // after it: the values it has set so far are set back, so that they
-        // are neither written into the history before this change nor taken
-        // as what stood before it.
+        // A host's program being set as this change begins comes after it:
+        // the values it has set so far are set back to those it found, so
+        // that they are neither written into the history before this change
+        // nor taken as what stood before it.
         HostRequest request;
         {
             const juce::ScopedLock sl (hostRequestLock);
@@ -39,11 +43,12 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
         }
         if (request.program >= 0 && request.values != nullptr && request.valuesBefore != nullptr)
             for (size_t i = 0; i < (size_t) numParams; ++i)
-                if (holdsValue (i, (*request.values)[i]))
+                if (holdsValue (i, (*request.values)[i]) && ! holdsValue (i, (*request.valuesBefore)[i]))
+                {
                     setPlainValue ((int) i, (*request.valuesBefore)[i]);
+                    changeBefore[i] = (*request.valuesBefore)[i];
+                }
     }
-    for (size_t i = 0; i < changeBefore.size(); ++i)
-        changeBefore[i] = rawValues[i]->load();
 
     recordParameterChanges(); // earlier changes stay in their own step
     ++changesUnderWay;
