@@ -507,7 +507,6 @@ private:
     // `met`, as its values are set again after a change that met it).
     // Message thread.
     void takeOverHostProgram (int index, juce::uint32 programCall, bool met);
-
     // Opens the undo step of a program a host thread asked for when the
     // parameter store writes one of its values into the history before the
     // message thread has taken the program over, so that its changes never
