@@ -78,6 +78,7 @@ set(VELL_UNITY_GROUPS
     processor/TempoAnalysis.cpp
     processor/UserPresets.cpp
     processor/Vst3ComponentGuard.cpp
+    processor/WholeChanges.cpp
     processor/XmlScan.cpp
   "processor-brisancaengine-1"
     processor/TimeEffects.cpp

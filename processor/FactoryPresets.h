@@ -40,4 +40,6 @@ inline constexpr int lastPlayerRow = 148;
 // laid over the defaults, while the kept rows (and the player section, for a
 // preset that is not a PLAYER preset) keep their current values.
 std::array<float, numParams> factoryPresetValues (const Preset& preset, const std::array<float, numParams>& current);
+// Whether `preset` sets row `row`, rather than keeping the value it finds there.
+bool factoryPresetSetsRow (const Preset& preset, int row);
 } // namespace vell::brisanca

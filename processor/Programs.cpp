@@ -4,6 +4,9 @@
 #include "processor/FactoryPresets.h"
 #include "processor/VellBrisancaProcessor.h"
 
+#include <algorithm>
+#include <iterator>
+
 int VellBrisancaProcessor::getNumPrograms()
 {
     return (int) vell::brisanca::getFactoryPresets().size();
@@ -21,7 +24,7 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
 {
     if (onMessageThread())
     {
-        loadFactoryPreset (index, false); // what a host thread asked for before comes first
+        loadFactoryPreset (index, false);
         return;
     }
 
@@ -38,16 +41,18 @@ void VellBrisancaProcessor::setCurrentProgram (int index)
     for (size_t i = 0; i < current.size(); ++i)
         current[i] = rawValues[i]->load();
     auto values = std::make_shared<const std::array<float, numParams>> (factoryPresetValues (presets[(size_t) index], current));
+    auto valuesBefore = std::make_shared<const std::array<float, numParams>> (current);
     {
         const juce::ScopedLock sl (hostRequestLock);
         hostRequest.program = index;
         hostRequest.values = values;
+        hostRequest.valuesBefore = std::move (valuesBefore);
         ++hostRequest.programCall;
     }
     setValuesAsAutomation (*values);
 }
 
-void VellBrisancaProcessor::takeOverHostProgram (int index, juce::uint32 programCall)
+void VellBrisancaProcessor::takeOverHostProgram (int index, juce::uint32 programCall, bool met)
 {
     hasBeforeRandom = false;
     showingOriginal = false;
@@ -57,19 +62,18 @@ void VellBrisancaProcessor::takeOverHostProgram (int index, juce::uint32 program
         return;
 
     // Its values came before this; where the parameter store has written
-    // none of them into the history yet, its step opens here.
+    // none of them into the history yet, its step opens here. When a change
+    // met it, its values are set again after that change, in a step of its own.
     bool stepOpen;
     {
         const juce::ScopedLock sl (hostRequestLock);
         stepOpen = steppedProgramCall == programCall;
         steppedProgramCall = programCall;
     }
-    if (! stepOpen)
+    if (! stepOpen || met)
         undoManager.beginNewTransaction ("Preset " + presets[(size_t) index].name);
     recordParameterChanges();
-
-    presetName = presets[(size_t) index].name;
-    currentProgram = index;
+    setPreset (presets[(size_t) index].name, index);
 }
 
 VellBrisancaProcessor::HostWrite::HostWrite (VellBrisancaProcessor& p) : processor (p)
@@ -112,36 +116,31 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
     if ((size_t) index >= presets.size())
         return;
 
-    // What a host thread asked for before comes first, unless it is still
-    // setting its values: then it follows this at the next tick.
-    carryOutHostRequest();
-
     const Preset& preset = presets[(size_t) index];
-    const auto& rows = specs();
-
-    std::array<float, numParams> current {};
-    for (size_t i = 0; i < (size_t) numParams; ++i)
-        current[i] = rawValues[i]->load();
-    const auto target = factoryPresetValues (preset, current);
-
-    recordParameterChanges();
-    undoManager.beginNewTransaction ("Preset " + preset.name);
-
-    const bool cleanStart = preset.category == "INIT" && fromMenu;
-    const auto hostWritesBefore = hostWritesNow();
-    for (size_t i = 0; i < (size_t) numParams; ++i)
-        setPlainValue ((int) i, cleanStart ? rows[i].defaultValue : target[i]);
-    noteHostWritesMet (hostWritesBefore);
-    recordParameterChanges();
-
-    if (cleanStart)
+    changeWhole ("Preset " + preset.name, [&]
     {
-        clearSounds();
-        postStatus ("INIT  |  A CLEAN START: EVERY SETTING AND EVERY SAMPLE CLEARED   (UNDO BRINGS IT ALL BACK)");
-    }
+        hasBeforeRandom = false;
+        showingOriginal = false;
 
-    presetName = preset.name;
-    currentProgram = index;
+        const auto& rows = specs();
+        std::array<float, numParams> current {};
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+            current[i] = rawValues[i]->load();
+        const auto target = factoryPresetValues (preset, current);
+
+        const bool cleanStart = preset.category == "INIT" && fromMenu;
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+            setPlainValue ((int) i, cleanStart ? rows[i].defaultValue : target[i]);
+        recordParameterChanges();
+
+        if (cleanStart)
+        {
+            clearSounds();
+            postStatus ("INIT  |  A CLEAN START: EVERY SETTING AND EVERY SAMPLE CLEARED   (UNDO BRINGS IT ALL BACK)");
+        }
+
+        setPreset (preset.name, index);
+    });
 }
 
 std::array<float, vell::brisanca::numParams> vell::brisanca::factoryPresetValues (const Preset& preset,
@@ -152,12 +151,17 @@ std::array<float, vell::brisanca::numParams> vell::brisanca::factoryPresetValues
         if (row >= 0 && row < numParams)
             target[(size_t) row] = value;
 
-    for (int row : keptRows)
-        target[(size_t) row] = current[(size_t) row];
-    if (preset.category != "PLAYER")
-        for (int row = firstPlayerRow; row <= lastPlayerRow; ++row)
+    for (int row = 0; row < numParams; ++row)
+        if (! factoryPresetSetsRow (preset, row))
             target[(size_t) row] = current[(size_t) row];
     return target;
+}
+
+bool vell::brisanca::factoryPresetSetsRow (const Preset& preset, int row)
+{
+    if (std::find (std::begin (keptRows), std::end (keptRows), row) != std::end (keptRows))
+        return false;
+    return preset.category == "PLAYER" || row < firstPlayerRow || row > lastPlayerRow;
 }
 
 int vell::brisanca::steppedFactoryPreset (int current, int step)
@@ -173,6 +177,7 @@ int vell::brisanca::steppedFactoryPreset (int current, int step)
 
 void VellBrisancaProcessor::stepFactoryPreset (int step)
 {
-    loadFactoryPreset (vell::brisanca::steppedFactoryPreset (currentProgram, step), false);
+    // Stepped from the program that stands once what a host asked for before is carried out.
+    changeWhole ({}, [&] { loadFactoryPreset (vell::brisanca::steppedFactoryPreset (currentProgram, step), false); });
     postStatus ("MIDI  |  " + inCapitals (presetName));
 }

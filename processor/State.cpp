@@ -719,7 +719,9 @@ void VellBrisancaProcessor::restoreForHost (const std::function<void()>& restore
 
 void VellBrisancaProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != stateIds::value || undoManager.isPerformingUndoRedo() || ! onMessageThread())
+    // Inside a change of the message thread's own, a host's program that met
+    // it is given its step after it (changeWhole).
+    if (property != stateIds::value || undoManager.isPerformingUndoRedo() || changesUnderWay > 0 || ! onMessageThread())
         return;
     const auto row = rowNamed (tree.getPropertyPointer (stateIds::id));
     if (! row)
@@ -778,15 +780,18 @@ bool VellBrisancaProcessor::carryOutHostRequest()
     if (underWay > 0)
         return false;
 
-    // A bulk change of the message thread's own (a program from the menu, a
-    // MIDI program change) that met the host's writing left some values of
-    // each: the host's request is carried out last, and all of its values
-    // stand, within a program's undo step (a state clears the history).
+    // A change of the whole instrument on the message thread (changeWhole)
+    // that met the host's writing comes first, and the host's request after
+    // it: its values are set again, a program's own rows within its undo
+    // step (a state clears the history).
     const bool met = std::exchange (hostValuesMet, false) && request.values != nullptr;
     const auto setRequestedValues = [&]
     {
+        // A program sets its own rows again, and leaves the ones it keeps as they stand.
+        const auto* preset = request.program >= 0 ? &getFactoryPresets()[(size_t) request.program] : nullptr;
         for (size_t i = 0; i < (size_t) numParams; ++i)
-            setPlainValue ((int) i, (*request.values)[i]);
+            if (preset == nullptr || factoryPresetSetsRow (*preset, (int) i))
+                setPlainValue ((int) i, (*request.values)[i]);
         recordParameterChanges();
     };
     if (met && request.program < 0)
@@ -799,7 +804,7 @@ bool VellBrisancaProcessor::carryOutHostRequest()
             applyHostState (std::move (tree), ParameterValues::keepLive);
     if (request.program >= 0)
     {
-        takeOverHostProgram (request.program, request.programCall);
+        takeOverHostProgram (request.program, request.programCall, met);
         if (met)
             setRequestedValues();
     }
@@ -824,16 +829,28 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
         const juce::ScopedLock sl (hostRequestLock);
         request = hostRequest;
     }
-    if (request.program < 0)
+    if (request.state == nullptr && request.program < 0)
+        return false;
+
+    // The values are the live ones: what the request set, where nothing has
+    // moved them since, else what the host (or anyone) set after it.
+    std::array<float, numParams> values {};
+    bool moved = request.values == nullptr;
+    for (size_t i = 0; i < values.size(); ++i)
     {
-        if (request.state == nullptr)
-            return false;
+        const bool held = request.values != nullptr && holdsValue (i, (*request.values)[i]);
+        values[i] = held ? (*request.values)[i] : rawValues[i]->load();
+        moved = moved || ! held;
+    }
+
+    if (request.program < 0 && ! moved)
+    {
         destination = *request.state; // exactly what the host set
         return true;
     }
 
-    // A program asked for after that state, or after the live one: the state
-    // with the values the program will set over the ones it holds.
+    // What waits beyond the values: the state's other members, else the live
+    // ones; then the program asked for after it, its name and number.
     juce::ValueTree base;
     if (request.state != nullptr)
         base = hostStateTree (request.state->getData(), (int) request.state->getSize());
@@ -843,14 +860,9 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
         appendMidiSettings (base);
     }
 
-    const auto& preset = getFactoryPresets()[(size_t) request.program];
-    const auto values = request.values != nullptr ? *request.values
-                                                  : factoryPresetValues (preset, parameterValuesIn (parameterTreeToRestore (base, *this), *this));
     const auto& rows = specs();
-
     juce::ValueTree tree (stateIds::stateType);
     tree.copyPropertiesFrom (base, nullptr);
-    tree.setProperty (stateIds::presetName, preset.name, nullptr);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         juce::ValueTree param (stateIds::param);
@@ -861,7 +873,11 @@ bool VellBrisancaProcessor::readPendingHostState (juce::MemoryBlock& destination
     for (const auto& child : base)
         if (! rowNamed (child.getPropertyPointer (stateIds::id)))
             tree.appendChild (child.createCopy(), nullptr);
-    tree.getOrCreateChildWithName (stateIds::midiSettings, nullptr).setProperty (stateIds::program, request.program, nullptr);
+    if (request.program >= 0)
+    {
+        tree.setProperty (stateIds::presetName, getFactoryPresets()[(size_t) request.program].name, nullptr);
+        tree.getOrCreateChildWithName (stateIds::midiSettings, nullptr).setProperty (stateIds::program, request.program, nullptr);
+    }
 
     writeHostState (tree, destination);
     return true;

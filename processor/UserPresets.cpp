@@ -58,9 +58,6 @@ bool VellBrisancaProcessor::saveUserPreset (const juce::File& chosen)
 
 juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
 {
-    hasBeforeRandom = false;
-    showingOriginal = false;
-
     const auto read = vell::readOutsideFile (file, maxPresetBytes);
     if (! read.wasRead())
         return juce::Result::fail (whyNotRead (read.status));
@@ -75,31 +72,33 @@ juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
         return juce::Result::fail ("NOT A PRESET OF VELL BRISANCA");
 
     const auto name = file.getFileNameWithoutExtension();
-    recordParameterChanges(); // earlier changes stay in their own step
-    undoManager.beginNewTransaction ("Preset " + name);
-
-    std::array<float, numParams> values {};
-    const auto& rows = specs();
-    for (size_t i = 0; i < (size_t) numParams; ++i)
+    changeWhole ("Preset " + name, [&]
     {
-        values[i] = rawValues[i]->load();
-        const auto param = tree.getChildWithProperty (stateIds::id, rows[i].id);
-        if (const auto stored = readFiniteNumber (param.getProperty (stateIds::value)))
-            values[i] = (float) std::clamp (*stored, (double) rows[i].min, (double) rows[i].max);
-    }
-    setValues (values, false);
+        hasBeforeRandom = false;
+        showingOriginal = false;
 
-    // The sound joins the preset's undo step.
-    const auto rootPath = tree.getProperty (stateIds::root).toString();
-    if (rootPath.isNotEmpty())
-    {
-        if (auto sound = loadRoot (storedSoundFile (rootPath)))
-            performRootChange (std::move (sound));
-        else
-            postStatus ("ROOT NOT FOUND  |  " + rootPath);
-    }
+        std::array<float, numParams> values {};
+        const auto& rows = specs();
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+        {
+            values[i] = rawValues[i]->load();
+            const auto param = tree.getChildWithProperty (stateIds::id, rows[i].id);
+            if (const auto stored = readFiniteNumber (param.getProperty (stateIds::value)))
+                values[i] = (float) std::clamp (*stored, (double) rows[i].min, (double) rows[i].max);
+        }
+        setValues (values, false);
 
-    presetName = name;
-    publishStateMembers();
+        // The sound joins the preset's undo step.
+        const auto rootPath = tree.getProperty (stateIds::root).toString();
+        if (rootPath.isNotEmpty())
+        {
+            if (auto sound = loadRoot (storedSoundFile (rootPath)))
+                performRootChange (std::move (sound));
+            else
+                postStatus ("ROOT NOT FOUND  |  " + rootPath);
+        }
+
+        setPreset (name, currentProgram.load());
+    });
     return juce::Result::ok();
 }

@@ -434,8 +434,14 @@ bool VellBrisancaProcessor::setPlainValue (int index, float plain)
 
     // A value stored through the normalised range comes back a few ulps away
     // from the one asked for; asking for it again changes nothing either.
-    const float current = rawValues[(size_t) index]->load();
-    if (std::abs (current - plain) <= 1.0e-6f || param->convertFrom0to1 (normalised) == current)
+    const auto holds = [&] (float value) { return std::abs (value - plain) <= 1.0e-6f || param->convertFrom0to1 (normalised) == value; };
+
+    // What a whole change sets apart from what stood before it is its own,
+    // even where a host's write got there first.
+    if (changesUnderWay > 0 && ! holds (changeBefore[(size_t) index]))
+        changeWrites.emplace_back (index, plain);
+
+    if (holds (rawValues[(size_t) index]->load()))
         return false;
 
     param->beginChangeGesture();

@@ -139,6 +139,26 @@ public:
         bool install (const State& state);
     };
 
+    // Undoable change of the preset's name and the program number, within a
+    // preset's step, so that undoing the preset gives both back.
+    class PresetAction : public juce::UndoableAction
+    {
+    public:
+        struct Preset
+        {
+            juce::String name;
+            int program = 0;
+        };
+
+        PresetAction (VellBrisancaProcessor& owner, Preset before, Preset after);
+        bool perform() override;
+        bool undo() override;
+        int getSizeInUnits() override { return 1; }
+
+        VellBrisancaProcessor& processor;
+        Preset before, after;
+    };
+
     VellBrisancaProcessor();
     ~VellBrisancaProcessor() override;
 
@@ -222,8 +242,27 @@ public:
     void clearSounds();
     // Shows the user's own folder (MINE) on the shore, or the chosen folder.
     void setShoreMine (bool on);
-    // Applies a RANDOM roll as one undo step named `name`.
-    void applyRandom (const std::array<float, numParams>& values, const juce::String& name);
+    // Applies a RANDOM roll worked out from the values `rolledFrom` as one
+    // undo step named `name`: the rows it rolled take the roll's values, on
+    // top of what the others hold when it lands.
+    void applyRandom (const std::array<float, numParams>& rolledFrom, const std::array<float, numParams>& values,
+                      const juce::String& name);
+
+    // Every change of the whole instrument the message thread makes (a
+    // preset, a user preset, a RANDOM roll, a RESET, a template, Undo and
+    // Redo) passes through here, as one undo step named `step` (none begun
+    // when it is empty). What a host thread finished asking for before it is
+    // carried out first, each request as its own step; a host call that meets
+    // it (under way as it begins, or begun before it ends) is carried out
+    // after it, whole: at once, or at the next tick while the host still sets
+    // its values. A change made inside one is carried out in order with it,
+    // as a step of its own when named. Message thread.
+    void changeWhole (const juce::String& step, const std::function<void()>& change);
+    // Names the preset and the program within the undo step open now. Message thread.
+    void setPreset (const juce::String& name, int program);
+    // Undo and Redo of one step, through changeWhole; false when there was none.
+    bool undoStep();
+    bool redoStep();
 
     // Applies factory preset `index` as one undo step. `fromMenu` is true only
     // for a pick in the preset menu: INIT from there clears every sound too.
@@ -459,13 +498,15 @@ private:
     // true once nothing waits; false, leaving it for the next tick, while a
     // host thread still sets the values it asked for. The parameters took
     // those values on the host's thread; they are set here again only where a
-    // bulk change of the message thread's own met the host's writing them
-    // (hostValuesMet), so that they never mix. Message thread.
+    // change through changeWhole met the host's writing them (hostValuesMet),
+    // so that they never mix. Message thread.
     bool carryOutHostRequest();
     // Takes over a program a host thread asked for, whose values the
     // parameters hold already: its name and number, as one undo step (opened
-    // when its values first reach the history, or here). Message thread.
-    void takeOverHostProgram (int index, juce::uint32 programCall);
+    // when its values first reach the history, or here; always here when
+    // `met`, as its values are set again after a change that met it).
+    // Message thread.
+    void takeOverHostProgram (int index, juce::uint32 programCall, bool met);
     // Opens the undo step of a program a host thread asked for when the
     // parameter store writes one of its values into the history before the
     // message thread has taken the program over, so that its changes never
@@ -477,15 +518,17 @@ private:
     // afterwards contradicts the state. Any thread.
     void restoreForHost (const std::function<void()>& restore);
     // Brackets parameter writes made on a host's thread, so the message
-    // thread can tell when a bulk change of its own met one. Any thread.
+    // thread can tell when a change through changeWhole met one. Any thread.
     struct HostWrite
     {
         explicit HostWrite (VellBrisancaProcessor& p);
         ~HostWrite();
         VellBrisancaProcessor& processor;
     };
-    // What loadFactoryPreset notes of host writes before its own, to tell
-    // afterwards whether they met. Message thread.
+    // Undo (or Redo, `forward`) through changeWhole.
+    bool travelHistory (bool forward);
+    // What changeWhole notes of host writes before it begins, to tell
+    // afterwards whether they met it. Message thread.
     struct HostWritesSeen
     {
         int underWay = 0;
@@ -493,7 +536,10 @@ private:
     };
     HostWritesSeen hostWritesNow() const;
     void noteHostWritesMet (const HostWritesSeen& before);
-    // The state a host gets while its request waits; false when none waits.
+    // The state a host gets while its request waits: the live values, with
+    // whatever else of the request the message thread has not carried out
+    // (the bytes as the host set them while nothing moved off their values);
+    // false when none waits. Any thread.
     bool readPendingHostState (juce::MemoryBlock& destination);
 
     // What a save holds, compared to tell whether the instrument changed. Any thread.
@@ -529,6 +575,8 @@ private:
         juce::uint32 stateCall = 0;                     // counts states, to tell one set meanwhile
         // The plain values the last of them set: the program's, else the state's.
         std::shared_ptr<const std::array<float, numParams>> values;
+        // The values a program found as it was asked for.
+        std::shared_ptr<const std::array<float, numParams>> valuesBefore;
     };
     juce::CriticalSection hostRequestLock; // held only to copy or replace the request or the refused state
     HostRequest hostRequest;
@@ -538,7 +586,10 @@ private:
     // (see HostWrite); a host thread counts its write in before it posts its request.
     std::atomic<int> hostWritesUnderWay { 0 };
     std::atomic<juce::uint32> hostWritesBegun { 0 };
-    bool hostValuesMet = false; // message thread: a bulk change of its own met a host's write
+    bool hostValuesMet = false; // message thread: a change through changeWhole met a host's write
+    int changesUnderWay = 0;    // message thread: changeWhole calls running now
+    std::vector<std::pair<int, float>> changeWrites; // message thread: the values changeWhole's change set, in order
+    std::array<float, numParams> changeBefore {};    // message thread: the values as changeWhole's change began
 
     // A host state the instrument refused, handed back as it came until the
     // instrument changes, so that the host's next save does not lose it. A

@@ -153,19 +153,28 @@ void VellBrisancaProcessor::setShoreMine (bool on)
     currentStone = -1;
 }
 
-void VellBrisancaProcessor::applyRandom (const std::array<float, numParams>& values, const juce::String& name)
+void VellBrisancaProcessor::applyRandom (const std::array<float, numParams>& rolledFrom,
+                                         const std::array<float, numParams>& values, const juce::String& name)
 {
-    if (! hasBeforeRandom || showingOriginal)
+    changeWhole (name, [&]
     {
+        std::array<float, numParams> now {};
         for (size_t i = 0; i < (size_t) numParams; ++i)
-            beforeRandom[i] = rawValues[i]->load();
-        hasBeforeRandom = true;
-    }
+            now[i] = rawValues[i]->load();
+        if (! hasBeforeRandom || showingOriginal)
+        {
+            beforeRandom = now;
+            hasBeforeRandom = true;
+        }
 
-    recordParameterChanges(); // earlier changes stay in their own step
-    undoManager.beginNewTransaction (name);
-    setValues (values, false);
+        // What changed since the roll was worked out stands where it did not roll.
+        auto landed = now;
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+            if (values[i] != rolledFrom[i])
+                landed[i] = values[i];
+        setValues (landed, false);
 
-    lastRandom = values;
-    showingOriginal = false;
+        lastRandom = landed;
+        showingOriginal = false;
+    });
 }

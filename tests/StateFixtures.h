@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 
 namespace vell::testkit
 {
@@ -30,6 +31,27 @@ inline juce::MemoryBlock hostBytes (const juce::String& xml)
     juce::MemoryBlock block;
     if (auto element = juce::parseXML (xml))
         juce::AudioProcessor::copyXmlToBinary (*element, block);
+    return block;
+}
+
+// The tree in host state bytes of the framework's binary XML form; an invalid
+// tree when they hold none.
+inline juce::ValueTree treeOf (const juce::MemoryBlock& block)
+{
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+        return juce::ValueTree::fromXml (*xml);
+    return {};
+}
+
+// What `p` saves for a host: on a thread of its own, as a host's own thread
+// would ask, or on this one.
+inline juce::MemoryBlock saveOn (juce::AudioProcessor& p, bool hostThread)
+{
+    juce::MemoryBlock block;
+    if (hostThread)
+        std::thread ([&] { p.getStateInformation (block); }).join();
+    else
+        p.getStateInformation (block);
     return block;
 }
 

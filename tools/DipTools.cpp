@@ -18,12 +18,13 @@ namespace
         return values;
     }
 
-    // One undo step named `label` that sets `values`.
-    void setAsStep (VellBrisancaProcessor& processor, const std::array<float, numParams>& values,
+    // One undo step named `label` that sets the values `change` makes of the current ones.
+    void setAsStep (VellBrisancaProcessor& processor,
+                    const std::function<std::array<float, numParams> (std::array<float, numParams>)>& change,
                     const juce::String& label)
     {
-        processor.setValues (values, true);
-        processor.undoManager.setCurrentTransactionName (undoStepName (label));
+        processor.changeWhole (undoStepName (label),
+                               [&] { processor.setValues (change (currentValues (processor)), false); });
     }
 } // namespace
 
@@ -83,18 +84,20 @@ void handleTemplateMenu (int id, VellBrisancaProcessor& processor, std::vector<D
 
 void applyTemplate (VellBrisancaProcessor& processor, const DipTemplate& dipTemplate, const StatusSink& status)
 {
-    setAsStep (processor, applyDipTemplate (currentValues (processor), dipTemplate), "DIPS  " + dipTemplate.name);
+    setAsStep (processor, [&] (auto values) { return applyDipTemplate (values, dipTemplate); }, "DIPS  " + dipTemplate.name);
     if (status)
         status ("DIPS  |  " + dipTemplate.name);
 }
 
 void clearDips (VellBrisancaProcessor& processor, const StatusSink& status)
 {
-    auto values = currentValues (processor);
-    values[P::ramp_shape] = 0.0f;
-    for (int d = 1; d <= 18; ++d)
-        values[(size_t) dipSwitchRow (d)] = 0.0f;
-    setAsStep (processor, values, "DIPS CLEARED");
+    setAsStep (processor, [] (auto values)
+    {
+        values[P::ramp_shape] = 0.0f;
+        for (int d = 1; d <= 18; ++d)
+            values[(size_t) dipSwitchRow (d)] = 0.0f;
+        return values;
+    }, "DIPS CLEARED");
     if (status)
         status ("DIPS CLEARED");
 }

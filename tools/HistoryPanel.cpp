@@ -13,7 +13,10 @@ namespace
     juce::String steps (int count) { return juce::String (count) + (count == 1 ? " STEP" : " STEPS"); }
 } // namespace
 
-HistoryPanel::HistoryPanel (juce::UndoManager& manager) : undoManager (manager)
+HistoryPanel::HistoryPanel (juce::UndoManager& manager, std::function<bool()> undoStep, std::function<bool()> redoStep)
+    : undoManager (manager),
+      undoOne (undoStep ? std::move (undoStep) : [&manager] { return manager.undo(); }),
+      redoOne (redoStep ? std::move (redoStep) : [&manager] { return manager.redo(); })
 {
     setWantsKeyboardFocus (true);
 
@@ -155,14 +158,14 @@ void HistoryPanel::listBoxItemClicked (int row, const juce::MouseEvent&)
     {
         const int count = now - row;
         for (int i = 0; i < count; ++i)
-            undoManager.redo();
+            redoOne();
         text = "REDO  |  FORWARD " + steps (count);
     }
     else if (row > now)
     {
         const int count = row - now;
         for (int i = 0; i < count; ++i)
-            undoManager.undo();
+            undoOne();
         text = "UNDO  |  BACK " + steps (count);
     }
 

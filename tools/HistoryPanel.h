@@ -17,7 +17,10 @@ class HistoryPanel : public juce::Component,
                      public juce::Timer
 {
 public:
-    explicit HistoryPanel (juce::UndoManager& undoManager);
+    // `undoOne` and `redoOne` take one step back or forward (the undo
+    // manager's own undo and redo when not given).
+    explicit HistoryPanel (juce::UndoManager& undoManager, std::function<bool()> undoOne = {},
+                           std::function<bool()> redoOne = {});
     ~HistoryPanel() override;
 
     // The undo transaction name for `label`: label, U+001F, the time in ms.
@@ -45,6 +48,7 @@ public:
     std::function<void (const juce::String&)> onStatus;
 
     juce::UndoManager& undoManager;
+    std::function<bool()> undoOne, redoOne;
     juce::ListBox list;
     juce::TextButton closeButton { "CLOSE" };
     juce::StringArray undoLabels; // newest first

@@ -23,8 +23,9 @@ namespace
                             juce::Random& rng)
     {
         juce::String description;
-        const auto values = randomizeParts (currentValues (processor), names, amount, rng, description);
-        processor.applyRandom (values, undoStepName ("RANDOM  " + description));
+        const auto from = currentValues (processor);
+        const auto values = randomizeParts (from, names, amount, rng, description);
+        processor.applyRandom (from, values, undoStepName ("RANDOM  " + description));
         return description;
     }
 
@@ -56,15 +57,19 @@ namespace
 juce::String rollRandom (VellBrisancaProcessor& processor, const juce::StringArray& names, float amount,
                          juce::Random& rng)
 {
-    auto description = rollParts (processor, names, amount, rng);
-    if (! names.contains ("AMALGAMA"))
-        return description;
+    juce::String description;
+    processor.changeWhole ({}, [&]
+    {
+        description = rollParts (processor, names, amount, rng);
+        if (! names.contains ("AMALGAMA"))
+            return;
 
-    const auto& slots = processor.morphSlots;
-    if (std::all_of (slots.begin() + 1, slots.end(), [] (const auto& s) { return s == nullptr; }))
-        return description + amalgamaNeedsSound;
-
-    rollMorph (processor, amount, rng);
+        const auto& slots = processor.morphSlots;
+        if (std::all_of (slots.begin() + 1, slots.end(), [] (const auto& s) { return s == nullptr; }))
+            description += amalgamaNeedsSound;
+        else
+            rollMorph (processor, amount, rng);
+    });
     return description;
 }
 
@@ -75,19 +80,18 @@ bool switchOriginal (VellBrisancaProcessor& processor)
     if (! processor.hasBeforeRandom)
         return processor.showingOriginal;
 
-    processor.recordParameterChanges(); // earlier changes stay in their own step
-    if (processor.showingOriginal)
+    const auto step = processor.showingOriginal ? backToRandom : original;
+    processor.changeWhole (step, [&processor]
     {
-        processor.undoManager.beginNewTransaction (backToRandom);
-        processor.setValues (processor.lastRandom, false);
-    }
-    else
-    {
-        processor.lastRandom = currentValues (processor);
-        processor.undoManager.beginNewTransaction (original);
-        processor.setValues (processor.beforeRandom, false);
-    }
-    processor.showingOriginal = ! processor.showingOriginal;
+        if (processor.showingOriginal)
+            processor.setValues (processor.lastRandom, false);
+        else
+        {
+            processor.lastRandom = currentValues (processor);
+            processor.setValues (processor.beforeRandom, false);
+        }
+        processor.showingOriginal = ! processor.showingOriginal;
+    });
     return processor.showingOriginal;
 }
 

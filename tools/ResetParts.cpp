@@ -79,28 +79,28 @@ const std::vector<ResetPart>& getResetParts()
 void applyReset (VellBrisancaProcessor& processor, const juce::StringArray& names)
 {
     const auto joined = names.joinIntoString (", ");
-    processor.recordParameterChanges(); // earlier changes stay in their own step
-    processor.undoManager.beginNewTransaction (undoStepName ("RESET  " + joined));
-
-    std::array<float, numParams> values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = processor.rawValues[i]->load();
-    for (const auto& part : getResetParts())
-        if (names.contains (part.name))
-            for (int p : part.params)
-                values[(size_t) p] = specs()[(size_t) p].defaultValue;
-    processor.setValues (values, false);
-
-    if (names.contains ("SAMPLES"))
-        processor.clearSounds();
-    else if (names.contains ("AMALGAMA"))
-        processor.clearMorph();
-
-    if (names.size() >= (int) getResetParts().size())
+    processor.changeWhole (undoStepName ("RESET  " + joined), [&]
     {
-        processor.presetName = "INIT";
-        processor.currentProgram = 0;
-    }
+        std::array<float, numParams> values {};
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = processor.rawValues[i]->load();
+        for (const auto& part : getResetParts())
+            if (names.contains (part.name))
+                for (int p : part.params)
+                    values[(size_t) p] = specs()[(size_t) p].defaultValue;
+        processor.setValues (values, false);
+
+        if (names.contains ("SAMPLES"))
+            processor.clearSounds();
+        else if (names.contains ("AMALGAMA"))
+            processor.clearMorph();
+
+        if (names.size() >= (int) getResetParts().size())
+        {
+            processor.presetName = "INIT";
+            processor.currentProgram = 0;
+        }
+    });
 
     if (processor.onStatus)
         processor.onStatus ("RESET  |  " + joined + "   (EVERYTHING ELSE STAYS; UNDO TAKES IT BACK)");

@@ -22,19 +22,11 @@ using namespace vell::brisanca;
 using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using vell::testkit::writeToneFile;
+using vell::testkit::saveOn;
+using vell::testkit::treeOf;
 
 namespace
 {
-juce::MemoryBlock saveOn (VellBrisancaProcessor& p, bool hostThread)
-{
-    juce::MemoryBlock block;
-    if (hostThread)
-        std::thread ([&] { p.getStateInformation (block); }).join();
-    else
-        p.getStateInformation (block);
-    return block;
-}
-
 void setFromHostThread (VellBrisancaProcessor& p, const juce::MemoryBlock& bytes)
 {
     std::thread ([&] { p.setStateInformation (bytes.getData(), (int) bytes.getSize()); }).join();
@@ -43,13 +35,6 @@ void setFromHostThread (VellBrisancaProcessor& p, const juce::MemoryBlock& bytes
 void programFromHostThread (VellBrisancaProcessor& p, int index)
 {
     std::thread ([&] { p.setCurrentProgram (index); }).join();
-}
-
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-        return juce::ValueTree::fromXml (*xml);
-    return {};
 }
 
 float storedValue (const juce::ValueTree& tree, int index)

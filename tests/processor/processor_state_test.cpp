@@ -27,6 +27,7 @@ using vell::brisanca::ui::liveValues;
 using vell::testkit::ClockedProcessor;
 using vell::testkit::hostBytes;
 using vell::testkit::writeToneFile;
+using vell::testkit::treeOf;
 
 namespace
 {
@@ -40,13 +41,6 @@ juce::MemoryBlock saveState (VellBrisancaProcessor& p)
 void restoreState (VellBrisancaProcessor& p, const juce::MemoryBlock& block)
 {
     p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
-juce::ValueTree treeOf (const juce::MemoryBlock& block)
-{
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-        return juce::ValueTree::fromXml (*xml);
-    return {};
 }
 
 void expectSameValues (const std::array<float, numParams>& a, const std::array<float, numParams>& b)

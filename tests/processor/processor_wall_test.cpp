@@ -251,7 +251,7 @@ TEST (ProcessorWall, ApplyRandomIsOneNamedStepAndSkipsValuesWithin1e6)
     }
 
     p.showingOriginal = true;
-    p.applyRandom (values, "RANDOM NOTHING");
+    p.applyRandom (start, values, "RANDOM NOTHING");
     for (int i = 0; i < numParams; ++i)
         EXPECT_EQ (p.rawValues[(size_t) i]->load(), start[(size_t) i]) << i;
     EXPECT_EQ (p.lastRandom, values);
@@ -264,7 +264,7 @@ TEST (ProcessorWall, ApplyRandomIsOneNamedStepAndSkipsValuesWithin1e6)
     auto rolled = values;
     rolled[(size_t) P::grain_size] = getRange (P::grain_size).convertFrom0to1 (0.9f);
     rolled[(size_t) P::level] = getRange (P::level).convertFrom0to1 (0.25f);
-    p.applyRandom (rolled, "RANDOM GRAINS");
+    p.applyRandom (values, rolled, "RANDOM GRAINS");
     EXPECT_EQ (p.beforeRandom, before);
     EXPECT_NEAR (p.rawValues[(size_t) P::grain_size]->load(), rolled[(size_t) P::grain_size], 1.0e-4f);
     EXPECT_EQ (p.undoManager.getUndoDescription(), "RANDOM GRAINS");
@@ -288,7 +288,7 @@ TEST (ProcessorWall, EachBulkChangeStaysInItsOwnUndoStep)
 
     auto rolled = set;
     rolled[(size_t) P::level] = 0.25f;
-    p.applyRandom (rolled, "RANDOM LEVEL");
+    p.applyRandom (set, rolled, "RANDOM LEVEL");
 
     ASSERT_TRUE (p.undoManager.undo());
     EXPECT_NEAR (p.rawValues[(size_t) P::grain_size]->load(), 300.0f, 1.0e-3f) << "the earlier set survives undoing the roll";

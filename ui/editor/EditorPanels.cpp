@@ -25,7 +25,8 @@ void VellBrisancaEditor::toggleHistory()
 {
     if (historyPanel == nullptr)
     {
-        historyPanel = std::make_unique<vell::brisanca::ui::HistoryPanel> (processor.undoManager);
+        historyPanel = std::make_unique<vell::brisanca::ui::HistoryPanel> (
+            processor.undoManager, [this] { return processor.undoStep(); }, [this] { return processor.redoStep(); });
         historyPanel->onStatus = [this] (const juce::String& text) { setStatus (text); };
         historyPanel->onClose = closeLater (*this, &VellBrisancaEditor::historyPanel, &VellBrisancaEditor::toggleHistory);
         content.addAndMakeVisible (*historyPanel);

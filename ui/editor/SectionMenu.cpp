@@ -53,25 +53,16 @@ void handleSectionMenu (VellBrisancaProcessor& processor, Section* section, bool
         return;
 
     const bool turning = id == SectionMenuItem::power && section->power >= 0;
-    std::array<float, numParams> values;
-    juce::String label;
-    if (turning)
+    const juce::String label = turning ? section->title + (wasOn ? "  OFF" : "  ON") : "RESET  " + section->title;
+    processor.changeWhole (HistoryPanel::name (label), [&]
     {
-        values = liveValues (processor);
-        values[(size_t) section->power] = wasOn ? 0.0f : 1.0f;
-        label = section->title + (wasOn ? "  OFF" : "  ON");
-    }
-    else
-    {
-        values = sectionResetValues (processor, *section);
-        label = "RESET  " + section->title;
-    }
-
-    // Changes made before stay in their own step; the store records these
-    // into this one before anything else can begin another.
-    processor.recordParameterChanges();
-    processor.undoManager.beginNewTransaction (HistoryPanel::name (label));
-    processor.setValues (values, false);
+        auto values = liveValues (processor);
+        if (turning)
+            values[(size_t) section->power] = wasOn ? 0.0f : 1.0f;
+        else
+            values = sectionResetValues (processor, *section);
+        processor.setValues (values, false);
+    });
 
     if (onStatus)
         onStatus (label + (turning && wasOn ? "   (EVERY SETTING STAYS)" : "   (UNDO TAKES IT BACK)"));

@@ -232,13 +232,11 @@ void VellBrisancaEditor::installCallbacks()
     randomKey.setTooltip (randomTooltip);
     randomKey.onClick = [this] { toggleRandomDock(); };
     undoButton.onClick = [this] {
-        processor.recordParameterChanges();
-        processor.undoManager.undo();
+        processor.undoStep();
         setStatus ("UNDO");
     };
     redoButton.onClick = [this] {
-        processor.recordParameterChanges();
-        processor.undoManager.redo();
+        processor.redoStep();
         setStatus ("REDO");
     };
     historyButton.setClickingTogglesState (true);
