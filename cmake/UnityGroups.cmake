@@ -179,20 +179,21 @@ set(VELL_UNITY_GROUPS
     tests/processor/preset_choices_test.cpp
     tests/processor/processor_params_test.cpp
     tests/processor/processor_plugin_test.cpp
+    tests/processor/processor_state_test.cpp
     tests/processor/program_levels_test.cpp
-    tests/processor/safe_xml_test.cpp
   "tests-processor-2"
     tests/processor/factory_presets_test.cpp
     tests/processor/plugin_hosting_test.cpp
-    tests/processor/processor_state_test.cpp
     tests/processor/retired_test.cpp
     tests/processor/root_key_test.cpp
+    tests/processor/safe_xml_test.cpp
     tests/processor/soak_test.cpp
     tests/processor/teardown_lock_test.cpp
     tests/processor/tempo_analysis_test.cpp
     tests/processor/upkeep_timer_test.cpp
     tests/processor/user_presets_test.cpp
     tests/processor/vst3_sdk_host_test.cpp
+    tests/processor/whole_changes_test.cpp
     tests/processor/xml_scan_test.cpp
   "tests-processor-brisancaengine-1"
     tests/processor/audio_thread_allocation_test.cpp
