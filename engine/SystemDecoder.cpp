@@ -49,11 +49,12 @@ class Source
 public:
     explicit Source (juce::InputStream& s) : stream (s), size (std::max<juce::int64> (0, s.getTotalLength())) {}
 
-    void restart (bool compressed)
+    // Zeros in a row are watched for until the stream's codec is known.
+    void restart()
     {
         taken = 0;
         zeros = 0;
-        watchZeros = compressed;
+        watchZeros = true;
         stream.setPosition (0);
     }
 
@@ -96,6 +97,12 @@ public:
             return source.size;
 
         const auto from = source.stream.getPosition();
+        source.taken += seekCost;
+
+        // No place within the file lies further from another than its size.
+        if (offset < -source.size || offset > source.size)
+            return AVERROR (EIO);
+
         juce::int64 to = -1;
 
         switch (whence & ~AVSEEK_FORCE)
@@ -105,8 +112,6 @@ public:
             case SEEK_END: to = source.size + offset; break;
             default: return AVERROR (EINVAL);
         }
-
-        source.taken += seekCost;
 
         if (to < 0 || to > source.size || source.failed() || ! source.stream.setPosition (to))
             return AVERROR (EIO);
@@ -179,6 +184,7 @@ public:
             return {};
 
         auto& format = *decoding->format;
+
         // The first audio stream; its rate and channels come with its first frame.
         for (unsigned int i = 0; i < format.nb_streams && decoding->stream < 0; ++i)
             if (format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -266,10 +272,13 @@ public:
         else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
             length = av_rescale_q (format->duration, AV_TIME_BASE_Q, perSample);
 
-        if (length > 0 && s.start_time != AV_NOPTS_VALUE && s.start_time > 0)
-            length -= av_rescale_q (s.start_time, s.time_base, perSample);
+        // A number the rescaling cannot hold comes back as INT64_MIN.
+        const auto skipped = s.start_time != AV_NOPTS_VALUE && s.start_time > 0 ? av_rescale_q (s.start_time, s.time_base, perSample) : 0;
 
-        return std::min (length, longestSound);
+        if (length > 0 && skipped > 0 && skipped < length)
+            length -= skipped;
+
+        return length > 0 ? std::min (length, longestSound) : -1;
     }
 
     // Where the demuxer has read to.
@@ -351,9 +360,9 @@ public:
 
             // Without a length in the file, what the bytes read so far gave, over the whole file.
             if (const auto at = decoding->position(); claimed < 0 && at > 0)
-                claimed = (juce::int64) ((double) decodedEnd * (double) source.size / (double) at);
+                claimed = (juce::int64) std::min ((double) decodedEnd * (double) source.size / (double) at, (double) longestSound);
 
-            lengthInSamples = std::max (decodedEnd, std::min (claimed, longestSound));
+            lengthInSamples = std::max (decodedEnd, claimed);
         }
 
         decoding.reset();
@@ -417,7 +426,7 @@ private:
     bool restart()
     {
         decoding.reset();
-        source.restart (true);
+        source.restart();
         decoding = Decoding::open (source);
         heldStart = decodedEnd = 0;
         heldCount = 0;

@@ -17,7 +17,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache juce-modules-sourc
           fonts-dejavu-core fonts-dejavu-extra
           lilv-utils liblilv-dev python3-pyo sound-theme-freedesktop espeak-ng
           sox flac lame vorbis-tools opus-tools ffmpeg
-          libavformat-dev libavcodec-dev libswresample-dev libavutil-dev)
+          libavformat-dev libavcodec-dev libavutil-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -343,3 +343,117 @@ TEST (SystemDecoder, WhatTheFrameworkReadsStaysItsOwnAndNothingElseIsOpened)
         EXPECT_LT (read, (juce::int64) 8 << 20);
     }
 }
+
+namespace
+{
+// `bytes` with one to four bytes changed, each in its first or last 2 KB
+// (where the containers keep what they say of the sound) or anywhere; an Ogg
+// stream's in the bodies of its pages, each page's checksum made right. One
+// file in six is cut short as well.
+juce::MemoryBlock changed (juce::MemoryBlock bytes, bool ogg, juce::Random& random)
+{
+    using namespace vell::testkit::ogg;
+    const auto size = bytes.getSize();
+    const auto pages = ogg ? pagesOf (bytes) : std::vector<std::pair<size_t, size_t>> {};
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+
+    for (int count = 1 + random.nextInt (4); count > 0; --count)
+    {
+        size_t at = 0, page = 0;
+
+        if (ogg)
+        {
+            const auto [start, length] = pages[(size_t) random.nextInt ((int) pages.size())];
+            const auto header = (size_t) 27 + data[start + 26];
+
+            if (length <= header)
+                continue;
+
+            page = start;
+            at = start + header + (size_t) random.nextInt ((int) (length - header));
+        }
+        else
+        {
+            const auto near = (int) std::min<size_t> (size, 2048);
+            const auto where = random.nextInt (3);
+            at = where == 0 ? (size_t) random.nextInt (near) : where == 1 ? size - 1 - (size_t) random.nextInt (near) : (size_t) random.nextInt ((int) size);
+        }
+
+        bytes[at] = (char) (juce::uint8) (data[at] + 1 + random.nextInt (255));
+
+        if (ogg)
+            checksumMadeRight (bytes, page);
+    }
+
+    if (random.nextInt (6) == 0)
+        bytes.setSize ((size_t) (1 + random.nextInt ((int) size - 1)));
+
+    return bytes;
+}
+} // namespace
+
+// Thousands of damaged MP3s of MPEG-2 and 2.5, M4As, CAFs and Opus files are
+// each opened, read through their first minute and loaded in a child process
+// with a time limit: none ends it by a signal or hangs, and none takes much
+// more memory than the file's size while it is read.
+TEST (SystemDecoder, DamagedFilesAreRefusedOrLoadAndNeverEndTheProgram)
+{
+    const auto folder = vell::testkit::fixtureFolder ("decoded damage");
+    const auto known = folder.getChildFile ("short.wav");
+    tool ({ "sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", known.getFullPathName(), "synth", "0.4", "sine", "300-900",
+            "pinknoise", "gain", "-6" });
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> sources;
+
+    for (const auto& kind : kinds)
+    {
+        if (kind.framework || juce::String (kind.name).contains ("cbr") || juce::String (kind.name).contains ("tagged"))
+            continue;
+
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (made (folder, kind, known).loadFileAsData (bytes));
+        sources.emplace_back (kind.name, bytes);
+    }
+
+    // The most memory reading one file may take: the decoder's own tables and
+    // buffers, and a few times the file.
+    constexpr juce::int64 mostMemory = (juce::int64) 32 << 20;
+    constexpr int perBatch = 150;
+    const auto openAll = [] (const std::vector<juce::File>& batch)
+    {
+        juce::int64 most = 0;
+
+        for (const auto& file : batch)
+        {
+            const auto taken = vell::testkit::ogg::memoryTakenBy ([&]
+            {
+                if (const auto reader = readerOf (file, true))
+                {
+                    juce::AudioBuffer<float> buffer (2, 4096);
+                    const auto end = std::min (reader->lengthInSamples, (juce::int64) (reader->sampleRate * 61.0));
+
+                    for (juce::int64 at = 0; at < end; at += buffer.getNumSamples())
+                        if (! reader->read (&buffer, 0, buffer.getNumSamples(), at, true, true))
+                            break;
+                }
+            });
+            most = std::max (most, taken - 4 * file.getSize());
+            loadRoot (file);
+        }
+
+        return ! vell::testkit::ogg::memoryIsMeasured || most < mostMemory;
+    };
+
+    juce::Random random (0x8080);
+    const auto ended = vell::testkit::failingBatchFiles ("damaged decoded files", 24, perBatch, [&] (int i)
+    {
+        const auto& [name, bytes] = sources[(size_t) i % sources.size()];
+        const auto file = folder.getChildFile (juce::String (i) + " " + name);
+        const auto damaged = changed (bytes, name.endsWith (".opus"), random);
+        EXPECT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+        return file;
+    }, openAll);
+
+    // A child that answered false read a file with too much memory.
+    EXPECT_TRUE (ended.empty()) << ended.size() << " files, the first " << (ended.empty() ? juce::String() : ended.front());
+}
