@@ -3,7 +3,7 @@
 # program levels bench plays the freedesktop sounds and speech made by
 # espeak-ng; a dialog test runs openbox on an X display of its own; the sound
 # file tests make their files with sox, flac, lame, vorbis-tools, opus-tools
-# and ffmpeg; MP3 of every MPEG version, M4A, CAF and Opus are decoded through
+# and ffmpeg; MP3s of MPEG-2 and 2.5, M4A, CAF and Opus are decoded through
 # FFmpeg's libraries; the look
 # draws a letter its embedded faces lack from the DejaVu faces, the condensed
 # ones beside the body face, and lays out right-to-left lines through FriBidi;
