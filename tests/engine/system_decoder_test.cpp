@@ -347,6 +347,39 @@ TEST (SystemDecoder, WhatTheFrameworkReadsStaysItsOwnAndNothingElseIsOpened)
     }
 }
 
+// Once the stop is asked for, the decoding ends at its next read of the
+// file: an opening in hand is refused, and a reader's reads fail.
+TEST (SystemDecoder, AStopEndsTheDecodingAtItsNextRead)
+{
+    const auto folder = vell::testkit::fixtureFolder ("decoded stops");
+    const auto known = knownSound (folder, 30.0);
+
+    for (const auto* name : { "mpeg-2 22.05 kHz vbr.mp3", "aac.m4a", "opus.opus" })
+    {
+        SCOPED_TRACE (name);
+        const auto kind = std::find_if (std::begin (kinds), std::end (kinds), [&] (const Kind& k) { return juce::String (k.name) == name; });
+        const auto file = made (folder, *kind, known);
+        juce::AudioFormatManager formats;
+        registerSoundFormats (formats);
+
+        juce::int64 read = 0;
+        const auto stopAt = file.getSize() / 4;
+        EXPECT_EQ (createReaderByContent (std::make_unique<vell::testkit::CountingStream> (file, read), formats,
+                                          [&] { return read > stopAt; }),
+                   nullptr);
+        EXPECT_LT (read, stopAt + 256 * 1024);
+
+        bool stopped = false;
+        const auto reader = createReaderByContent (std::make_unique<juce::FileInputStream> (file), formats, [&] { return stopped; });
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        EXPECT_TRUE (reader->read (&buffer, 0, 4096, 0, true, true));
+        stopped = true;
+        EXPECT_FALSE (reader->read (&buffer, 0, 4096, 100000, true, true));
+        EXPECT_FALSE (reader->read (&buffer, 0, 4096, 0, true, true));
+    }
+}
+
 namespace
 {
 // `bytes` with one to four bytes changed, each in its first or last 2 KB
