@@ -133,6 +133,7 @@ set(VELL_UNITY_GROUPS
     tests/engine/sound_file_frames_test.cpp
     tests/engine/sound_file_ogg_pages_test.cpp
     tests/engine/sound_file_reader_test.cpp
+    tests/engine/system_decoder_test.cpp
   "tests-engine-brisancaengine-1"
     tests/engine/engine_audition_test.cpp
     tests/engine/engine_grain_draws_test.cpp

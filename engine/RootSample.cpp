@@ -1,4 +1,5 @@
 #include "engine/RootSample.h"
+#include "engine/SystemDecoder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
@@ -345,7 +346,7 @@ RootSamplePtr loadRoot (const juce::File& file, std::function<bool()> stopped)
 
     // Readers are chosen by the file's content, not by its extension.
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerSoundFormats (formats);
     auto opened = openSoundFile (resolved, formats, std::move (stopped));
 
     if (opened.reader == nullptr)

@@ -28,7 +28,8 @@ enum class Reader
     aiff,
     flac,
     ogg,
-    mp3
+    mp3,
+    system // the system's decoder, shown the file from tailStart to tailEnd
 };
 
 // An Ogg page of the file, shown to the reader with a serial number and a

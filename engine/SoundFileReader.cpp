@@ -1,5 +1,6 @@
 #include "engine/SoundFileReader.h"
 #include "engine/SoundFileLayout.h"
+#include "engine/SystemDecoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -557,15 +558,16 @@ int mpegFrameBytes (juce::uint32 header)
     return rateKbps * 144000 / (rate << lsf) + padding;
 }
 
-// An MPEG stream whose first frame lies within the first 64 KB, found where
-// a second frame of the same kind follows it.
-std::optional<Layout> mpegLayout (FileBytes& file)
+// The first frame of an MPEG stream from `from` whose header lies within 64
+// KB of it, found where a second frame of the same kind follows it: where it
+// starts, and its header.
+std::optional<std::pair<juce::int64, juce::uint32>> firstMpegFrame (FileBytes& file, juce::int64 from)
 {
     constexpr int longestFrame = 4096;
-    const auto count = (int) std::min<juce::int64> (file.size, searchBytes + longestFrame);
+    const auto count = (int) std::clamp<juce::int64> (file.size - from, 0, searchBytes + longestFrame);
     juce::HeapBlock<juce::uint8> bytes ((size_t) count);
 
-    if (! file.read (0, bytes, count))
+    if (! file.read (from, bytes, count))
         return {};
 
     const auto headerAt = [&] (int i) { return juce::ByteOrder::bigEndianInt (bytes + i); };
@@ -581,10 +583,55 @@ std::optional<Layout> mpegLayout (FileBytes& file)
         const auto second = headerAt (at + length);
 
         if (mpegFrameBytes (second) > 0 && (first & 0xfffe0c00) == (second & 0xfffe0c00))
-            return Layout { Reader::mp3, {}, at, file.size };
+            return std::pair { from + at, first };
     }
 
     return {};
+}
+
+// An MPEG stream whose first frame lies within the first 64 KB.
+std::optional<Layout> mpegLayout (FileBytes& file)
+{
+    if (const auto frame = firstMpegFrame (file, 0))
+        return Layout { Reader::mp3, {}, frame->first, file.size };
+
+    return {};
+}
+
+// What the framework's readers misread or refuse goes to the system's
+// decoder instead: an MP3 whose first frames are MPEG-2 or 2.5 layer III (the
+// framework's MP3 reader counts their 576 samples as 1,152), shown as the MP3
+// reader would have been shown it; an Ogg Opus stream, and a file of no
+// structure the walks know, whole. Anything else keeps `layout`.
+std::optional<Layout> systemDecoderLayout (FileBytes& file, std::optional<Layout> layout, juce::int64 start)
+{
+    const auto whole = [&] (juce::int64 from, juce::int64 to)
+    {
+        Layout shown { Reader::system, {}, from, to };
+        shown.openingBytes = std::numeric_limits<juce::int64>::max(); // the decoder bounds its own reading
+        return std::optional<Layout> { shown };
+    };
+
+    if (! layout.has_value())
+        return whole (0, file.size);
+
+    if (layout->reader == Reader::mp3)
+    {
+        const auto frame = firstMpegFrame (file, layout->tailStart);
+        const bool layerThree = frame.has_value() && ((frame->second >> 17) & 3) == 1;
+        const bool mpeg1 = frame.has_value() && ((frame->second >> 19) & 3) == 3;
+
+        if (layerThree && ! mpeg1)
+            return whole (layout->tailStart, layout->tailEnd);
+    }
+
+    juce::uint8 page[27], packet[8];
+
+    if (layout->reader == Reader::ogg && start == 0 && file.read (0, page, sizeof (page))
+        && file.read (27 + page[26], packet, sizeof (packet)) && is (packet, "OpusHead"))
+        return whole (0, file.size);
+
+    return layout;
 }
 
 // How the file is shown to its reader, as from `start`: 0, or where an ID3
@@ -652,6 +699,7 @@ juce::AudioFormat* formatFor (Reader reader, juce::AudioFormatManager& formats)
         case Reader::flac: return registered<juce::FlacAudioFormat> (formats);
         case Reader::ogg: return registered<juce::OggVorbisAudioFormat> (formats);
         case Reader::mp3: return registered<juce::MP3AudioFormat> (formats);
+        case Reader::system: return registered<SystemDecoderFormat> (formats);
     }
     return nullptr;
 }
@@ -894,7 +942,11 @@ std::unique_ptr<juce::AudioFormatReader> createReaderByContent (std::unique_ptr<
 
     FileBytes file (*stream, stopped);
     juce::int64 start = 0;
-    const auto layout = layoutOf (file, stopped, start);
+    auto layout = layoutOf (file, stopped, start);
+
+    if (registered<SystemDecoderFormat> (formats) != nullptr)
+        layout = systemDecoderLayout (file, std::move (layout), start);
+
     auto* format = layout.has_value() ? formatFor (layout->reader, formats) : nullptr;
 
     if (format == nullptr)

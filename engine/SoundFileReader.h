@@ -63,6 +63,13 @@ namespace vell::brisanca
 // ends there, and the reader refuses every read from then on, so the sound
 // is refused rather than loaded as silence.
 //
+// Where the system's decoder (SystemDecoderFormat) is registered too, it
+// reads what the framework's readers misread or refuse: an MP3 whose first
+// frames are MPEG-2 or 2.5 layer III (what follows its tags; the framework's
+// MP3 reader counts their 576 samples as 1,152), an Ogg Opus stream, and a
+// file of no structure named above (M4A, CAF and the rest), whole. An MPEG-1
+// MP3 stays the framework reader's. The decoder bounds its own reading.
+//
 // `stopped`, when given, is asked before each read of the file for as long
 // as the reader lives, on the thread reading: once it answers true, every
 // read fails and the file counts as ended, so the opening (then refused) or

@@ -1,5 +1,6 @@
 #include "shore/Shore.h"
 
+#include "engine/SystemDecoder.h"
 #include "processor/OutsideFiles.h"
 #include "processor/SafeXml.h"
 #include "shore/SoundTypes.h"
@@ -252,7 +253,7 @@ juce::ThreadPoolJob::JobStatus Shore::LoadJob::runJob()
 
 Shore::Shore()
 {
-    formats.registerBasicFormats();
+    registerSoundFormats (formats);
 }
 
 Shore::~Shore()

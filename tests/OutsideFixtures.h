@@ -317,6 +317,46 @@ ChildEnd inChild (Call&& call, unsigned seconds = (unsigned) hangWatchdogSeconds
     return WIFSIGNALED (status) && WTERMSIG (status) == SIGALRM ? ChildEnd::hung : ChildEnd::crashed;
 }
 
+// Changed files a fuzz test opens a batch of `perBatch` to a child process
+// with a time limit, for as many batches as a FuzzBudget of `batches` gives:
+// `makeFile (i)` writes the batch's file `i`, and `openAll` opens the files
+// it is given and answers whether each was dealt with as it must be. A batch
+// that fails is opened again a file to a child, to name the file: each file
+// whose child fails is kept beside it and comes back, with how its child
+// ended.
+template <typename Make, typename Open>
+std::vector<juce::String> failingBatchFiles (const char* kind, int batches, int perBatch, Make&& makeFile, Open&& openAll)
+{
+    FuzzBudget budget (batches);
+    std::vector<juce::String> failing;
+    int tried = 0;
+
+    while (budget.more())
+    {
+        std::vector<juce::File> batch;
+
+        for (int i = 0; i < perBatch; ++i, ++tried)
+            batch.push_back (makeFile (i));
+
+        if (inChild ([&] { return openAll (batch); }, 120) == ChildEnd::returnedTrue)
+            continue;
+
+        for (const auto& file : batch)
+        {
+            if (const auto end = inChild ([&] { return openAll (std::vector<juce::File> { file }); }, 30); end != ChildEnd::returnedTrue)
+            {
+                const auto kept = file.getSiblingFile ("ended " + juce::String (failing.size()) + " " + file.getFileName());
+                file.copyFileTo (kept);
+                const char* const ends[] = { "", "answered false", "ended by a signal", "hung" };
+                failing.push_back (kept.getFileName() + ": " + ends[(int) end]);
+            }
+        }
+    }
+
+    reportFuzz (kind, tried);
+    return failing;
+}
+
 inline bool isFifo (const juce::File& file)
 {
     struct stat info {};

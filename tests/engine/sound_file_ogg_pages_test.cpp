@@ -347,30 +347,13 @@ TEST (SoundFileOggPages, BytesChangedUnderRightChecksumsNeverEndTheProgram)
     };
 
     juce::Random random (0x0995);
-    vell::testkit::FuzzBudget budget (24);
-    std::vector<juce::String> ended;
-    int tried = 0;
-    while (budget.more())
+    const auto ended = vell::testkit::failingBatchFiles ("changed Ogg bytes", 24, perBatch, [&] (int i)
     {
-        std::vector<juce::File> batch;
-        for (int i = 0; i < perBatch; ++i, ++tried)
-        {
-            const auto& source = sources[(size_t) i % std::size (sources)];
-            const bool header = (i / (int) std::size (sources)) % 2 == 0;
-            const auto changed = withBodyByteChanged (source.bytes, header ? source.headerFrom : 0,
-                                                      header ? source.headerTo : pagesOf (source.bytes).size() - 1, random);
-            batch.push_back (written (folder.getChildFile (juce::String (source.name) + " " + juce::String (i) + ".ogg"), changed));
-        }
-        if (inChild ([&] { return openAll (batch); }, 120) == ChildEnd::returnedTrue)
-            continue;
-        for (const auto& file : batch)
-            if (const auto end = inChild ([&] { return openAll ({ file }); }, 30); end != ChildEnd::returnedTrue)
-            {
-                const auto kept = file.getSiblingFile ("ended " + juce::String (ended.size()) + " " + file.getFileName());
-                file.copyFileTo (kept);
-                ended.push_back (kept.getFileName() + ": " + (end == ChildEnd::hung ? "hung" : "ended by a signal"));
-            }
-    }
-    vell::testkit::reportFuzz ("changed Ogg bytes", tried);
+        const auto& source = sources[(size_t) i % std::size (sources)];
+        const bool header = (i / (int) std::size (sources)) % 2 == 0;
+        const auto changed = withBodyByteChanged (source.bytes, header ? source.headerFrom : 0,
+                                                  header ? source.headerTo : pagesOf (source.bytes).size() - 1, random);
+        return written (folder.getChildFile (juce::String (source.name) + " " + juce::String (i) + ".ogg"), changed);
+    }, openAll);
     EXPECT_TRUE (ended.empty()) << ended.size() << " files, the first " << (ended.empty() ? juce::String() : ended.front());
 }
