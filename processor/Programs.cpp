@@ -123,10 +123,7 @@ void VellBrisancaProcessor::loadFactoryPreset (int index, bool fromMenu)
         showingOriginal = false;
 
         const auto& rows = specs();
-        std::array<float, numParams> current {};
-        for (size_t i = 0; i < (size_t) numParams; ++i)
-            current[i] = rawValues[i]->load();
-        const auto target = factoryPresetValues (preset, current);
+        const auto target = factoryPresetValues (preset, standingValues());
 
         const bool cleanStart = preset.category == "INIT" && fromMenu;
         for (size_t i = 0; i < (size_t) numParams; ++i)

@@ -688,10 +688,14 @@ void VellBrisancaProcessor::setValuesAsAutomation (const std::array<float, numPa
 
 bool VellBrisancaProcessor::holdsValue (size_t index, float plain) const
 {
+    return sameValue (index, rawValues[index]->load(), plain);
+}
+
+bool VellBrisancaProcessor::sameValue (size_t index, float held, float plain) const
+{
     // A value stored through the normalised range comes back a few ulps away
     // from the one asked for; asking for it again changes nothing either.
-    const float current = rawValues[index]->load();
-    return std::abs (current - plain) <= 1.0e-6f || params[index]->convertFrom0to1 (params[index]->convertTo0to1 (plain)) == current;
+    return std::abs (held - plain) <= 1.0e-6f || params[index]->convertFrom0to1 (params[index]->convertTo0to1 (plain)) == held;
 }
 
 void VellBrisancaProcessor::restoreForHost (const std::function<void()>& restore)
@@ -726,6 +730,28 @@ void VellBrisancaProcessor::valueTreePropertyChanged (juce::ValueTree& tree, con
     const auto row = rowNamed (tree.getPropertyPointer (stateIds::id));
     if (! row)
         return;
+
+    if (stepToOpen != nullptr)
+    {
+        // changeWhole puts what came before it into the history, and a host
+        // thread that met it has just written one of its values there too:
+        // that host call comes after the change, so the change's step opens
+        // here and holds it, to be set back within it. An unnamed change
+        // (Undo) leaves it in the step it takes back.
+        if (stepOpenedEarly || stepToOpen->isEmpty())
+            return;
+        const auto flushed = (float) tree.getProperty (property);
+        const auto same = [&] (float plain) { return sameValue (*row, flushed, plain); };
+        {
+            const juce::ScopedLock sl (hostRequestLock);
+            if (hostRequest.values == nullptr || ! same ((*hostRequest.values)[*row])
+                || (hostRequest.valuesBefore != nullptr && same ((*hostRequest.valuesBefore)[*row])))
+                return;
+        }
+        undoManager.beginNewTransaction (*stepToOpen);
+        stepOpenedEarly = true;
+        return;
+    }
 
     // Called as the store writes a value into the history, before the history
     // takes it into a step: a step begun now takes it. Only a value the
@@ -794,6 +820,17 @@ bool VellBrisancaProcessor::carryOutHostRequest()
                 setPlainValue ((int) i, (*request.values)[i]);
         recordParameterChanges();
     };
+    if (met)
+    {
+        // The host may still have been writing as the change that met it
+        // closed, and what it wrote then went into that change's step, which
+        // is still the one open: set back there first, to what the change
+        // ended on.
+        for (size_t i = 0; i < (size_t) numParams; ++i)
+            if (! holdsValue (i, metChangeValues[i]) && holdsValue (i, (*request.values)[i]))
+                setPlainValue ((int) i, metChangeValues[i]);
+        recordParameterChanges();
+    }
     if (met && request.program < 0)
         setRequestedValues();
 

@@ -77,11 +77,10 @@ juce::Result VellBrisancaProcessor::loadUserPreset (const juce::File& file)
         hasBeforeRandom = false;
         showingOriginal = false;
 
-        std::array<float, numParams> values {};
+        auto values = standingValues();
         const auto& rows = specs();
         for (size_t i = 0; i < (size_t) numParams; ++i)
         {
-            values[i] = rawValues[i]->load();
             const auto param = tree.getChildWithProperty (stateIds::id, rows[i].id);
             if (const auto stored = readFiniteNumber (param.getProperty (stateIds::value)))
                 values[i] = (float) std::clamp (*stored, (double) rows[i].min, (double) rows[i].max);

@@ -438,7 +438,10 @@ bool VellBrisancaProcessor::setPlainValue (int index, float plain)
 
     // What a whole change sets apart from what stood before it is its own,
     // even where a host's write got there first.
-    if (changesUnderWay > 0 && ! holds (changeBefore[(size_t) index]))
+    // A write back to what stood counts too once it set the row otherwise before.
+    if (changesUnderWay > 0
+        && (! holds (changeBefore[(size_t) index])
+            || std::any_of (changeWrites.begin(), changeWrites.end(), [index] (const auto& w) { return w.first == index; })))
         changeWrites.emplace_back (index, plain);
 
     if (holds (rawValues[(size_t) index]->load()))

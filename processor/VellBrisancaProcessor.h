@@ -258,6 +258,10 @@ public:
     // its values. A change made inside one is carried out in order with it,
     // as a step of its own when named. Message thread.
     void changeWhole (const juce::String& step, const std::function<void()>& change);
+    // The values a change works from: inside changeWhole, those that stood as
+    // it began with what it has set since, never those a host thread that met
+    // it is writing meanwhile; elsewhere the live ones. Message thread.
+    std::array<float, numParams> standingValues() const;
     // Names the preset and the program within the undo step open now. Message thread.
     void setPreset (const juce::String& name, int program);
     // Undo and Redo of one step, through changeWhole; false when there was none.
@@ -494,6 +498,8 @@ private:
     void setValuesAsAutomation (const std::array<float, numParams>& values);
     // Whether parameter `index` holds `plain`, as setPlainValue tells it. Any thread.
     bool holdsValue (size_t index, float plain) const;
+    // Whether parameter `index` holding `held` holds `plain`, as holdsValue tells it. Any thread.
+    bool sameValue (size_t index, float held, float plain) const;
     // Carries out what a host asked for from its own thread, in order, and
     // true once nothing waits; false, leaving it for the next tick, while a
     // host thread still sets the values it asked for. The parameters took
@@ -590,6 +596,13 @@ private:
     int changesUnderWay = 0;    // message thread: changeWhole calls running now
     std::vector<std::pair<int, float>> changeWrites; // message thread: the values changeWhole's change set, in order
     std::array<float, numParams> changeBefore {};    // message thread: the values as changeWhole's change began
+    std::array<float, numParams> metChangeValues {}; // message thread: the values the last change a host call met ends on
+    bool changeStepOpen = false;                     // message thread: changeWhole's change opened an undo step of its own
+    // Message thread: while changeWhole puts the changes made before it into
+    // the history, the step it is about to open; opened there early once a
+    // value a host thread is writing reaches the history (see valueTreePropertyChanged).
+    const juce::String* stepToOpen = nullptr;
+    bool stepOpenedEarly = false;
 
     // A host state the instrument refused, handed back as it came until the
     // instrument changes, so that the host's next save does not lose it. A

@@ -158,9 +158,7 @@ void VellBrisancaProcessor::applyRandom (const std::array<float, numParams>& rol
 {
     changeWhole (name, [&]
     {
-        std::array<float, numParams> now {};
-        for (size_t i = 0; i < (size_t) numParams; ++i)
-            now[i] = rawValues[i]->load();
+        const auto now = standingValues();
         if (! hasBeforeRandom || showingOriginal)
         {
             beforeRandom = now;

@@ -3,7 +3,10 @@
 // the parameters at once there and leaves the rest (the name, the number, the
 // undo step, a state's sounds) waiting; a change made here first carries out
 // whatever finished waiting, and carries out after itself, whole, a host call
-// that met it. Nothing here waits for a host thread, nor a host thread for it.
+// that met it. The change works from the values that stood as it began
+// (standingValues), never from those such a host call writes meanwhile, and
+// nothing that call writes reaches the history outside the change's step or
+// its own. Nothing here waits for a host thread, nor a host thread for it.
 
 #include "processor/StateTree.h"
 #include "processor/VellBrisancaProcessor.h"
@@ -17,6 +20,7 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
         {
             recordParameterChanges();
             undoManager.beginNewTransaction (step);
+            changeStepOpen = true;
         }
         change();
         return;
@@ -50,10 +54,16 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
                 }
     }
 
-    recordParameterChanges(); // earlier changes stay in their own step
+    // Earlier changes stay in their own step; a value a host thread that
+    // met this change wrote meanwhile opens this change's step early.
+    stepToOpen = &step;
+    stepOpenedEarly = false;
+    recordParameterChanges();
+    stepToOpen = nullptr;
     ++changesUnderWay;
     changeWrites.clear();
-    if (step.isNotEmpty())
+    changeStepOpen = step.isNotEmpty();
+    if (changeStepOpen && ! stepOpenedEarly)
         undoManager.beginNewTransaction (step);
     change();
 
@@ -67,15 +77,17 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
         noteHostWritesMet (hostWritesBefore);
         if (hostValuesMet)
         {
-            auto own = changeBefore;
-            for (const auto& [index, plain] : changeWrites)
-                own[(size_t) index] = plain;
+            metChangeValues = standingValues();
             const auto count = changeWrites.size();
-            for (size_t i = 0; i < own.size(); ++i)
-                setPlainValue ((int) i, own[i]);
+            for (size_t i = 0; i < metChangeValues.size(); ++i)
+                setPlainValue ((int) i, metChangeValues[i]);
             changeWrites.resize (count);
         }
-        recordParameterChanges();
+        // Into the change's own step. Undo and Redo have none: there the
+        // history set the values, and what a host wrote meanwhile, set back
+        // before it reached the history, never makes a step of its own.
+        if (changeStepOpen)
+            recordParameterChanges();
         if (hostWritesNow().begun == seen.begun && hostWritesNow().underWay == 0 && seen.underWay == 0)
             break;
     }
@@ -84,6 +96,21 @@ void VellBrisancaProcessor::changeWhole (const juce::String& step, const std::fu
 
     carryOutHostRequest();
     publishStateMembers();
+}
+
+std::array<float, vell::brisanca::numParams> VellBrisancaProcessor::standingValues() const
+{
+    std::array<float, numParams> values {};
+    if (changesUnderWay > 0)
+    {
+        values = changeBefore;
+        for (const auto& [index, plain] : changeWrites)
+            values[(size_t) index] = plain;
+        return values;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = rawValues[i]->load();
+    return values;
 }
 
 bool VellBrisancaProcessor::undoStep()

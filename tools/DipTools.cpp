@@ -10,21 +10,13 @@ namespace vell::brisanca
 {
 namespace
 {
-    std::array<float, numParams> currentValues (const VellBrisancaProcessor& processor)
-    {
-        std::array<float, numParams> values {};
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = processor.rawValues[i]->load();
-        return values;
-    }
-
     // One undo step named `label` that sets the values `change` makes of the current ones.
     void setAsStep (VellBrisancaProcessor& processor,
                     const std::function<std::array<float, numParams> (std::array<float, numParams>)>& change,
                     const juce::String& label)
     {
         processor.changeWhole (undoStepName (label),
-                               [&] { processor.setValues (change (currentValues (processor)), false); });
+                               [&] { processor.setValues (change (processor.standingValues()), false); });
     }
 } // namespace
 
@@ -114,7 +106,7 @@ void saveTemplateNamed (const juce::String& typed, VellBrisancaProcessor& proces
     if (name.isEmpty())
         return;
 
-    user.push_back (captureDipTemplate (currentValues (processor), name));
+    user.push_back (captureDipTemplate (processor.standingValues(), name));
     const bool saved = saveUserDipTemplates (user);
     if (status)
         status (saved ? "DIPS  |  " + name + " SAVED" : juce::String ("DIPS  |  COULDN'T SAVE"));
@@ -125,7 +117,7 @@ void showTemplateMenu (juce::Component& owner, juce::Component& button, VellBris
 {
     user = loadUserDipTemplates();
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    ui::showMenu (templateMenu (currentValues (processor), user),
+    ui::showMenu (templateMenu (processor.standingValues(), user),
                   juce::PopupMenu::Options().withTargetComponent (&button), owner,
                   [safeOwner, &processor, &user, status] (int id) {
                       if (safeOwner == nullptr)

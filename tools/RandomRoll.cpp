@@ -11,19 +11,11 @@ namespace vell::brisanca
 {
 namespace
 {
-    ParamValues currentValues (const VellBrisancaProcessor& processor)
-    {
-        ParamValues values {};
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = processor.rawValues[i]->load();
-        return values;
-    }
-
     juce::String rollParts (VellBrisancaProcessor& processor, const juce::StringArray& names, float amount,
                             juce::Random& rng)
     {
         juce::String description;
-        const auto from = currentValues (processor);
+        const auto from = processor.standingValues();
         const auto values = randomizeParts (from, names, amount, rng, description);
         processor.applyRandom (from, values, undoStepName ("RANDOM  " + description));
         return description;
@@ -87,7 +79,7 @@ bool switchOriginal (VellBrisancaProcessor& processor)
             processor.setValues (processor.lastRandom, false);
         else
         {
-            processor.lastRandom = currentValues (processor);
+            processor.lastRandom = processor.standingValues();
             processor.setValues (processor.beforeRandom, false);
         }
         processor.showingOriginal = ! processor.showingOriginal;

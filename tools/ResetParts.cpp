@@ -81,9 +81,7 @@ void applyReset (VellBrisancaProcessor& processor, const juce::StringArray& name
     const auto joined = names.joinIntoString (", ");
     processor.changeWhole (undoStepName ("RESET  " + joined), [&]
     {
-        std::array<float, numParams> values {};
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = processor.rawValues[i]->load();
+        auto values = processor.standingValues();
         for (const auto& part : getResetParts())
             if (names.contains (part.name))
                 for (int p : part.params)

@@ -103,16 +103,32 @@ int savedApart (const juce::MemoryBlock& block, const Sound& sound)
            + ((int) tree.getChildWithName (stateIds::midiSettings).getProperty (stateIds::program, -1) == sound.program ? 0 : 1);
 }
 
+// The undo steps, newest first, as the history panel labels them.
+juce::StringArray stepLabels (const juce::StringArray& names)
+{
+    juce::StringArray labels;
+    for (const auto& name : names)
+        labels.add (undoStepLabel (name));
+    return labels;
+}
+
+juce::StringArray stepLabels (const Model& model)
+{
+    juce::StringArray names;
+    for (auto step = model.steps.rbegin(); step != model.steps.rend(); ++step)
+        names.add (step->first);
+    return stepLabels (names);
+}
+
 // How far the instrument is from what `model` says, on every face: live
-// values, name, number (as the host reads it too), the undo step on top and
-// a save on a host thread and on the message thread. Zero when it agrees.
+// values, name, number (as the host reads it too), the undo steps and a save
+// on a host thread and on the message thread. Zero when it agrees.
 int apart (VellBrisancaProcessor& p, const Model& model)
 {
     const auto& s = model.now;
-    const auto top = model.steps.empty() ? juce::String() : model.steps.back().first;
     return rowsApart (liveValues (p), s.values) + (p.presetName == s.name ? 0 : 1) + (p.currentProgram.load() == s.program ? 0 : 1)
            + (p.getCurrentProgram() == s.program ? 0 : 1)
-           + (undoStepLabel (p.undoManager.getUndoDescription()) == undoStepLabel (top) ? 0 : 1)
+           + (stepLabels (p.undoManager.getUndoDescriptions()) == stepLabels (model) ? 0 : 1)
            + savedApart (saveOn (p, true), s) + savedApart (saveOn (p, false), s);
 }
 
@@ -121,7 +137,8 @@ std::string describe (VellBrisancaProcessor& p, const Model& model)
     return ("live " + p.presetName + " / " + juce::String (p.currentProgram.load()) + ", step "
             + undoStepLabel (p.undoManager.getUndoDescription()) + ", " + juce::String (rowsApart (liveValues (p), model.now.values))
             + " rows off; expected " + model.now.name + " / " + juce::String (model.now.program) + "; steps "
-            + p.undoManager.getUndoDescriptions().joinIntoString (" < ") + "; saves "
+            + stepLabels (p.undoManager.getUndoDescriptions()).joinIntoString (" < ") + ", expected "
+            + stepLabels (model).joinIntoString (" < ") + "; saves "
             + juce::String (savedApart (saveOn (p, true), model.now)) + ", " + juce::String (savedApart (saveOn (p, false), model.now))
             + "; host reads " + juce::String (p.getCurrentProgram()))
         .toStdString();
@@ -358,14 +375,17 @@ TEST (WholeChanges, AHostThreadsProgramMeetingEachChangeOfTheMessageThreadEndsAs
             }
             ++(order == &programThenChange ? hostFirst : hostLast);
 
-            // Counted, not yet required: a host call that begins as the
-            // change begins can leave some of its values in the change's step.
+            // Undo takes back the one that came last, whole, its name included.
             p.undoStep();
             order->undo();
             if (apart (p, *order) != 0)
+            {
                 ++undoneApart;
+                ADD_FAILURE() << "trial " << trial << ": " << describe (p, *order) << " after one undo";
+            }
         }
         EXPECT_EQ (wrong, 0);
+        EXPECT_EQ (undoneApart, 0);
         std::cout << change.name << ": the host's program first in " << hostFirst << ", last in " << hostLast << " of " << trials
                   << "; one undo then off in " << undoneApart << "\n";
     }

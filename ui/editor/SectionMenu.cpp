@@ -39,7 +39,7 @@ juce::PopupMenu sectionMenu (const Section& section, bool isOn)
 
 std::array<float, numParams> sectionResetValues (const VellBrisancaProcessor& processor, const Section& section)
 {
-    auto values = liveValues (processor);
+    auto values = processor.standingValues();
     resetBound (section, values);
     if (section.power >= 0)
         values[(size_t) section.power] = 1.0f;
@@ -56,7 +56,7 @@ void handleSectionMenu (VellBrisancaProcessor& processor, Section* section, bool
     const juce::String label = turning ? section->title + (wasOn ? "  OFF" : "  ON") : "RESET  " + section->title;
     processor.changeWhole (HistoryPanel::name (label), [&]
     {
-        auto values = liveValues (processor);
+        auto values = processor.standingValues();
         if (turning)
             values[(size_t) section->power] = wasOn ? 0.0f : 1.0f;
         else
