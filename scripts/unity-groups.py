@@ -20,10 +20,9 @@ FOLDERS = ["tests", "padgen", "engine", "ui", "processor", "shore", "amalgama", 
 GROUP_SIZE = 16
 # Compiled alone: the two with their own instruction-set paths and compile
 # options, the tests' replacement of the program's allocators, and the tests'
-# X input and the editor's question to the OpenGL driver, whose X macros
-# (KeyPress, None) would reach the files after them.
+# X input, whose X macros (KeyPress, None) would reach the files after it.
 ALONE = {"engine/GrainPlayback.cpp", "engine/fx/ReverbLines.cpp", "tests/allocation_counter.cpp",
-         "tests/real_input.cpp", "ui/editor/OpenGlDriverName.cpp"}
+         "tests/real_input.cpp"}
 # Not compiled as sources of ours: the framework file the test program's
 # hosting build includes in place of the framework's own.
 NOT_OURS = {"tests/hosting/juce_linux_XEmbedComponent.cpp"}

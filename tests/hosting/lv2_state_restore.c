@@ -25,6 +25,24 @@
 #include <sys/resource.h>
 #include <time.h>
 
+/* The host's map of URIs to numbers. */
+typedef struct
+{
+    char** uris;
+    uint32_t count;
+} UriMap;
+
+static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
+{
+    UriMap* map = handle;
+    for (uint32_t i = 0; i < map->count; ++i)
+        if (strcmp (map->uris[i], uri) == 0)
+            return i + 1;
+    map->uris = realloc (map->uris, (map->count + 1) * sizeof (char*));
+    map->uris[map->count] = strdup (uri);
+    return ++map->count;
+}
+
 static const char* unmapUri (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
     UriMap* map = handle;
@@ -96,6 +114,13 @@ static LV2_State_Status storeValue (LV2_State_Handle handle, uint32_t key, const
         saved->size = size;
     }
     return LV2_STATE_SUCCESS;
+}
+
+static double secondsNow (void)
+{
+    struct timespec now;
+    clock_gettime (CLOCK_MONOTONIC, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
 int main (int argc, char** argv)
@@ -201,6 +226,8 @@ int main (int argc, char** argv)
     free (saved.value);
     free (turtle);
     free (text);
-    freeUriMap (&uris);
+    for (uint32_t i = 0; i < uris.count; ++i)
+        free (uris.uris[i]);
+    free (uris.uris);
     return 0;
 }

@@ -10,7 +10,6 @@
 // the standalone app's own OPTIONS menu.
 
 #include "tests/EditorTestKit.h"
-#include "tests/ManagedDisplay.h"
 #include "tests/MenuOutline.h"
 #include "tests/RealInput.h"
 #include "tests/StandaloneApp.h"
@@ -24,8 +23,19 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
+
+// The calls of the X library read here, declared as the library does.
+extern "C"
+{
+    struct _XDisplay;
+    _XDisplay* XOpenDisplay (const char*);
+    int XCloseDisplay (_XDisplay*);
+    unsigned long XInternAtom (_XDisplay*, const char*, int);
+    unsigned long XGetSelectionOwner (_XDisplay*, unsigned long);
+}
 
 using namespace vell::brisanca;
 using namespace vell::testkit;
@@ -34,6 +44,34 @@ namespace
 {
 // Set in the environment of the test's second run, on its own display.
 const char* const underManager = "VELL_UNDER_WINDOW_MANAGER";
+
+// The program `name` found on PATH, or empty.
+std::string onPath (const char* name)
+{
+    const auto* path = std::getenv ("PATH");
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "/usr/bin:/bin", ":", ""))
+        if (const auto file = juce::File (folder).getChildFile (name); folder.isNotEmpty() && file.existsAsFile())
+            return file.getFullPathName().toStdString();
+    return {};
+}
+
+// Reads the number of the display Xvfb chose from `fd`; -1 when none came.
+int displayNumber (int fd)
+{
+    std::string text;
+    const bool read = waitUntil ([&] {
+        pollfd p { fd, POLLIN, 0 };
+        char c = 0;
+        while (poll (&p, 1, 0) > 0 && ::read (fd, &c, 1) == 1)
+        {
+            if (c == '\n')
+                return true;
+            text += c;
+        }
+        return false;
+    }, hangWatchdogSeconds, 20);
+    return read && ! text.empty() ? std::atoi (text.c_str()) : -1;
+}
 
 // The first item titled `text` of the menu open now, or null.
 juce::Component* menuItem (const juce::String& text)
@@ -402,9 +440,34 @@ void saveStatesInTheStandalone()
 // output is the failure's message.
 void runUnderTheManager()
 {
-    const ManagedDisplay screen;
-    ASSERT_TRUE (screen.why.empty()) << screen.why;
-    const auto& display = screen.name;
+    const auto xvfb = onPath ("Xvfb");
+    const auto openbox = onPath ("openbox");
+    ASSERT_FALSE (xvfb.empty()) << "Xvfb is missing: scripts/install-deps.sh installs it";
+    ASSERT_FALSE (openbox.empty()) << "openbox is missing: scripts/install-deps.sh installs it";
+
+    // A display of the test's own, on the first number free.
+    const int quiet = open ("/dev/null", O_WRONLY);
+    int chosen[2] = { -1, -1 };
+    ASSERT_EQ (pipe (chosen), 0);
+    Started server ({ xvfb, "-displayfd", std::to_string (chosen[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
+                    {}, quiet, chosen[1]);
+    close (chosen[1]);
+    const int number = displayNumber (chosen[0]);
+    close (chosen[0]);
+    ASSERT_GE (number, 0) << "Xvfb did not start";
+    const auto display = ":" + std::to_string (number);
+
+    // Its window manager, once it has taken the screen.
+    Started manager ({ openbox, "--sm-disable" }, { "DISPLAY=" + display }, quiet);
+    close (quiet);
+    auto* x = XOpenDisplay (display.c_str());
+    ASSERT_NE (x, nullptr);
+    const auto screenManager = XInternAtom (x, "WM_S0", 0);
+    const bool managed = waitUntil ([&] { return XGetSelectionOwner (x, screenManager) != 0 || ! manager.running(); },
+                                    hangWatchdogSeconds, 20);
+    const bool managing = managed && XGetSelectionOwner (x, screenManager) != 0;
+    XCloseDisplay (x);
+    ASSERT_TRUE (managing) << "openbox did not take the display";
 
     // This test once more, there.
     const auto log = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("under-manager.log");
@@ -417,6 +480,8 @@ void runUnderTheManager()
     close (output);
     const int exitCode = run.wait (2.0 * hangWatchdogSeconds);
     run.stop();
+    manager.stop();
+    server.stop();
     EXPECT_EQ (exitCode, 0) << log.loadFileAsString();
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <memory>
 
 using namespace vell::brisanca;
@@ -64,74 +63,4 @@ TEST (StandaloneLook, InAHostTheDefaultLookStaysTheHosts)
 {
     EditorRig rig;
     EXPECT_FALSE (instrumentsLookIsTheDefault());
-}
-
-namespace
-{
-// How far the first letter typed of a Hebrew word stands right of its last,
-// in a plain font (a text field's, a file list's): positive when the word
-// reads from the right. Each letter is found in the line by its glyph, as its
-// face draws it alone.
-float firstRightOfLast()
-{
-    const auto face = juce::Font (16.0f).getTypefacePtr();
-    const auto first = juce::String::fromUTF8 ("\xd7\xa9"), last = juce::String::fromUTF8 ("\xd7\x9d");
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    face->getGlyphPositions (first + juce::String::fromUTF8 ("\xd7\x9c\xd7\x95") + last, glyphs, offsets);
-    const auto offsetOf = [&] (const juce::String& letter)
-    {
-        juce::Array<int> alone;
-        juce::Array<float> unused;
-        face->getGlyphPositions (letter, alone, unused);
-        const int at = alone.size() == 1 ? glyphs.indexOf (alone[0]) : -1;
-        return at >= 0 ? offsets[at] : std::numeric_limits<float>::quiet_NaN();
-    };
-    return offsetOf (first) - offsetOf (last);
-}
-
-// A Latin line in a plain font has the glyphs and places the framework's own
-// face gives it.
-bool latinAsTheFrameworkLaysItOut()
-{
-    const juce::String line ("SAVE My Pad 2, AVATAR To Wa fi");
-    juce::Array<int> plainGlyphs, frameworkGlyphs;
-    juce::Array<float> plainOffsets, frameworkOffsets;
-    juce::Font (16.0f).getTypefacePtr()->getGlyphPositions (line, plainGlyphs, plainOffsets);
-    juce::Font::getDefaultTypefaceForFont (juce::Font (16.0f))->getGlyphPositions (line, frameworkGlyphs, frameworkOffsets);
-    return plainGlyphs == frameworkGlyphs && plainOffsets == frameworkOffsets;
-}
-} // namespace
-
-// The framework's plain fields and lists in a host read as the standalone's:
-// a Hebrew word from the right, with one editor open, with two, and after
-// either closes while the other lives, while a Latin line stays as the
-// framework lays it out; once the last closes, the framework's own face lays
-// the word out in the order typed again, and nothing points at the look the
-// editors shared.
-TEST (StandaloneLook, InAHostPlainFontsReadRightToLeftWhileAnyEditorIsOpen)
-{
-    for (const bool firstClosesFirst : { true, false })
-    {
-        auto first = std::make_unique<EditorRig>();
-        ASSERT_NE (first->processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
-        EXPECT_GT (firstRightOfLast(), 0.0f) << "one editor";
-        EXPECT_TRUE (latinAsTheFrameworkLaysItOut());
-
-        auto second = std::make_unique<EditorRig>();
-        EXPECT_GT (firstRightOfLast(), 0.0f) << "two editors";
-        const auto* shared = &first->editor->defaultFaces->look();
-        EXPECT_EQ (&second->editor->defaultFaces->look(), shared);
-        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
-        const juce::WeakReference<juce::LookAndFeel> sharedLook (const_cast<juce::LookAndFeel*> (shared));
-
-        (firstClosesFirst ? first : second).reset();
-        EXPECT_GT (firstRightOfLast(), 0.0f) << "one of two closed";
-        EXPECT_TRUE (latinAsTheFrameworkLaysItOut());
-        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
-
-        (firstClosesFirst ? second : first).reset();
-        EXPECT_EQ (sharedLook.get(), nullptr) << "the shared look outlives the editors";
-        EXPECT_LT (firstRightOfLast(), 0.0f) << "the framework's own face lays letters out in the order typed";
-    }
 }

@@ -1,7 +1,5 @@
 #include "ui/editor/RendererChoice.h"
 
-#include "ui/editor/OpenGlDriverName.h"
-
 namespace vell::brisanca::ui
 {
 bool isSoftwareRenderer (const juce::String& glRenderer)
@@ -20,12 +18,17 @@ OpenGlDriver& knownOpenGlDriver()
     return driver;
 }
 
-OpenGlDriver openGlDriver()
+RendererProbe::RendererProbe (std::function<void (const juce::String&)> onNameFn) : onName (std::move (onNameFn)) {}
+
+RendererProbe::~RendererProbe() = default;
+
+void RendererProbe::newOpenGLContextCreated()
 {
-    auto& known = knownOpenGlDriver();
-    if (known == OpenGlDriver::unknown)
-        known = isSoftwareRenderer (juce::String::fromUTF8 (askOpenGlDriverName().c_str())) ? OpenGlDriver::software
-                                                                                               : OpenGlDriver::hardware;
-    return known;
+    const auto* text = juce::gl::glGetString (juce::gl::GL_RENDERER);
+    const auto name = text != nullptr ? juce::String::fromUTF8 ((const char*) text) : juce::String();
+    juce::MessageManager::callAsync ([this, name, probe = std::weak_ptr<bool> (alive)] {
+        if (! probe.expired() && onName != nullptr)
+            onName (name);
+    });
 }
 } // namespace vell::brisanca::ui

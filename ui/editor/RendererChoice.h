@@ -5,13 +5,14 @@
 // the only OpenGL is a software rasteriser (Mesa's llvmpipe, softpipe and
 // swrast, and their kin on other systems) that composite costs more than the
 // framework's own software renderer, which paints and copies only the areas
-// that changed. The first editor of the process asks the driver's name before
-// it attaches any context, once, and the answer is kept for every later
-// editor: an editor never attaches a context to drop it again, which, with
-// another editor's context drawing on the shared render thread, takes the
-// software drivers down.
+// that changed. The editor asks the driver's name once the context is made and
+// drops the context when the name is a software one; the answer is kept for
+// every later editor of the process.
 
-#include <juce_core/juce_core.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <functional>
+#include <memory>
 
 namespace vell::brisanca::ui
 {
@@ -30,9 +31,20 @@ enum class OpenGlDriver
 
 OpenGlDriver& knownOpenGlDriver();
 
-// The process's OpenGL driver: asked of the system the first time (see
-// OpenGlDriverName.h), on the message thread, then known. A driver that gives
-// no name counts as hardware, as one whose name is not a software
-// rasteriser's does.
-OpenGlDriver openGlDriver();
+// Reads the driver's name on the render thread when the context is made, and
+// hands it to `onName` on the message thread unless the probe is gone by then.
+class RendererProbe : public juce::OpenGLRenderer
+{
+public:
+    explicit RendererProbe (std::function<void (const juce::String&)> onName);
+    ~RendererProbe() override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+private:
+    std::function<void (const juce::String&)> onName;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true); // expires with the probe
+};
 } // namespace vell::brisanca::ui

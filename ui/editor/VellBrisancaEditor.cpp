@@ -56,11 +56,6 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     skinButton.setTooltip ("Skin: VELL / SPACE");
 
     setLookAndFeel (&lookAndFeel);
-    // The framework's plain fields and lists take their faces from the
-    // default look: in a host, while any editor is open, one whose plain face
-    // lays a line written right to left out as it is read.
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
-        defaultFaces.emplace();
     content.setSize (geometry::canvasWidth, geometry::canvasHeight);
     addAndMakeVisible (content);
 
@@ -123,8 +118,7 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     // The standalone application holds this one instrument, so its own
     // window, with the Options button and menu, the audio and MIDI settings
     // and the state choosers, takes the instrument's look too. In a host the
-    // default look stays the framework's, which other instances share (see
-    // defaultFaces, held from the start of construction).
+    // default stays the host's: other instances share it.
     if (standalone)
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setWantsKeyboardFocus (true);
@@ -143,8 +137,10 @@ VellBrisancaEditor::VellBrisancaEditor (VellBrisancaProcessor& owner)
     content.onPaintOver = [this] (juce::Graphics& g) { paintDropOverlay (g); };
     addMouseListener (this, true);
 
-    if (ui::openGlDriver() == ui::OpenGlDriver::hardware)
+    if (ui::knownOpenGlDriver() != ui::OpenGlDriver::software)
     {
+        if (ui::knownOpenGlDriver() == ui::OpenGlDriver::unknown)
+            openGLContext.setRenderer (&rendererProbe);
         openGLContext.setComponentPaintingEnabled (true);
         openGLContext.attachTo (*this);
     }
@@ -182,11 +178,21 @@ VellBrisancaEditor::~VellBrisancaEditor()
     ui::dismissDialogsOf (lookAndFeel);
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    defaultFaces.reset();
     setLookAndFeel (nullptr);
     resetPanel.reset();
     historyPanel.reset();
     randomDock.reset();
+}
+
+void VellBrisancaEditor::chooseRenderer (const juce::String& glRenderer)
+{
+    const bool software = ui::isSoftwareRenderer (glRenderer);
+    ui::knownOpenGlDriver() = software ? ui::OpenGlDriver::software : ui::OpenGlDriver::hardware;
+    if (software && openGLContext.getTargetComponent() != nullptr)
+    {
+        openGLContext.detach();
+        repaint();
+    }
 }
 
 void VellBrisancaEditor::installCallbacks()

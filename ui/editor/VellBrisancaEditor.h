@@ -36,7 +36,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class VellBrisancaEditor : public juce::AudioProcessorEditor,
@@ -120,6 +119,9 @@ public:
     void showPage (int pageId);
     void showLeft (int leftView);
     void applySkin (vell::brisanca::Skin skin, bool store);
+    // Keeps the OpenGL context when `glRenderer` names a hardware driver, and
+    // paints with the software renderer when it names a software rasteriser.
+    void chooseRenderer (const juce::String& glRenderer);
     void setStatus (const juce::String& text);
     void openRootChooser();
     // What the root chooser does with its result: a file acts as a drop.
@@ -203,10 +205,9 @@ public:
 
     VellBrisancaProcessor& processor;
     vell::brisanca::LookAndFeel lookAndFeel;
-    // In a host: the default look, shared with the other editors, lays plain
-    // lines written right to left out as they are read while this is open.
-    std::optional<vell::brisanca::DefaultFaces> defaultFaces;
     juce::OpenGLContext openGLContext;
+    // Learns which OpenGL the context got, and keeps it only for hardware.
+    vell::brisanca::ui::RendererProbe rendererProbe { [this] (const juce::String& name) { chooseRenderer (name); } };
     Content content;
     vell::brisanca::ui::Wall wall;
     vell::brisanca::ui::SonicMap sonicMap;

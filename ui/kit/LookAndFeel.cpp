@@ -6,7 +6,6 @@
 #include "ui/kit/WritingOrder.h"
 
 #include <BinaryData.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <vector>
@@ -96,56 +95,6 @@ FontShelf& headingShelf()
     static FontShelf shelf (syncopate);
     return shelf;
 }
-
-// The file the system's font configuration holds the face `family` `style`
-// in, or empty.
-juce::String fileOfFace (const juce::String& family, const juce::String& style)
-{
-    juce::String path;
-    auto* pattern = FcPatternCreate();
-    FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
-    FcPatternAddString (pattern, FC_STYLE, reinterpret_cast<const FcChar8*> (style.toRawUTF8()));
-    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute (pattern);
-    FcResult result = FcResultNoMatch;
-    if (auto* match = FcFontMatch (nullptr, pattern, &result))
-    {
-        FcChar8 *file = nullptr, *matched = nullptr;
-        if (FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch
-            && FcPatternGetString (match, FC_FAMILY, 0, &matched) == FcResultMatch
-            && family == juce::String::fromUTF8 (reinterpret_cast<const char*> (matched)))
-            path = juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
-        FcPatternDestroy (match);
-    }
-    FcPatternDestroy (pattern);
-    return path;
-}
-
-// The face the framework draws plain fonts in, made from the same file, for
-// the default look of a host (see DefaultFaces): the same glyphs, advances
-// and kerning, with lines written right to left laid out as they are read.
-// Null when its file is not found or holds another face first.
-Face frameworkPlainTypeface()
-{
-    static const Face face = []() -> Face {
-        const auto framework = juce::Font::getDefaultTypefaceForFont (juce::Font (16.0f));
-        if (framework == nullptr)
-            return nullptr;
-        const auto file = fileOfFace (framework->getName(), framework->getStyle());
-        static juce::MemoryBlock data; // as long as the face
-        if (file.isEmpty() || ! juce::File (file).loadFileAsData (data) || data.isEmpty())
-            return nullptr;
-        Face made = new FaceWithFallback (data.getData(), data.getSize(), { "DejaVu Sans", false, false });
-        return made->getName() == framework->getName() && made->getStyle() == framework->getStyle() ? made : nullptr;
-    }();
-    return face;
-}
-
-FontShelf& frameworkPlainShelf()
-{
-    static FontShelf shelf (frameworkPlainTypeface);
-    return shelf;
-}
 } // namespace
 
 LookAndFeel::LookAndFeel()
@@ -168,65 +117,17 @@ juce::Font LookAndFeel::heading (float height)
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& f)
 {
-    // A plain font (the framework's text fields and lists) takes the body face.
-    if (f.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
-        return bodyShelf().faceFor (f.getExtraKerningFactor());
-    if (auto own = ownTypefaceFor (f))
-        return own;
-    return juce::LookAndFeel_V4::getTypefaceForFont (f);
-}
-
-juce::Typeface::Ptr LookAndFeel::ownTypefaceFor (const juce::Font& f)
-{
-    // A font of either face whose kerning differs from the face's it was made with.
+    // A font of either face, or a plain one (the framework's text fields and
+    // lists), whose kerning differs from the face's it was made with.
     const auto& name = f.getTypefaceName();
     const auto kerning = f.getExtraKerningFactor();
-    if (const auto body = bodyTypeface(); name == body->getName() && f.getTypefaceStyle() == body->getStyle())
+    if (name == juce::Font::getDefaultSansSerifFontName()
+        || (name == bodyFace->getName() && f.getTypefaceStyle() == bodyFace->getStyle()))
         return bodyShelf().faceFor (kerning);
     if (const auto heading = syncopate(); name == heading->getName() && f.getTypefaceStyle() == heading->getStyle())
         return headingShelf().faceFor (kerning);
-    return nullptr;
+    return juce::LookAndFeel_V4::getTypefaceForFont (f);
 }
-
-struct DefaultFaces::Look : juce::LookAndFeel_V4
-{
-    Look() : before (&juce::LookAndFeel::getDefaultLookAndFeel())
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (this);
-        juce::Typeface::clearTypefaceCache();
-    }
-
-    ~Look() override
-    {
-        if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
-            juce::LookAndFeel::setDefaultLookAndFeel (before.get());
-        juce::Typeface::clearTypefaceCache();
-    }
-
-    // The default look it replaced, put back if it still lives.
-    juce::WeakReference<juce::LookAndFeel> before;
-
-    // A font of the instrument's faces in either; the framework's face for
-    // the rest, its plain face drawn so that a line written right to left
-    // reads from the right.
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& f) override
-    {
-        if (auto own = vell::brisanca::LookAndFeel::ownTypefaceFor (f))
-            return own;
-        auto framework = juce::LookAndFeel_V4::getTypefaceForFont (f);
-        if (const auto plain = frameworkPlainTypeface(); plain != nullptr && framework != nullptr
-                                                        && framework->getName() == plain->getName()
-                                                        && framework->getStyle() == plain->getStyle())
-            return frameworkPlainShelf().faceFor (f.getExtraKerningFactor());
-        return framework;
-    }
-};
-
-DefaultFaces::DefaultFaces() = default;
-
-DefaultFaces::~DefaultFaces() = default;
-
-const juce::LookAndFeel& DefaultFaces::look() const { return *shared; }
 
 void LookAndFeel::applyColours()
 {

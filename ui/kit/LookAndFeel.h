@@ -65,9 +65,6 @@ public:
     // Either face, laid out for the font's extra kerning, for a font of that
     // face's name or of the default face.
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
-    // The same for a font of either face's name, needing no look-and-feel
-    // object: null for a font of neither.
-    static juce::Typeface::Ptr ownTypefaceFor (const juce::Font&);
 
     // A small lamp of size s (body 1.7 s x s) centred on `centre`.
     static void drawLed (juce::Graphics&, juce::Point<float> centre, bool on, juce::Colour colour, float size);
@@ -88,33 +85,5 @@ private:
     juce::Typeface::Ptr bodyFace;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
-};
-
-// The framework resolves every plain font (a text field's, a file list's, the
-// one it draws a file chooser's names in) through the process's default look,
-// whatever look draws the component. The standalone application makes the
-// instrument's look that default; in a host each open editor holds one of
-// these instead. While any is held, the default look is the framework's own,
-// in the framework's faces, with two differences: its plain face lays out a
-// line written right to left as it is read, as the instrument's faces do (a
-// Latin line stays exactly as the framework draws it), and a font of the
-// instrument's faces stays in that face whatever its kerning. One look is
-// shared by every holder, made the default by the first. The last to let go
-// puts the default it replaced back before the shared look goes, so no
-// pointer to it outlives it, and drops the faces the framework cached for it.
-class DefaultFaces
-{
-public:
-    DefaultFaces();
-    ~DefaultFaces();
-
-    // The shared look, while held.
-    const juce::LookAndFeel& look() const;
-
-private:
-    struct Look;
-    juce::SharedResourcePointer<Look> shared;
-
-    JUCE_DECLARE_NON_COPYABLE (DefaultFaces)
 };
 } // namespace vell::brisanca
